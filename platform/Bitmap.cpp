@@ -1,0 +1,79 @@
+#include "platform/Bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+void TBitmap32::SetSize(int Width, int Height) {
+  FWidth = std::max(0, Width);
+  FHeight = std::max(0, Height);
+  FPixels.assign(size_t(FWidth) * FHeight, 0);
+}
+
+void TBitmap32::Fill(uint32_t Colour) { std::fill(FPixels.begin(), FPixels.end(), Colour); }
+
+void TBitmap32::FillRect(TRect Rect, uint32_t Colour) {
+  Rect.Left = std::max(Rect.Left, 0);
+  Rect.Top = std::max(Rect.Top, 0);
+  Rect.Right = std::min(Rect.Right, FWidth);
+  Rect.Bottom = std::min(Rect.Bottom, FHeight);
+  for (int Y = Rect.Top; Y < Rect.Bottom; ++Y)
+    std::fill(ScanLine(Y) + Rect.Left, ScanLine(Y) + Rect.Right, Colour);
+}
+
+bool TBitmap32::Clip(int& X, int& Y, const TBitmap32& Source, TRect& SrcRect) const {
+  // Against the source.
+  if (SrcRect.Left < 0) { X -= SrcRect.Left; SrcRect.Left = 0; }
+  if (SrcRect.Top < 0) { Y -= SrcRect.Top; SrcRect.Top = 0; }
+  SrcRect.Right = std::min(SrcRect.Right, Source.FWidth);
+  SrcRect.Bottom = std::min(SrcRect.Bottom, Source.FHeight);
+  // Against the destination.
+  if (X < 0) { SrcRect.Left -= X; X = 0; }
+  if (Y < 0) { SrcRect.Top -= Y; Y = 0; }
+  SrcRect.Right = std::min(SrcRect.Right, SrcRect.Left + (FWidth - X));
+  SrcRect.Bottom = std::min(SrcRect.Bottom, SrcRect.Top + (FHeight - Y));
+  return !SrcRect.Empty();
+}
+
+void TBitmap32::Draw(int X, int Y, const TBitmap32& Source, TRect SrcRect) {
+  if (!Clip(X, Y, Source, SrcRect)) return;
+  const size_t Bytes = size_t(SrcRect.Width()) * sizeof(uint32_t);
+  for (int Row = 0; Row < SrcRect.Height(); ++Row)
+    std::memmove(ScanLine(Y + Row) + X, Source.ScanLine(SrcRect.Top + Row) + SrcRect.Left, Bytes);
+}
+
+void TBitmap32::DrawKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect) {
+  if (!Clip(X, Y, Source, SrcRect)) return;
+  const int W = SrcRect.Width();
+  for (int Row = 0; Row < SrcRect.Height(); ++Row) {
+    const uint32_t* S = Source.ScanLine(SrcRect.Top + Row) + SrcRect.Left;
+    uint32_t* D = ScanLine(Y + Row) + X;
+    for (int I = 0; I < W; ++I)
+      if (S[I] & 0xFFFFFF) D[I] = S[I];
+  }
+}
+
+void TBitmap32::DrawBlendKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect,
+                               uint8_t Opacity) {
+  if (!Clip(X, Y, Source, SrcRect)) return;
+  const uint32_t A = Opacity, NA = 255 - Opacity;
+  const int W = SrcRect.Width();
+  for (int Row = 0; Row < SrcRect.Height(); ++Row) {
+    const uint32_t* S = Source.ScanLine(SrcRect.Top + Row) + SrcRect.Left;
+    uint32_t* D = ScanLine(Y + Row) + X;
+    for (int I = 0; I < W; ++I) {
+      const uint32_t Src = S[I];
+      if (!(Src & 0xFFFFFF)) continue;
+      const uint32_t Dst = D[I];
+      uint32_t Out = 0;
+      for (int Shift = 0; Shift <= 16; Shift += 8) {
+        uint32_t C = (((Src >> Shift) & 0xFF) * A + ((Dst >> Shift) & 0xFF) * NA) / 255;
+        Out |= C << Shift;
+      }
+      D[I] = Out;
+    }
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+// 32-bit pixel surfaces. A pixel is 0x00RRGGBB; pure black (0) is the colour
+// key of keyed copies. Every copy clips its source and destination
+// rectangles together against both bitmaps and allocates nothing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Left, top, right, bottom; right and bottom excluded.
+struct TRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  bool operator==(const TRect&) const = default;
+};
+
+constexpr uint32_t RGBPixel(uint8_t R, uint8_t G, uint8_t B) {
+  return (uint32_t(R) << 16) | (uint32_t(G) << 8) | uint32_t(B);
+}
+
+class TBitmap32 {
+ public:
+  TBitmap32() = default;
+  TBitmap32(int Width, int Height) { SetSize(Width, Height); }
+
+  // Resizes and clears to black.
+  void SetSize(int Width, int Height);
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  bool Empty() const { return FWidth == 0 || FHeight == 0; }
+  TRect ClientRect() const { return {0, 0, FWidth, FHeight}; }
+
+  uint32_t* Bits() { return FPixels.data(); }
+  const uint32_t* Bits() const { return FPixels.data(); }
+  uint32_t* ScanLine(int Y) { return FPixels.data() + size_t(Y) * FWidth; }
+  const uint32_t* ScanLine(int Y) const { return FPixels.data() + size_t(Y) * FWidth; }
+  uint32_t Pixel(int X, int Y) const { return ScanLine(Y)[X]; }
+  void SetPixel(int X, int Y, uint32_t Colour) { ScanLine(Y)[X] = Colour; }
+
+  void Fill(uint32_t Colour);
+  void FillRect(TRect Rect, uint32_t Colour);
+
+  // Copies SrcRect of Source to (X, Y).
+  void Draw(int X, int Y, const TBitmap32& Source, TRect SrcRect);
+  // As Draw, leaving out source pixels that are pure black.
+  void DrawKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect);
+  // Blends SrcRect of Source over (X, Y) at Opacity out of 255, leaving out
+  // source pixels that are pure black: dst = (src * a + dst * (255 - a)) / 255.
+  void DrawBlendKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect, uint8_t Opacity);
+
+ private:
+  // Clips a copy of SrcRect to (X, Y) against both bitmaps; false when
+  // nothing is left.
+  bool Clip(int& X, int& Y, const TBitmap32& Source, TRect& SrcRect) const;
+
+  int FWidth = 0;
+  int FHeight = 0;
+  std::vector<uint32_t> FPixels;
+};
+
+// Loads an image (a file or an embedded resource path such as ":/name.bmp")
+// into Bitmap; false, with Bitmap untouched, when it cannot be read.
+bool LoadBitmap(const std::string& Path, TBitmap32& Bitmap);
+
+}  // namespace platform

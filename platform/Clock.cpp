@@ -1,0 +1,39 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+namespace {
+TRealClock RealClock;
+TClock* Current = &RealClock;
+std::function<void()> FlushHook;
+}  // namespace
+
+uint32_t TRealClock::TickCount() {
+  using namespace std::chrono;
+  auto Ms = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  return static_cast<uint32_t>(Ms);
+}
+
+void TRealClock::Sleep(uint32_t Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+
+TClock& Clock() { return *Current; }
+
+void SetClock(TClock* NewClock) { Current = NewClock ? NewClock : &RealClock; }
+
+uint32_t GetTickCount() { return Current->TickCount(); }
+
+void Sleep(uint32_t Ms) {
+  FlushScreen();
+  Current->Sleep(Ms);
+}
+
+void SetFlushHook(std::function<void()> Hook) { FlushHook = std::move(Hook); }
+
+void FlushScreen() {
+  if (FlushHook) FlushHook();
+}
+
+}  // namespace platform
