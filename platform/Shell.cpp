@@ -1,0 +1,109 @@
+#include "platform/Shell.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDesktopServices>
+#include <QUrl>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+std::string ProgramDir() {
+  std::error_code Ec;
+  fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
+  if (Ec) return "./";
+  std::string Dir = Exe.parent_path().string();
+  return Dir.empty() || Dir.back() != '/' ? Dir + "/" : Dir;
+}
+
+static std::string UserConfigDir() {
+  const char* Xdg = std::getenv("XDG_CONFIG_HOME");
+  if (Xdg && *Xdg == '/') return Xdg;
+  const char* Home = std::getenv("HOME");
+  if (Home && *Home) return std::string(Home) + "/.config";
+  if (const passwd* Pw = getpwuid(getuid())) return std::string(Pw->pw_dir) + "/.config";
+  return "/tmp";
+}
+
+std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder) {
+  const std::string Dir = ProgramDir();
+  const std::string Beside = Dir + FileName;
+  if (access(Beside.c_str(), F_OK) == 0 || access(Dir.c_str(), W_OK) == 0) return Beside;
+  return UserConfigDir() + "/" + AppFolder + "/" + FileName;
+}
+
+bool EnsureFolderFor(const std::string& Path) {
+  std::error_code Ec;
+  fs::path Parent = fs::path(Path).parent_path();
+  if (Parent.empty()) return true;
+  fs::create_directories(Parent, Ec);
+  return fs::is_directory(Parent, Ec);
+}
+
+std::unique_ptr<TNamedGuard> TNamedGuard::Create(const std::string& Name, bool& AlreadyExists) {
+  AlreadyExists = false;
+  const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string Dir = Runtime && *Runtime == '/' ? Runtime : "/tmp";
+  std::string Path = Dir + "/" + Name + "-" + std::to_string(getuid()) + ".lock";
+  int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (Fd < 0) return nullptr;
+  // An advisory lock dies with its process, unlike a file's existence.
+  if (flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+    AlreadyExists = errno == EWOULDBLOCK;
+    close(Fd);
+    return nullptr;
+  }
+  return std::unique_ptr<TNamedGuard>(new TNamedGuard(Fd));
+}
+
+TNamedGuard::~TNamedGuard() { close(FFd); }
+
+std::string LoggedOnUserName() {
+  if (const passwd* Pw = getpwuid(getuid()); Pw && Pw->pw_name && *Pw->pw_name)
+    return Pw->pw_name;
+  for (const char* Var : {"USER", "LOGNAME"})
+    if (const char* V = std::getenv(Var); V && *V) return V;
+  return "";
+}
+
+void SetLowPriority() {
+  sched_param Param{};
+  sched_setscheduler(0, SCHED_IDLE, &Param);
+  setpriority(PRIO_PROCESS, 0, 10);
+}
+
+bool OpenUrl(const std::string& Url) {
+  return QDesktopServices::openUrl(QUrl(QString::fromStdString(Url)));
+}
+
+bool WriteFileAtomic(const std::string& Path, const std::string& Bytes) {
+  std::string Temp = Path + ".XXXXXX";
+  int Fd = mkstemp(Temp.data());
+  if (Fd < 0) return false;
+  size_t Done = 0;
+  while (Done < Bytes.size()) {
+    ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (N < 0 && errno == EINTR) continue;
+    if (N <= 0) break;
+    Done += size_t(N);
+  }
+  bool Ok = Done == Bytes.size() && fsync(Fd) == 0;
+  fchmod(Fd, 0644);
+  Ok = close(Fd) == 0 && Ok;
+  if (Ok && rename(Temp.c_str(), Path.c_str()) == 0) return true;
+  unlink(Temp.c_str());
+  return false;
+}
+
+}  // namespace platform

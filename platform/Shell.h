@@ -1,0 +1,49 @@
+#pragma once
+// Operating-system services the programs use beyond windows and drawing.
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The folder of the running program file, with a trailing separator.
+std::string ProgramDir();
+
+// Where a program keeps its settings file: beside the program when the file
+// is there or the folder can be written, otherwise in the user's
+// configuration folder ($XDG_CONFIG_HOME or ~/.config, then AppFolder).
+std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder);
+// Creates the folder that will hold Path; false when it cannot.
+bool EnsureFolderFor(const std::string& Path);
+
+// A named guard that exists while its holder lives. It is released by the
+// system when the process ends, however it ends, so a crash never leaves a
+// stale guard behind.
+class TNamedGuard {
+ public:
+  // Null when the guard could not be made at all (start-up then goes on).
+  // AlreadyExists is set when another living process holds it.
+  static std::unique_ptr<TNamedGuard> Create(const std::string& Name, bool& AlreadyExists);
+  ~TNamedGuard();
+  TNamedGuard(const TNamedGuard&) = delete;
+  TNamedGuard& operator=(const TNamedGuard&) = delete;
+
+ private:
+  explicit TNamedGuard(int Fd) : FFd(Fd) {}
+  int FFd;
+};
+
+// The logged-on user's name from the account database, else the
+// environment; empty when neither gives one.
+std::string LoggedOnUserName();
+
+// The process at idle scheduling class, the calling thread below normal.
+void SetLowPriority();
+
+// Opens a web address with the desktop's default browser.
+bool OpenUrl(const std::string& Url);
+
+// Writes Bytes to Path atomically: a temporary file beside it, then a rename.
+// On failure nothing is left behind and the old file stays.
+bool WriteFileAtomic(const std::string& Path, const std::string& Bytes);
+
+}  // namespace platform

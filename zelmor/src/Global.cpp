@@ -1,0 +1,130 @@
+#include "zelmor/src/Global.h"
+
+#include <cmath>
+
+namespace zelmor {
+
+std::string CfgFile;
+
+int ZELMOR_WIDTH = 85;
+int ZELMOR_HEIGHT = 48;
+int NB_NEW_GLYPH = 50;
+int NB_ROW_MAX = 250;
+int NB_SHORT_ROW = 50;
+int PHONE_WIDTH = 51;
+int PHONE_HEIGHT = 38;
+int NbRowMini = 22;
+int NbRowRand = 4;
+int CodeIntervalMini = 48;
+int CodeIntervalRand = 4;
+int NbIterationMini = 178;
+int NbIterationRand = 2;
+int ChangingWindowFrequency = 30;
+std::string FallingEndText = DEFAULT_FALLING_TEXT;
+
+TSceneHost* MainForm = nullptr;
+
+TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight) {
+  TSurfaceSize Size{ScreenWidth, ScreenHeight};
+  if (Resolution >= 0 && Resolution < int(RESOLUTIONS.size()) && Resolution != 1)
+    Size = RESOLUTIONS[Resolution];
+  for (int Factor = 2; Size.Width > SURFACE_WIDTH_MAX || Size.Height > SURFACE_HEIGHT_MAX;
+       ++Factor)
+    Size = {ScreenWidth / Factor, ScreenHeight / Factor};
+  return Size;
+}
+
+TZelmorSettings ReadSettings(const platform::TIniFile& Ini) {
+  TZelmorSettings S;
+  S.Resolution = Ini.ReadInteger("Common", "Resolution", S.Resolution);
+  S.ShowFPS = Ini.ReadBool("Common", "ShowFPS", S.ShowFPS);
+  S.PhoneSequenceEnabled = Ini.ReadBool("Phone", "PhoneSequenceEnabled", S.PhoneSequenceEnabled);
+  S.TrinityTextEnabled = Ini.ReadBool("Trinity", "TrinitytextEnabled", S.TrinityTextEnabled);
+  S.CharacterDensity = Ini.ReadInteger("Code", "CharacterDensity", S.CharacterDensity);
+  S.CharacterDensityDelta = Ini.ReadInteger("Code", "CharacterDensityDelta", S.CharacterDensityDelta);
+  S.FallingSpeed = Ini.ReadInteger("Code", "FallingSpeed", S.FallingSpeed);
+  S.FallingSpeedDelta = Ini.ReadInteger("Code", "FallingSpeedDelta", S.FallingSpeedDelta);
+  S.FallingCodeDuration = Ini.ReadInteger("Code", "FallingCodeDuration", S.FallingCodeDuration);
+  S.FallingCodeDurationDelta =
+      Ini.ReadInteger("Code", "FallingCodeDurationDelta", S.FallingCodeDurationDelta);
+  S.ChangingWindowFrequency =
+      Ini.ReadInteger("Code", "ChangingWindowFrequency", S.ChangingWindowFrequency);
+  S.FallingText = Ini.ReadString("Code", "FallingText", S.FallingText);
+  S.Lines = ReadLetterLines(Ini);
+  S.WritingSpeed = Ini.ReadInteger("Trinity", "WritingSpeed", S.WritingSpeed);
+  S.FindingNumberSpeed = Ini.ReadInteger("Phone", "FindingNumberSpeed", S.FindingNumberSpeed);
+  S.PhoneNumber = Ini.ReadString("Phone", "PhoneNumber", S.PhoneNumber);
+  return S;
+}
+
+std::vector<std::string> ReadLetterLines(const platform::TIniFile& Ini) {
+  std::vector<std::string> Lines;
+  const std::vector<std::string> Keys = Ini.ReadSection("Trinity");
+  auto Exists = [&Keys](const std::string& Key) {
+    for (const std::string& K : Keys)
+      if (K.size() == Key.size() &&
+          std::equal(K.begin(), K.end(), Key.begin(),
+                     [](char A, char B) { return std::tolower(A) == std::tolower(B); }))
+        return true;
+    return false;
+  };
+  for (int I = 0;; ++I) {
+    const std::string Key = "Line" + std::to_string(I);
+    if (!Exists(Key)) break;
+    Lines.push_back(Ini.ReadString("Trinity", Key, ""));
+  }
+  return Lines;
+}
+
+static int Nearest(double X) { return int(std::nearbyint(X)); }
+
+void DeriveParameters(const TZelmorSettings& S, int SW, int SH) {
+  ZELMOR_WIDTH = SW / GLYPH_WIDTH;
+  ZELMOR_HEIGHT = SH / GLYPH_HEIGHT;
+  NB_NEW_GLYPH = Nearest(double(int32_t(50 * SW * SH)) / 786432.0);
+  NB_ROW_MAX = Nearest(250.0 * ZELMOR_WIDTH / 85.0);
+  NB_SHORT_ROW = Nearest(50.0 * ZELMOR_WIDTH / 85.0);
+  PHONE_WIDTH = SW / ALPHA_WIDTH;
+  PHONE_HEIGHT = SH / ALPHA_HEIGHT;
+  NbRowMini = S.CharacterDensity - S.CharacterDensityDelta;
+  NbRowRand = 2 * S.CharacterDensityDelta;
+  CodeIntervalMini = S.FallingSpeed - S.FallingSpeedDelta;
+  CodeIntervalRand = 2 * S.FallingSpeedDelta;
+  NbIterationMini = S.FallingCodeDuration - S.FallingCodeDurationDelta;
+  NbIterationRand = S.FallingCodeDurationDelta;
+  ChangingWindowFrequency = 60 - S.ChangingWindowFrequency;
+  FallingEndText = S.FallingText;
+}
+
+void TSceneHost::ClearScreen() { Surface.Fill(0); }
+
+void TSceneHost::DrawGlyph(int CharNum, int X, int Y, int Style) {
+  const int L = GLYPH_WIDTH * CharNum, T = GLYPH_HEIGHT * Style;
+  Surface.DrawKeyed(X, Y, GlyphSurface, {L, T, L + GLYPH_WIDTH, T + GLYPH_HEIGHT});
+  // The brightest heads carry a halo that also lightens their neighbours.
+  if (Style == 5) Surface.DrawBlendKeyed(X - 6, Y - 4, WhiteCircleSurface, {0, 0, 23, 23}, 128);
+}
+
+void TSceneHost::DrawAlpha(char Ch, int X, int Y) {
+  const int C = static_cast<unsigned char>(Ch);
+  Surface.Draw(X, Y, AlphaSurface, {ALPHA_WIDTH * (C - 32), 0, ALPHA_WIDTH * (C - 31), ALPHA_HEIGHT});
+}
+
+void TSceneHost::DrawNum(char Ch, int X, int Y, bool HighLight) {
+  const int D = static_cast<unsigned char>(Ch) - '0';
+  const platform::TRect Src = HighLight ? platform::TRect{20 * D, 21, 20 * D + 19, 39}
+                                        : platform::TRect{20 * D, 0, 20 * D + 19, 19};
+  Surface.Draw(X, Y, NumSurface, Src);
+}
+
+void TSceneHost::DrawSysFail(int X, int Y) { Surface.Draw(X, Y, SysFailSurface, {0, 0, 239, 39}); }
+
+void ClearScreen() { MainForm->ClearScreen(); }
+void DrawGlyph(int CharNum, int X, int Y, int Style) { MainForm->DrawGlyph(CharNum, X, Y, Style); }
+void DrawAlpha(char Ch, int X, int Y) { MainForm->DrawAlpha(Ch, X, Y); }
+void DrawNum(char Ch, int X, int Y, bool HighLight) { MainForm->DrawNum(Ch, X, Y, HighLight); }
+void DrawSysFail(int X, int Y) { MainForm->DrawSysFail(X, Y); }
+void UpdateDisplay() { MainForm->UpdateDisplay(); }
+void NewSequence() { MainForm->NewSequence(); }
+
+}  // namespace zelmor
