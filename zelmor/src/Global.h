@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/FrameTimer.h"
 #include "platform/IniFile.h"
 
 namespace zelmor {
@@ -105,6 +106,17 @@ TZelmorSettings ReadSettings(const platform::TIniFile& Ini);
 std::vector<std::string> ReadLetterLines(const platform::TIniFile& Ini);
 // Sets the derived parameters for a surface of SW x SH pixels.
 void DeriveParameters(const TZelmorSettings& Settings, int SW, int SH);
+
+// The contract through which the host drives its three scenes. NewSequence
+// starts the scene from its beginning and makes its StepIt the timer's
+// handler; StepIt is one timer tick; EndIt ends the scene early.
+class TScene {
+ public:
+  virtual ~TScene() = default;
+  virtual void NewSequence() = 0;
+  virtual void StepIt(platform::TDXTimer& Sender, int LagCount) = 0;
+  virtual void EndIt() = 0;
+};
 
 // What the scenes need of the run-mode form: the frame being drawn, the five
 // images, presenting a frame and the scene switch. The drawing primitives
