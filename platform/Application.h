@@ -69,6 +69,7 @@ class TApplication {
   static TApplication* Instance();
 
  private:
+  friend class TInputFilter;
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

@@ -1,6 +1,11 @@
 #include "zelmor/src/Global.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+
+#include "platform/Random.h"
 
 namespace zelmor {
 
@@ -23,6 +28,21 @@ int ChangingWindowFrequency = 30;
 std::string FallingEndText = DEFAULT_FALLING_TEXT;
 
 TSceneHost* MainForm = nullptr;
+
+TSSMode DecideMode(const std::string& FirstArgument) {
+  std::string Arg = FirstArgument;
+  for (char& C : Arg) C = char(std::toupper(static_cast<unsigned char>(C)));
+  auto Matches = [&Arg](char Letter) {
+    const std::string Slash{'/', Letter}, Dash{'-', Letter};
+    return Arg.compare(0, 2, Slash) == 0 || Arg.compare(0, 2, Dash) == 0 ||
+           (!Arg.empty() && Arg[0] == Letter);
+  };
+  if (Matches('A')) return ssSetPwd;
+  if (Matches('P')) return ssPreview;
+  if (Matches('S')) return ssRun;
+  if (Arg.empty() || Matches('C')) return ssConfig;
+  return ssNone;
+}
 
 TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight) {
   TSurfaceSize Size{ScreenWidth, ScreenHeight};
@@ -118,6 +138,45 @@ void TSceneHost::DrawNum(char Ch, int X, int Y, bool HighLight) {
 }
 
 void TSceneHost::DrawSysFail(int X, int Y) { Surface.Draw(X, Y, SysFailSurface, {0, 0, 239, 39}); }
+
+void TSceneSwitch::NewSequence() {
+  if (ScreenState != ssCodeEmulator || (!PhoneSequenceEnabled && !TrinityTextEnabled)) {
+    ScreenState = ssCodeEmulator;
+    CodeEmulator->NewSequence();
+    return;
+  }
+  // The draw is made whatever the flags, so seeded runs stay comparable.
+  const int R = platform::Random(2);
+  if ((R == 0 && PhoneSequenceEnabled) || !TrinityTextEnabled) {
+    ScreenState = ssPhoneSequence;
+    PhoneSequence->NewSequence();
+  } else {
+    ScreenState = ssTrinitysTalking;
+    TrinityText->NewSequence();
+  }
+}
+
+TScene& TSceneSwitch::Current() const {
+  switch (ScreenState) {
+    case ssPhoneSequence: return *PhoneSequence;
+    case ssTrinitysTalking: return *TrinityText;
+    default: return *CodeEmulator;
+  }
+}
+
+TFilterAction DeactivateAction(const platform::TMessage& Msg, platform::TPoint Crs) {
+  using namespace platform;
+  if (Msg.Kind == mkKeyDown) {
+    if (Msg.Key == VK_INSERT) return faTogglePause;
+    if (Msg.Key == VK_DELETE) return faOpenWindow;
+    if (Msg.Key == VK_END) return faEndScene;
+    return faClose;
+  }
+  if (Msg.Kind == mkMouseMove)
+    return std::abs(Msg.X - Crs.X) > 200 || std::abs(Msg.Y - Crs.Y) > 200 ? faClose : faNone;
+  if (Msg.Kind == mkActivate) return faClose;
+  return faNone;
+}
 
 void ClearScreen() { MainForm->ClearScreen(); }
 void DrawGlyph(int CharNum, int X, int Y, int Style) { MainForm->DrawGlyph(CharNum, X, Y, Style); }

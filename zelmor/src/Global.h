@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Bitmap.h"
 #include "platform/FrameTimer.h"
 #include "platform/IniFile.h"
@@ -79,6 +80,10 @@ constexpr std::array<TSurfaceSize, 9> RESOLUTIONS = {{{800, 600},
 // smallest whole factor that brings it within them.
 TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight);
 
+// The start mode and the switch that selects it (compared in upper case).
+enum TSSMode { ssSetPwd, ssPreview, ssConfig, ssRun, ssNone };
+TSSMode DecideMode(const std::string& FirstArgument);
+
 // The settings path, fixed once at start.
 extern std::string CfgFile;
 
@@ -117,6 +122,30 @@ class TScene {
   virtual void StepIt(platform::TDXTimer& Sender, int LagCount) = 0;
   virtual void EndIt() = 0;
 };
+
+// The running scene.
+enum TScreenState { ssCodeEmulator, ssTrinitysTalking, ssPhoneSequence };
+
+// The scene switch: after the code rain one of the enabled other scenes
+// (each with probability one half when both are), after either of them the
+// code rain again.
+class TSceneSwitch {
+ public:
+  TScene* CodeEmulator = nullptr;
+  TScene* PhoneSequence = nullptr;
+  TScene* TrinityText = nullptr;
+  bool PhoneSequenceEnabled = true;
+  bool TrinityTextEnabled = true;
+  TScreenState ScreenState = ssCodeEmulator;
+
+  void NewSequence();
+  TScene& Current() const;
+};
+
+// What the input filter does with a message, given the pointer's position
+// at start.
+enum TFilterAction { faNone, faTogglePause, faOpenWindow, faEndScene, faClose };
+TFilterAction DeactivateAction(const platform::TMessage& Msg, platform::TPoint Crs);
 
 // What the scenes need of the run-mode form: the frame being drawn, the five
 // images, presenting a frame and the scene switch. The drawing primitives

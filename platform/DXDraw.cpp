@@ -1,0 +1,141 @@
+#include "platform/DXDraw.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+QImage SurfaceImage(TBitmap32& Surface) {
+  return QImage(reinterpret_cast<uchar*>(Surface.Bits()), Surface.Width(), Surface.Height(),
+                Surface.Width() * 4, QImage::Format_RGB32);
+}
+
+QColor ToQColor(uint32_t C) { return QColor((C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF); }
+
+}  // namespace
+
+class TDXDrawWidget : public QWidget {
+ public:
+  explicit TDXDrawWidget(TDXDraw::TImpl& Impl);
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void closeEvent(QCloseEvent* Event) override;
+
+ private:
+  TDXDraw::TImpl& FImpl;
+};
+
+struct TDXDraw::TImpl {
+  TDXDraw& Owner;
+  TBitmap32 OwnSurface{1024, 768};
+  TBitmap32* Surface = &OwnSurface;
+  std::unique_ptr<TDXDrawWidget> Widget;
+  bool Initialized = false;
+  std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
+
+  explicit TImpl(TDXDraw& O) : Owner(O) {}
+
+  void Finalize() {
+    if (!Initialized) return;
+    Initialized = false;
+    if (Owner.OnFinalize) Owner.OnFinalize();
+  }
+
+  // Sleeps until the next refresh of the screen the window is on.
+  void WaitForRefresh() {
+    using namespace std::chrono;
+    const QScreen* Screen = Widget->screen();
+    const double Hz = Screen && Screen->refreshRate() > 1.0 ? Screen->refreshRate() : 60.0;
+    const auto Period = duration_cast<steady_clock::duration>(duration<double>(1.0 / Hz));
+    const auto Since = steady_clock::now() - Epoch;
+    std::this_thread::sleep_until(Epoch + (Since / Period + 1) * Period);
+  }
+};
+
+TDXDrawWidget::TDXDrawWidget(TDXDraw::TImpl& Impl) : FImpl(Impl) {
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setCursor(Qt::BlankCursor);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void TDXDrawWidget::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  Painter.drawImage(rect(), SurfaceImage(*FImpl.Surface));
+}
+
+void TDXDrawWidget::showEvent(QShowEvent*) {
+  if (FImpl.Initialized) return;
+  FImpl.Initialized = true;
+  if (FImpl.Owner.OnInitialize) FImpl.Owner.OnInitialize();
+}
+
+void TDXDrawWidget::closeEvent(QCloseEvent* Event) {
+  FImpl.Finalize();
+  Event->accept();
+}
+
+TDXDraw::TDXDraw() : FImpl(std::make_unique<TImpl>(*this)) {
+  FImpl->Widget = std::make_unique<TDXDrawWidget>(*FImpl);
+}
+
+TDXDraw::~TDXDraw() { FImpl->Finalize(); }
+
+void TDXDraw::SetCaption(const std::string& Caption) {
+  FImpl->Widget->setWindowTitle(QString::fromStdString(Caption));
+}
+
+void TDXDraw::SetSurfaceSize(int Width, int Height) { FImpl->Surface->SetSize(Width, Height); }
+void TDXDraw::AttachSurface(TBitmap32* Surface) {
+  FImpl->Surface = Surface ? Surface : &FImpl->OwnSurface;
+}
+int TDXDraw::SurfaceWidth() const { return FImpl->Surface->Width(); }
+int TDXDraw::SurfaceHeight() const { return FImpl->Surface->Height(); }
+TBitmap32& TDXDraw::Surface() { return *FImpl->Surface; }
+
+void TDXDraw::ShowFullScreen() {
+  QWidget& W = *FImpl->Widget;
+  if (const QScreen* Screen = QGuiApplication::primaryScreen()) W.setGeometry(Screen->geometry());
+  W.showFullScreen();
+  W.raise();
+  W.activateWindow();
+}
+
+void TDXDraw::Close() { FImpl->Widget->close(); }
+
+bool TDXDraw::Visible() const { return FImpl->Widget->isVisible(); }
+
+void TDXDraw::Flip() {
+  if (!FImpl->Widget->isVisible()) return;
+  FImpl->WaitForRefresh();
+  FImpl->Widget->repaint();
+}
+
+void TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColour,
+                      uint32_t BackColour, int PointSize) {
+  QImage Image = SurfaceImage(*FImpl->Surface);
+  QPainter Painter(&Image);
+  QFont Font = Painter.font();
+  Font.setPointSize(PointSize);
+  Painter.setFont(Font);
+  const QString S = QString::fromStdString(Text);
+  const QRect Box = Painter.fontMetrics().boundingRect(S).translated(X, Y);
+  const QRect Area(X, Y, Box.width(), Painter.fontMetrics().height());
+  Painter.fillRect(Area, ToQColor(BackColour));
+  Painter.setPen(ToQColor(TextColour));
+  Painter.drawText(Area, Qt::AlignLeft | Qt::AlignTop, S);
+}
+
+}  // namespace platform

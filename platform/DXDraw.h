@@ -1,0 +1,52 @@
+#pragma once
+// A drawing control: a 32-bit surface of a set size, shown in a borderless
+// window that covers the primary screen and presented stretched to fill it
+// at each flip. A flip waits for the next display refresh, so the refresh
+// rate bounds the frame rate.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Bitmap.h"
+
+namespace platform {
+
+class TDXDraw {
+ public:
+  TDXDraw();
+  ~TDXDraw();
+  TDXDraw(const TDXDraw&) = delete;
+  TDXDraw& operator=(const TDXDraw&) = delete;
+
+  void SetCaption(const std::string& Caption);
+  // The surface keeps this size whatever the window's size.
+  void SetSurfaceSize(int Width, int Height);
+  // Presents Surface (owned by the caller) instead of the control's own.
+  void AttachSurface(TBitmap32* Surface);
+  int SurfaceWidth() const;
+  int SurfaceHeight() const;
+  TBitmap32& Surface();
+
+  // Runs when the window is first shown, and when it closes.
+  std::function<void()> OnInitialize;
+  std::function<void()> OnFinalize;
+
+  // Shows the window over the primary screen with the cursor hidden.
+  void ShowFullScreen();
+  void Close();
+  bool Visible() const;
+
+  // Presents the surface, stretched to the window.
+  void Flip();
+  // Writes a line of text onto the surface (opaque background).
+  void TextOut(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,
+               int PointSize);
+
+ private:
+  friend class TDXDrawWidget;
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+}  // namespace platform

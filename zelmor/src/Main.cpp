@@ -1,0 +1,112 @@
+#include "zelmor/src/Main.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/IniFile.h"
+#include "platform/Random.h"
+#include "zelmor/src/Code.h"
+#include "zelmor/src/Phone.h"
+#include "zelmor/src/Trinity.h"
+
+namespace zelmor {
+
+namespace {
+
+void LoadImageOrDie(const char* Name, platform::TBitmap32& Surface) {
+  if (platform::LoadBitmap(std::string(":/zelmor/") + Name, Surface)) return;
+  std::fprintf(stderr, "Zelmor: cannot read the embedded image %s\n", Name);
+  std::exit(2);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(platform::TApplication& App) : FApp(App) {
+  MainForm = this;
+  DXDraw.SetCaption("Zelmor");
+  DXDraw.AttachSurface(&Surface);
+  DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
+  DXDraw.OnFinalize = [this] { DXDrawFinalize(); };
+  Timer.SetActiveOnly(true);
+  Timer.SetInterval(1000);
+  // The timer starts with the drawing control.
+  Timer.SetEnabled(false);
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  FApp.SetOnMessage(nullptr);
+  FApp.SetIdleTimer(nullptr);
+  if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::FormCreate() {
+  {
+    const platform::TIniFile Ini(CfgFile);
+    const TZelmorSettings S = ReadSettings(Ini);
+    const platform::TRect Screen = platform::PrimaryScreenRect();
+    const TSurfaceSize Size = SurfaceSizeFor(S.Resolution, Screen.Width(), Screen.Height());
+    Surface.SetSize(Size.Width, Size.Height);
+    DeriveParameters(S, Size.Width, Size.Height);
+    ShowFPS = S.ShowFPS;
+    Scenes.PhoneSequenceEnabled = S.PhoneSequenceEnabled;
+    Scenes.TrinityTextEnabled = S.TrinityTextEnabled;
+    CodeEmulator = std::make_unique<TCodeEmulator>(Timer);
+    TrinityText = std::make_unique<TTrinityText>(S.WritingSpeed, S.Lines, Timer);
+    PhoneSequence = std::make_unique<TPhoneSequence>(S.PhoneNumber, S.FindingNumberSpeed, Timer);
+  }
+  Scenes.CodeEmulator = CodeEmulator.get();
+  Scenes.PhoneSequence = PhoneSequence.get();
+  Scenes.TrinityText = TrinityText.get();
+  platform::Randomize();
+  Crs = platform::CursorPos();
+  FApp.SetOnMessage([this](const platform::TMessage& Msg, bool& Handled) {
+    DeactivateScrnSaver(Msg, Handled);
+  });
+  FApp.SetIdleTimer(&Timer);
+  Scenes.ScreenState = ssCodeEmulator;
+  CodeEmulator->NewSequence();
+}
+
+void TMainForm::Show() { DXDraw.ShowFullScreen(); }
+
+void TMainForm::DXDrawInitialize() {
+  Timer.SetEnabled(true);
+  LoadImageOrDie("glyph.bmp", GlyphSurface);
+  LoadImageOrDie("alpha.bmp", AlphaSurface);
+  LoadImageOrDie("sysfail.bmp", SysFailSurface);
+  LoadImageOrDie("num.bmp", NumSurface);
+  LoadImageOrDie("circle.bmp", WhiteCircleSurface);
+}
+
+void TMainForm::DXDrawFinalize() {
+  Timer.SetEnabled(false);
+  for (platform::TBitmap32* S :
+       {&GlyphSurface, &AlphaSurface, &SysFailSurface, &NumSurface, &WhiteCircleSurface})
+    S->SetSize(0, 0);
+}
+
+void TMainForm::DeactivateScrnSaver(const platform::TMessage& Msg, bool&) {
+  switch (DeactivateAction(Msg, Crs)) {
+    case faTogglePause: Timer.SetEnabled(!Timer.Enabled()); break;
+    case faOpenWindow: CodeEmulator->OpenWindow(); break;
+    case faEndScene: Scenes.Current().EndIt(); break;
+    case faClose: FormClose(); break;
+    case faNone: break;
+  }
+}
+
+void TMainForm::FormClose() {
+  DXDraw.Close();
+  FApp.Terminate(0);
+}
+
+void TMainForm::NewSequence() { Scenes.NewSequence(); }
+
+void TMainForm::UpdateDisplay() {
+  if (ShowFPS)
+    DXDraw.TextOut(0, 0, "FPS: " + std::to_string(Timer.FrameRate()), 0xFFFFFF, 0x000000, 12);
+  DXDraw.Flip();
+}
+
+}  // namespace zelmor
