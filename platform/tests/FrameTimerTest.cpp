@@ -1,0 +1,87 @@
+#include "platform/FrameTimer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace platform {
+namespace {
+
+class FrameTimer : public ::testing::Test {
+ protected:
+  TSimClock Clock{5000};
+  TDXTimer Timer{Clock};
+  std::vector<int> Lags;
+
+  void SetUp() override {
+    Timer.SetInterval(10);
+    Timer.OnTimer = [this](TDXTimer&, int Lag) { Lags.push_back(Lag); };
+  }
+};
+
+TEST_F(FrameTimer, FiresOnceAnIntervalHasPassedWithTheWholeIntervalsAsLag) {
+  Clock.Advance(9);
+  EXPECT_FALSE(Timer.DoIdle());
+  EXPECT_EQ(Timer.MsUntilDue(), 1);
+  Clock.Advance(1);
+  EXPECT_TRUE(Timer.DoIdle());
+  Clock.Advance(35);
+  EXPECT_TRUE(Timer.DoIdle());
+  EXPECT_EQ(Lags, (std::vector<int>{1, 3}));
+  // The next interval counts from the previous tick.
+  Clock.Advance(9);
+  EXPECT_FALSE(Timer.DoIdle());
+}
+
+TEST_F(FrameTimer, ZeroIntervalFiresOnEveryPassWithElapsedMsAsLag) {
+  Timer.SetInterval(0);
+  Clock.Advance(7);
+  Timer.DoIdle();
+  Timer.DoIdle();
+  EXPECT_EQ(Lags, (std::vector<int>{7, 1}));
+}
+
+TEST_F(FrameTimer, PauseIsNotCaughtUp) {
+  Timer.SetEnabled(false);
+  Clock.Advance(5000);
+  EXPECT_FALSE(Timer.DoIdle());
+  EXPECT_EQ(Timer.MsUntilDue(), -1);
+  Timer.SetEnabled(true);
+  Clock.Advance(10);
+  Timer.DoIdle();
+  EXPECT_EQ(Lags, (std::vector<int>{1}));
+}
+
+TEST_F(FrameTimer, ActiveOnlyStopsWhileInactive) {
+  Timer.SetActiveOnly(true);
+  Timer.SetAppActive(false);
+  Clock.Advance(100);
+  EXPECT_FALSE(Timer.DoIdle());
+  Timer.SetActiveOnly(false);
+  EXPECT_TRUE(Timer.DoIdle());
+  Timer.SetActiveOnly(true);
+  Timer.SetAppActive(true);
+  Clock.Advance(20);
+  EXPECT_TRUE(Timer.DoIdle());
+  EXPECT_EQ(Lags, (std::vector<int>{10, 2}));
+}
+
+TEST_F(FrameTimer, FrameRateIsTicksPerSecondRecomputedEachSecond) {
+  Timer.SetInterval(40);
+  for (int I = 0; I < 24; ++I) {
+    Clock.Advance(40);
+    Timer.DoIdle();
+  }
+  EXPECT_EQ(Timer.FrameRate(), 0);  // 960 ms: not computed yet
+  Clock.Advance(40);
+  Timer.DoIdle();
+  EXPECT_EQ(Timer.FrameRate(), 25);
+  for (int I = 0; I < 20; ++I) {
+    Clock.Advance(50);
+    Timer.DoIdle();
+  }
+  EXPECT_EQ(Timer.FrameRate(), 20);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "zelmor/src/Global.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Random.h"
+
+namespace zelmor {
+namespace {
+
+struct TDerivedCase {
+  int Resolution, ScreenW, ScreenH;
+  int SW, SH, W, H, NewGlyph, RowMax, ShortRow, PhoneW, PhoneH;
+};
+
+class DerivedParameters : public ::testing::TestWithParam<TDerivedCase> {};
+
+TEST_P(DerivedParameters, FollowTheResolutionTable) {
+  const TDerivedCase& C = GetParam();
+  const TSurfaceSize Size = SurfaceSizeFor(C.Resolution, C.ScreenW, C.ScreenH);
+  ASSERT_EQ(Size, (TSurfaceSize{C.SW, C.SH}));
+  DeriveParameters(TZelmorSettings{}, Size.Width, Size.Height);
+  EXPECT_EQ(ZELMOR_WIDTH, C.W);
+  EXPECT_EQ(ZELMOR_HEIGHT, C.H);
+  EXPECT_EQ(NB_NEW_GLYPH, C.NewGlyph);
+  EXPECT_EQ(NB_ROW_MAX, C.RowMax);
+  EXPECT_EQ(NB_SHORT_ROW, C.ShortRow);
+  EXPECT_EQ(PHONE_WIDTH, C.PhoneW);
+  EXPECT_EQ(PHONE_HEIGHT, C.PhoneH);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DerivedParameters,
+    ::testing::Values(
+        TDerivedCase{0, 1024, 768, 800, 600, 66, 37, 31, 194, 39, 40, 30},
+        TDerivedCase{1, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
+        TDerivedCase{2, 1024, 768, 1152, 864, 96, 54, 63, 282, 56, 57, 43},
+        TDerivedCase{3, 1024, 768, 1280, 1024, 106, 64, 83, 312, 62, 64, 51},
+        TDerivedCase{4, 1024, 768, 1600, 1200, 133, 75, 122, 391, 78, 80, 60},
+        TDerivedCase{5, 1024, 768, 1280, 800, 106, 50, 65, 312, 62, 64, 40},
+        TDerivedCase{6, 1024, 768, 1440, 900, 120, 56, 82, 353, 71, 72, 45},
+        TDerivedCase{7, 1024, 768, 1680, 1050, 140, 65, 112, 412, 82, 84, 52},
+        TDerivedCase{8, 1024, 768, 1920, 1200, 160, 75, 146, 471, 94, 96, 60},
+        // Index 1 and unknown indices take the screen's own size.
+        TDerivedCase{1, 1280, 1024, 1280, 1024, 106, 64, 83, 312, 62, 64, 51},
+        TDerivedCase{9, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
+        TDerivedCase{-1, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
+        // A screen too large for the grid is served at a whole fraction.
+        TDerivedCase{1, 3840, 2160, 1920, 1080, 160, 67, 132, 471, 94, 96, 54},
+        TDerivedCase{1, 1920, 1600, 1920, 1600, 160, 100, 195, 471, 94, 96, 80},
+        TDerivedCase{1, 2560, 1440, 1280, 720, 106, 45, 59, 312, 62, 64, 36},
+        TDerivedCase{1, 5760, 1080, 1920, 360, 160, 22, 44, 471, 94, 96, 18}));
+
+TEST(DerivedParameters, SpreadsAndIntervals) {
+  TZelmorSettings S;
+  S.CharacterDensity = 30;
+  S.CharacterDensityDelta = 3;
+  S.FallingSpeed = 44;
+  S.FallingSpeedDelta = 1;
+  S.FallingCodeDuration = 100;
+  S.FallingCodeDurationDelta = 4;
+  S.ChangingWindowFrequency = 6;
+  S.FallingText = "AB";
+  DeriveParameters(S, 800, 600);
+  EXPECT_EQ(NbRowMini, 27);
+  EXPECT_EQ(NbRowRand, 6);
+  EXPECT_EQ(CodeIntervalMini, 43);
+  EXPECT_EQ(CodeIntervalRand, 2);
+  EXPECT_EQ(NbIterationMini, 96);
+  EXPECT_EQ(NbIterationRand, 4);  // the duration spread is not doubled
+  EXPECT_EQ(ChangingWindowFrequency, 54);
+  EXPECT_EQ(FallingEndText, "AB");
+}
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  std::filesystem::path Path =
+      std::filesystem::temp_directory_path() /
+      ("zelmor-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+  void TearDown() override { std::filesystem::remove(Path); }
+  TZelmorSettings Read(const std::string& Text) {
+    std::ofstream(Path, std::ios::binary) << Text;
+    return ReadSettings(platform::TIniFile(Path.string()));
+  }
+};
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsAndNoLetterLines) {
+  const TZelmorSettings S = ReadSettings(platform::TIniFile(Path.string()));
+  EXPECT_EQ(S.Resolution, 1);
+  EXPECT_FALSE(S.ShowFPS);
+  EXPECT_TRUE(S.PhoneSequenceEnabled);
+  EXPECT_TRUE(S.TrinityTextEnabled);
+  EXPECT_EQ(S.CharacterDensity, 24);
+  EXPECT_EQ(S.FallingText, DEFAULT_FALLING_TEXT);
+  EXPECT_EQ(S.FallingText.size(), 66u);
+  EXPECT_EQ(S.PhoneNumber, "5558462871");
+  EXPECT_EQ(S.WritingSpeed, 70);
+  EXPECT_EQ(S.FindingNumberSpeed, 50);
+  EXPECT_TRUE(S.Lines.empty());
+}
+
+TEST_F(SettingsFile, ValuesAreReadUnclampedWithTheWrappersNumberRules) {
+  const TZelmorSettings S = Read(
+      "[Common]\r\nResolution=12\r\nShowFPS=yes\r\n"
+      "[code]\r\nCharacterDensity=400\r\nFallingSpeedDelta=-3\r\nFallingText=HELLO\r\n"
+      "[Phone]\r\nFindingNumberSpeed=0x20\r\nPhoneSequenceEnabled=0\r\n"
+      "[Trinity]\r\nTrinityTextEnabled=2\r\nWritingSpeed=abc\r\n");
+  EXPECT_EQ(S.Resolution, 12);
+  EXPECT_FALSE(S.ShowFPS);  // not a number: the default
+  EXPECT_EQ(S.CharacterDensity, 400);
+  EXPECT_EQ(S.FallingSpeedDelta, -3);
+  EXPECT_EQ(S.FallingText, "HELLO");
+  EXPECT_EQ(S.FindingNumberSpeed, 32);
+  EXPECT_FALSE(S.PhoneSequenceEnabled);
+  EXPECT_TRUE(S.TrinityTextEnabled);
+  EXPECT_EQ(S.WritingSpeed, 70);
+  EXPECT_TRUE(Read("[Common]\nShowFPS=2\n").ShowFPS);
+}
+
+TEST_F(SettingsFile, LetterLinesStopAtTheFirstMissingNumber) {
+  const TZelmorSettings S =
+      Read("[Trinity]\nline0=first\nLINE1=second\nLine3=ignored\nLine2x=not a line\n");
+  EXPECT_EQ(S.Lines, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(Read("[Trinity]\nLine0=\nLine1=b\n").Lines, (std::vector<std::string>{"", "b"}));
+}
+
+TEST(Mode, SwitchTable) {
+  const std::vector<std::pair<std::string, TSSMode>> Cases = {
+      {"", ssConfig},       {"/c:1234", ssConfig}, {"-C", ssConfig},  {"c", ssConfig},
+      {"/S", ssRun},        {"/s", ssRun},         {"-S", ssRun},     {"S", ssRun},
+      {"SAVE", ssRun},      {"screen", ssRun},     {"/P", ssPreview}, {"p", ssPreview},
+      {"/a", ssSetPwd},     {"A", ssSetPwd},       {"X", ssNone},     {"/X", ssNone},
+      {"/", ssNone},        {"--s", ssNone},       {" /s", ssNone}};
+  for (const auto& [Arg, Mode] : Cases) EXPECT_EQ(DecideMode(Arg), Mode) << "argument " << Arg;
+}
+
+TEST(InputFilter, RulesAsATable) {
+  using namespace platform;
+  const TPoint Crs{500, 400};
+  auto Move = [](int X, int Y) { return TMessage{mkMouseMove, X, Y}; };
+  auto Key = [](TMessageKind Kind, int K) {
+    TMessage M;
+    M.Kind = Kind;
+    M.Key = K;
+    return M;
+  };
+  TMessage Activate;
+  Activate.Kind = mkActivate;
+  TMessage Click;
+  Click.Kind = mkMouseDown;
+  const std::vector<std::pair<TMessage, TFilterAction>> Cases = {
+      {Move(700, 600), faNone},       {Move(300, 200), faNone},
+      {Move(701, 400), faClose},      {Move(500, 199), faClose},
+      {Move(299, 400), faClose},      {Click, faNone},
+      {Key(mkKeyDown, VK_INSERT), faTogglePause},
+      {Key(mkKeyDown, VK_DELETE), faOpenWindow},
+      {Key(mkKeyDown, VK_END), faEndScene},
+      {Key(mkKeyDown, 'A'), faClose}, {Key(mkKeyDown, VK_ESCAPE), faClose},
+      {Key(mkKeyUp, 'A'), faNone},    {Activate, faClose}};
+  for (size_t I = 0; I < Cases.size(); ++I)
+    EXPECT_EQ(DeactivateAction(Cases[I].first, Crs), Cases[I].second) << "case " << I;
+}
+
+class TStandInScene : public TScene {
+ public:
+  int Starts = 0, Ends = 0;
+  void NewSequence() override { ++Starts; }
+  void StepIt(platform::TDXTimer&, int) override {}
+  void EndIt() override { ++Ends; }
+};
+
+struct TSwitchCase {
+  bool Phone, Trinity;
+  int ExpectCode, ExpectPhone, ExpectTrinity;  // starts after 200 switches
+};
+
+TEST(SceneSwitch, AlternatesTheRainWithTheEnabledScenes) {
+  const std::vector<TSwitchCase> Cases = {
+      {false, false, 200, 0, 0}, {true, false, 100, 100, 0}, {false, true, 100, 0, 100}};
+  for (const TSwitchCase& C : Cases) {
+    TStandInScene Code, Phone, Trinity;
+    TSceneSwitch Switch{&Code, &Phone, &Trinity, C.Phone, C.Trinity, ssCodeEmulator};
+    platform::RandSeed(3);
+    for (int I = 0; I < 200; ++I) Switch.NewSequence();
+    EXPECT_EQ(Code.Starts, C.ExpectCode);
+    EXPECT_EQ(Phone.Starts, C.ExpectPhone);
+    EXPECT_EQ(Trinity.Starts, C.ExpectTrinity);
+  }
+}
+
+TEST(SceneSwitch, BothEnabledShareTheTurnsAndTheRainAlwaysComesBack) {
+  TStandInScene Code, Phone, Trinity;
+  TSceneSwitch Switch{&Code, &Phone, &Trinity, true, true, ssCodeEmulator};
+  platform::RandSeed(11);
+  for (int I = 0; I < 400; ++I) {
+    const TScreenState Before = Switch.ScreenState;
+    Switch.NewSequence();
+    EXPECT_NE(Before == ssCodeEmulator, Switch.ScreenState == ssCodeEmulator);
+  }
+  EXPECT_EQ(Code.Starts, 200);
+  EXPECT_GT(Phone.Starts, 70);
+  EXPECT_GT(Trinity.Starts, 70);
+  EXPECT_EQ(Phone.Starts + Trinity.Starts, 200);
+  Switch.Current().EndIt();
+  EXPECT_EQ(Code.Ends, 1);
+}
+
+}  // namespace
+}  // namespace zelmor
