@@ -1,0 +1,94 @@
+#include "zelmor/src/Trinity.h"
+
+#include "platform/Random.h"
+
+namespace zelmor {
+
+namespace {
+
+constexpr char CURSOR_CHAR = 127;
+constexpr int TEXT_Y = 3;
+constexpr int LINE_BLINKS = 10;
+
+// Characters the alpha font cannot show are dropped, so typing never waits
+// on a letter it cannot draw.
+std::string PrintableOnly(const std::string& Text) {
+  std::string Result;
+  for (char Ch : Text)
+    if (Ch >= 32 && Ch <= 126) Result += Ch;
+  return Result;
+}
+
+}  // namespace
+
+TTrinityText::TTrinityText(int WritingSpeed, const std::vector<std::string>& Sl,
+                           platform::TDXTimer& Timer)
+    : FTrinityFixedInterval(110 - WritingSpeed),
+      FTrinityRandomInterval(5 * FTrinityFixedInterval),
+      FTimer(Timer) {
+  for (const std::string& Line : Sl) FLines.push_back(PrintableOnly(Line));
+}
+
+void TTrinityText::NewSequence() {
+  FLetterNum = 1;
+  FLineNum = 0;
+  ClearScreen();
+  FTimer.SetInterval(FTrinityFixedInterval);
+  FTimer.OnTimer = [this](platform::TDXTimer& Sender, int LagCount) { StepIt(Sender, LagCount); };
+}
+
+void TTrinityText::StepIt(platform::TDXTimer&, int) {
+  if (FCursorBlinking)
+    BlinkCursor();
+  else
+    TypeLetter();
+  UpdateDisplay();
+}
+
+// The member NewSequence restarts this scene; the scene switch is the free one.
+void TTrinityText::EndIt() {
+  zelmor::NewSequence();
+}
+
+void TTrinityText::BlinkCursor() {
+  --FNbCursorBlink;
+  const int X = ALPHA_WIDTH * FLetterNum;
+  if (FNbCursorBlink % 2 == 0)
+    DrawAlpha(' ', X, TEXT_Y);
+  else if (FNbCursorBlink % 2 == 1)
+    DrawAlpha(CURSOR_CHAR, X, TEXT_Y);
+  if (FNbCursorBlink >= 1) return;
+  FCursorBlinking = false;
+  FTimer.SetInterval(NextPause());
+}
+
+// Only one line is ever on the screen: each line, empty ones included,
+// starts on a cleared screen.
+void TTrinityText::TypeLetter() {
+  while (FLineNum < FLines.size() && FLetterNum > FLines[FLineNum].size()) {
+    ++FLineNum;
+    FLetterNum = 1;
+    ClearScreen();
+  }
+  if (FLineNum >= FLines.size()) {
+    zelmor::NewSequence();
+    return;
+  }
+  const std::string& Line = FLines[FLineNum];
+  DrawAlpha(Line[FLetterNum - 1], ALPHA_WIDTH * FLetterNum, TEXT_Y);
+  ++FLetterNum;
+  DrawAlpha(CURSOR_CHAR, ALPHA_WIDTH * FLetterNum, TEXT_Y);
+  if (FLetterNum > Line.size()) {
+    FCursorBlinking = true;
+    FNbCursorBlink = LINE_BLINKS;
+    FTimer.SetInterval(CURSOR_INTERVAL);
+  } else {
+    FTimer.SetInterval(NextPause());
+  }
+}
+
+int TTrinityText::NextPause() const {
+  return FTrinityFixedInterval + platform::Random(FTrinityRandomInterval);
+}
+
+}  // namespace zelmor
