@@ -1,0 +1,54 @@
+# Helpers for the end-to-end scripts: a private virtual display, a private
+# copy of the program (so no settings file of a developer's build is read),
+# and waiting without sleeping longer than needed.
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# start_display WIDTHxHEIGHT: starts Xvfb on a free display number.
+start_display() {
+  local size=$1 n
+  for n in $(seq 20 69 | shuf); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && return 0
+      kill -0 $XVFB_PID 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+stop_display() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null || true; }
+
+# wait_window NAME: waits up to 10 s for a visible window of that exact name.
+wait_window() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# wait_exit PID SECONDS: waits for PID to end; sets EXIT_CODE; fails if it does not.
+wait_exit() {
+  local pid=$1 limit=$2
+  for _ in $(seq $((limit * 10))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"; EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# still_running PID SECONDS: true when PID is alive after that long.
+still_running() { sleep "$2"; kill -0 "$1" 2>/dev/null; }
+
+# green_fraction FILE: per-mille of pixels whose green clearly dominates.
+green_fraction() {
+  convert "$1" -fx 'g>0.15 && g>1.5*r && g>1.5*b ? 1 : 0' -format '%[fx:int(1000*mean)]' info:
+}

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Zelmor under a virtual display: switches, the full-screen window, the input
+# that ends it and the input that does not, and the single-instance guard.
+set -uo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+
+WORK=$(mktemp -d)
+trap 'stop_display; pkill -f "$WORK/Zelmor" 2>/dev/null; rm -rf "$WORK"' EXIT
+cp "$BIN" "$WORK/Zelmor"
+export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+start_display 1024x768
+
+echo "switches that end at once without a window"
+for args in "/p 1234" "/a" "X" "/X"; do
+  timeout 5 "$WORK/Zelmor" $args
+  code=$?
+  [ $code -eq 0 ] || fail "Zelmor $args exited with $code"
+done
+xdotool search --name '^Zelmor$' >/dev/null 2>&1 && fail "a window appeared"
+
+start_saver() {
+  xdotool mousemove 500 400
+  "$WORK/Zelmor" /s &
+  SAVER=$!
+  wait_window Zelmor || fail "no saver window"
+  sleep 0.5
+}
+
+echo "full screen, and a 200-pixel move or a click do not end it; 201 pixels does"
+start_saver
+geometry=$(xdotool search --onlyvisible --name '^Zelmor$' getwindowgeometry | tr -d ' ')
+echo "$geometry" | grep -q 'Geometry:1024x768' || fail "window does not cover the screen: $geometry"
+xdotool mousemove 700 600
+xdotool mousemove 300 200
+xdotool click 1
+still_running $SAVER 1 || fail "ended after a 200-pixel move or a click"
+xdotool mousemove 500 601
+wait_exit $SAVER 5 || fail "still running after a 201-pixel move"
+[ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the move"
+
+echo "a key press ends it"
+start_saver
+xdotool key a
+wait_exit $SAVER 5 || fail "still running after a key press"
+[ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the key"
+
+echo "a second copy ends at once and leaves the first running"
+start_saver
+timeout 5 "$WORK/Zelmor" /s
+code=$?
+[ $code -eq 0 ] || fail "second copy exited with $code"
+kill -0 $SAVER 2>/dev/null || fail "the first copy ended"
+[ "$(xdotool search --onlyvisible --name '^Zelmor$' | wc -l)" -eq 1 ] || fail "two windows"
+xdotool key b
+wait_exit $SAVER 5 || fail "first copy did not end"
+
+echo "a guard left by a killed copy does not block the next start"
+start_saver
+kill -9 $SAVER; wait $SAVER 2>/dev/null
+start_saver
+xdotool key c
+wait_exit $SAVER 5 || fail "restarted copy did not end"
+
+echo "without a display it says so and fails"
+DISPLAY= timeout 5 "$WORK/Zelmor" /s 2>"$WORK/err"
+code=$?
+[ $code -ne 0 ] || fail "exit code 0 without a display"
+grep -qi "display" "$WORK/err" || fail "no message about the display"
+echo PASS
