@@ -1,0 +1,452 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/FrameTimer.h"
+#include "platform/Random.h"
+#include "zelmor/src/Global.h"
+#include "zelmor/src/Phone.h"
+
+namespace {
+
+using zelmor::TPhoneSequence;
+
+constexpr char CURSOR = 127;
+constexpr int NUMBER_ROW_Y = 83;
+
+struct TDraw {
+  char Call;  // 'C' clear, 'A' alpha, 'N' digit, 'S' banner
+  char Ch = 0;
+  int X = 0, Y = 0;
+  bool HighLight = false;
+  bool operator==(const TDraw&) const = default;
+};
+
+void PrintTo(const TDraw& D, std::ostream* Os) {
+  *Os << D.Call << "(" << int(D.Ch) << ", " << D.X << ", " << D.Y << (D.HighLight ? ", hi" : "")
+      << ")";
+}
+
+TDraw Alpha(char Ch, int X, int Y) {
+  return {'A', Ch, X, Y};
+}
+
+// Records what a scene draws and counts the scene switches it asks for.
+class TRecordingHost : public zelmor::TSceneHost {
+ public:
+  std::vector<TDraw> Draws;
+  int Frames = 0;
+  int Switches = 0;
+
+  void ClearScreen() override { Draws.push_back({'C'}); }
+  void DrawGlyph(int, int, int, int) override { ADD_FAILURE() << "no glyphs in this scene"; }
+  void DrawAlpha(char Ch, int X, int Y) override { Draws.push_back(Alpha(Ch, X, Y)); }
+  void DrawNum(char Ch, int X, int Y, bool HighLight) override {
+    Draws.push_back({'N', Ch, X, Y, HighLight});
+  }
+  void DrawSysFail(int X, int Y) override { Draws.push_back({'S', 0, X, Y}); }
+  void UpdateDisplay() override { ++Frames; }
+  void NewSequence() override { ++Switches; }
+};
+
+// One timer tick: what it drew and the interval it left on the timer.
+struct TTick {
+  std::vector<TDraw> Draws;
+  int Interval;
+  bool Switched;
+
+  // The digit field is drawn from the number row down.
+  bool Searched() const {
+    for (const TDraw& D : Draws)
+      if (D.Call == 'N' || (D.Call == 'A' && D.Y >= NUMBER_ROW_Y)) return true;
+    return false;
+  }
+  bool Banner() const {
+    for (const TDraw& D : Draws)
+      if (D.Call == 'S') return true;
+    return false;
+  }
+  // The digits shown on the number row, by position.
+  std::map<int, char> NumberRow() const {
+    std::map<int, char> Row;
+    for (const TDraw& D : Draws)
+      if (D.Y == NUMBER_ROW_Y && D.X < 200) Row[D.X / 20] = D.Ch;
+    return Row;
+  }
+};
+
+class PhoneSequenceTest : public ::testing::Test {
+ protected:
+  platform::TSimClock Clock;
+  platform::TDXTimer Timer{Clock};
+  TRecordingHost Host;
+  zelmor::TDateTimeText Now{"05-04-2024", "14:05:09"};
+  zelmor::TDateTimeSource DateTime = [this] { return Now; };
+
+  void SetUp() override {
+    zelmor::MainForm = &Host;
+    platform::RandSeed(1);
+    // A small digit field keeps the long runs quick: 20 columns, 2 rows.
+    zelmor::PHONE_WIDTH = 19;
+    zelmor::PHONE_HEIGHT = 5;
+  }
+  void TearDown() override {
+    zelmor::MainForm = nullptr;
+    zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
+  }
+
+  // Lets the simulated clock run to the next tick; the scene is driven only
+  // through the handler it installed on the timer.
+  TTick Tick() {
+    const size_t Before = Host.Draws.size();
+    const int Switches = Host.Switches;
+    const int Frames = Host.Frames;
+    Clock.Advance(Timer.Interval());
+    EXPECT_TRUE(Timer.DoIdle());
+    EXPECT_EQ(Host.Frames, Frames + 1) << "every tick presents one frame";
+    return {{Host.Draws.begin() + Before, Host.Draws.end()},
+            Timer.Interval(),
+            Host.Switches > Switches};
+  }
+
+  // Ticks until Done holds for a tick or the scene switches; gives up after
+  // Limit ticks. The last tick returned is the one Done held for.
+  template <typename TDone>
+  std::vector<TTick> RunUntil(TDone Done, int Limit = 20000) {
+    std::vector<TTick> Ticks;
+    const int Switches = Host.Switches;
+    while (int(Ticks.size()) < Limit) {
+      Ticks.push_back(Tick());
+      if (Done(Ticks.back()) || Host.Switches > Switches) break;
+    }
+    return Ticks;
+  }
+  std::vector<TTick> RunToSwitch() {
+    return RunUntil([](const TTick&) { return false; });
+  }
+
+  // Runs a whole trace with each seed from 1 up and returns the first seed
+  // whose run ends as wanted, or 0.
+  uint32_t FindSeed(const std::string& Number, int Speed, bool WantBanner) {
+    for (uint32_t Seed = 1; Seed <= 200; ++Seed) {
+      platform::RandSeed(Seed);
+      TPhoneSequence Scene(Number, Speed, Timer, DateTime);
+      Scene.NewSequence();
+      bool Banner = false;
+      for (const TTick& T : RunToSwitch()) Banner = Banner || T.Banner();
+      Host.Draws.clear();
+      if (Banner == WantBanner) return Seed;
+    }
+    return 0;
+  }
+};
+
+TEST_F(PhoneSequenceTest, StatusLinesAreTypedAndFollowedByBlinking) {
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  Scene.NewSequence();
+  EXPECT_EQ(Host.Draws, std::vector<TDraw>{{'C'}});
+  EXPECT_EQ(Timer.Interval(), 10);
+
+  const std::vector<std::string> Lines = {"Call trans opt:received.05-04-2024 14:05 RBC:Log>",
+                                          "WARNING: carrier anomaly", "Trace program: running"};
+  for (int L = 0; L < 3; ++L) {
+    const std::string& Line = Lines[L];
+    const int Y = 3 + 20 * L, Length = int(Line.size());
+    for (int N = 1; N <= Length; ++N) {
+      const TTick T = Tick();
+      ASSERT_EQ(T.Draws,
+                (std::vector<TDraw>{Alpha(Line[N - 1], 20 * (N - 1), Y), Alpha(CURSOR, 20 * N, Y)}))
+          << "line " << L << ", letter " << N;
+      ASSERT_EQ(T.Interval, N == Length ? 100 : 10) << "line " << L << ", letter " << N;
+    }
+    for (int B = 0; B < 10; ++B) {
+      const TTick T = Tick();
+      ASSERT_EQ(T.Draws, std::vector<TDraw>{Alpha(B % 2 ? ' ' : CURSOR, 20 * Length, Y)})
+          << "line " << L << ", blink " << B;
+      ASSERT_EQ(T.Interval, B == 9 ? 10 : 100) << "line " << L << ", blink " << B;
+    }
+  }
+  const TTick Between = Tick();
+  EXPECT_TRUE(Between.Draws.empty()) << "the tick after the last line only ends the typing";
+  const TTick FirstSearch = Tick();
+  EXPECT_TRUE(FirstSearch.Searched());
+  EXPECT_EQ(FirstSearch.Interval, 10);
+  EXPECT_EQ(Host.Switches, 0);
+}
+
+TEST_F(PhoneSequenceTest, FirstLineIsRebuiltAtEachStartWithTheFirstFiveCharactersOfTheTime) {
+  struct TCase {
+    zelmor::TDateTimeText Now;
+    std::string Line;
+  };
+  const TCase Cases[] = {
+      {{"05-04-2024", "14:05:09"}, "Call trans opt:received.05-04-2024 14:05 RBC:Log>"},
+      {{"12-31-99", "9:07:33 PM"}, "Call trans opt:received.12-31-99 9:07: RBC:Log>"},
+      // A day-period name outside ASCII is passed over, so typing goes on.
+      {{"1-2-2025",
+        "\xE5\x8D\x88"
+        "10:05"},
+       "Call trans opt:received.1-2-2025 10 RBC:Log>"},
+  };
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  for (const TCase& C : Cases) {
+    Now = C.Now;
+    Scene.NewSequence();
+    std::string Typed;
+    // A typing tick draws a letter and the cursor after it.
+    for (const TTick& T : RunUntil([](const TTick& T) { return T.Interval == 100; }))
+      if (T.Draws.size() == 2) Typed += T.Draws.front().Ch;
+    EXPECT_EQ(Typed, C.Line);
+    Scene.EndIt();
+  }
+  EXPECT_EQ(Host.Switches, 3);
+}
+
+TEST_F(PhoneSequenceTest, DateOfTheWallClockUsesDashes) {
+  const std::string Date = zelmor::LocalDateTimeText().Date;
+  EXPECT_FALSE(Date.empty());
+  EXPECT_EQ(Date.find('/'), std::string::npos) << Date;
+  EXPECT_EQ(Date.find('.'), std::string::npos) << Date;
+  EXPECT_NE(Date.find('-'), std::string::npos) << Date;
+}
+
+// Checks every search tick of a run: the number row shows exactly the found
+// positions with their digits, the columns of found positions are black, the
+// others flicker, and positions are found one at a time.
+void CheckSearch(const std::vector<TTick>& Ticks, const std::string& Number, int Columns,
+                 int Rows) {
+  std::set<int> FoundBefore;
+  int HighLighted = 0;
+  for (size_t K = 0; K < Ticks.size(); ++K) {
+    const TTick& T = Ticks[K];
+    if (!T.Searched()) continue;
+    // The columns of found positions are black below the number row.
+    std::set<int> Found;
+    for (const TDraw& D : T.Draws)
+      if (D.Call == 'A' && D.Y > NUMBER_ROW_Y) Found.insert(D.X / 20 % 10);
+    for (const auto& [Position, Ch] : T.NumberRow()) {
+      EXPECT_TRUE(Found.count(Position)) << "tick " << K << ": digit " << Position << " shown";
+      ASSERT_LT(size_t(Position), Number.size());
+      EXPECT_EQ(Ch, Number[Position]) << "tick " << K;
+    }
+    for (int Position : Found) {
+      if (size_t(Position) < Number.size() && Number[Position] != ' ') {
+        EXPECT_TRUE(T.NumberRow().count(Position)) << "tick " << K << ": digit " << Position;
+      }
+    }
+    EXPECT_TRUE(std::includes(Found.begin(), Found.end(), FoundBefore.begin(), FoundBefore.end()));
+    EXPECT_LE(Found.size(), FoundBefore.size() + 1) << "tick " << K;
+    FoundBefore = Found;
+
+    int LastX = 0;
+    size_t Cells = 0;
+    for (const TDraw& D : T.Draws) {
+      if (D.Call == 'S') continue;
+      EXPECT_GE(D.X, LastX) << "tick " << K << ": cells go column by column";
+      LastX = D.X;
+      const bool OnNumberRow = D.Y == NUMBER_ROW_Y && D.X < 200;
+      if (OnNumberRow) {
+        EXPECT_EQ(D.Call, 'N');
+        EXPECT_FALSE(D.HighLight) << "tick " << K;
+      } else {
+        ++Cells;
+        EXPECT_EQ(D.Call == 'N', !Found.count(D.X / 20 % 10)) << "tick " << K << ", x " << D.X;
+        HighLighted += D.HighLight;
+      }
+    }
+    EXPECT_EQ(Cells, size_t(Columns * Rows - 10)) << "tick " << K;
+  }
+  EXPECT_EQ(FoundBefore.size(), 10u) << "the last search tick shows the whole number";
+  EXPECT_GT(HighLighted, 0) << "some flickering digits are highlighted";
+}
+
+TEST_F(PhoneSequenceTest, NumberRowShowsOnlyFoundDigits) {
+  const uint32_t Seed = FindSeed("5558462871", 50, false);
+  ASSERT_NE(Seed, 0u);
+  platform::RandSeed(Seed);
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  Scene.NewSequence();
+  SCOPED_TRACE("seed " + std::to_string(Seed));
+  CheckSearch(RunToSwitch(), "5558462871", 20, 2);
+}
+
+TEST_F(PhoneSequenceTest, ShortAndBlankNumbersComplete) {
+  struct TCase {
+    std::string Setting;
+    std::string Shown;  // the ten positions as the finished number row shows them
+  };
+  const TCase Cases[] = {
+      {"123", "123       "},
+      {"", "          "},
+      {"12 45", "12 45     "},
+      {"555846287199", "5558462871"},
+  };
+  for (const TCase& C : Cases) {
+    const uint32_t Seed = FindSeed(C.Setting, 100, false);
+    ASSERT_NE(Seed, 0u) << C.Setting;
+    platform::RandSeed(Seed);
+    TPhoneSequence Scene(C.Setting, 100, Timer, DateTime);
+    Scene.NewSequence();
+    SCOPED_TRACE("number \"" + C.Setting + "\", seed " + std::to_string(Seed));
+    const int Switches = Host.Switches;
+    const std::vector<TTick> Ticks = RunToSwitch();
+    ASSERT_EQ(Host.Switches, Switches + 1) << "the trace completes";
+    CheckSearch(Ticks, C.Shown, 20, 2);
+
+    std::string Row(10, ' ');
+    for (const TTick& T : Ticks)
+      for (const auto& [Position, Ch] : T.NumberRow()) Row[Position] = Ch;
+    EXPECT_EQ(Row, C.Shown);
+    Host.Draws.clear();
+  }
+}
+
+TEST_F(PhoneSequenceTest, CompleteNumberBlinksTheCursorAfterItForFiveSeconds) {
+  const uint32_t Seed = FindSeed("5558462871", 50, false);
+  ASSERT_NE(Seed, 0u);
+  platform::RandSeed(Seed);
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  Scene.NewSequence();
+  RunUntil([](const TTick& T) { return T.Searched(); });
+  const std::vector<TTick> Search = RunUntil([](const TTick& T) { return T.Interval != 10; });
+  for (size_t K = 0; K + 1 < Search.size(); ++K) ASSERT_TRUE(Search[K].Searched()) << K;
+  const TTick& Last = Search.back();
+  EXPECT_EQ(Last.NumberRow().size(), 10u);
+  EXPECT_EQ(Last.Interval, 100);
+
+  for (int B = 0; B < 50; ++B) {
+    const TTick T = Tick();
+    ASSERT_EQ(T.Draws, std::vector<TDraw>{Alpha(B % 2 ? ' ' : CURSOR, 200, 81)}) << "blink " << B;
+    ASSERT_EQ(T.Switched, B == 49) << "blink " << B;
+    if (B < 49) {
+      ASSERT_EQ(T.Interval, 100) << "blink " << B;
+    }
+  }
+}
+
+TEST_F(PhoneSequenceTest, BreakOffHappensOnlyWhileThreeToSixDigitsAreFound) {
+  std::map<int, int> BannersByFound;
+  int Completed = 0;
+  for (uint32_t Seed = 1; Seed <= 300; ++Seed) {
+    platform::RandSeed(Seed);
+    TPhoneSequence Scene("5558462871", 100, Timer, DateTime);
+    Scene.NewSequence();
+    const std::vector<TTick> Ticks = RunToSwitch();
+    Host.Draws.clear();
+    const auto Banner =
+        std::find_if(Ticks.begin(), Ticks.end(), [](auto& T) { return T.Banner(); });
+    if (Banner == Ticks.end()) {
+      ++Completed;
+      continue;
+    }
+    // The number row of the banner tick is the count the chance was taken at.
+    const int Found = int(Banner->NumberRow().size());
+    ++BannersByFound[Found];
+    EXPECT_TRUE(Found >= 3 && Found <= 6) << "seed " << Seed << ": break-off at " << Found;
+    EXPECT_EQ(Banner->Draws.back(), (TDraw{'S', 0, 400, 400})) << "seed " << Seed;
+    EXPECT_EQ(Banner->Interval, 5000) << "seed " << Seed;
+    ASSERT_EQ(Banner + 2, Ticks.end()) << "seed " << Seed << ": one more tick ends the scene";
+    EXPECT_TRUE(Ticks.back().Draws.empty()) << "seed " << Seed;
+    EXPECT_TRUE(Ticks.back().Switched) << "seed " << Seed;
+  }
+  EXPECT_GT(Completed, 0);
+  EXPECT_GT(BannersByFound[3], 0) << "the third digit is within the break-off range";
+  EXPECT_GT(BannersByFound[6], 0) << "the sixth digit is within the break-off range";
+}
+
+TEST_F(PhoneSequenceTest, CertainChancesFindEveryTickAndBreakOffAtTheThirdDigit) {
+  // A hand-edited speed of 110 makes both chances certain.
+  TPhoneSequence Scene("5558462871", 110, Timer, DateTime);
+  Scene.NewSequence();
+  RunUntil([](const TTick& T) { return T.Searched(); });
+  std::vector<size_t> Shown = {0};
+  for (;;) {
+    const TTick T = Tick();
+    Shown.push_back(T.NumberRow().size());
+    if (T.Banner() || T.Switched || Shown.size() > 20) break;
+  }
+  EXPECT_EQ(Shown, (std::vector<size_t>{0, 1, 2, 3}));
+}
+
+TEST_F(PhoneSequenceTest, DigitAreaCoversA1024By768SurfaceWithItsLastCellsCut) {
+  zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  Scene.NewSequence();
+  const TTick First = RunUntil([](const TTick& T) { return T.Searched(); }).back();
+  std::set<int> Xs, Ys;
+  for (const TDraw& D : First.Draws) Xs.insert(D.X), Ys.insert(D.Y);
+  ASSERT_EQ(Xs.size(), 52u);
+  ASSERT_EQ(Ys.size(), 35u);
+  EXPECT_EQ(*Xs.begin(), 0);
+  EXPECT_EQ(*Xs.rbegin(), 1020) << "the last column shows 4 pixels";
+  EXPECT_EQ(*Ys.begin(), 83);
+  EXPECT_EQ(*Ys.rbegin(), 763) << "the last row shows 5 pixels";
+  EXPECT_EQ(First.Draws.size(), 52u * 35u - 10u) << "unfound digits of the number row stay black";
+}
+
+TEST_F(PhoneSequenceTest, EndItReturnsToTheCodeRainInEveryPhase) {
+  const uint32_t Completing = FindSeed("5558462871", 100, false);
+  ASSERT_NE(Completing, 0u);
+  struct TCase {
+    const char* Phase;
+    int Speed;
+    uint32_t Seed;
+    std::function<bool(const TTick&)> Reached;
+  };
+  const TCase Cases[] = {
+      {"typing", 50, 1, [](const TTick&) { return true; }},
+      {"blinking after a line", 50, 1, [](const TTick& T) { return T.Interval == 100; }},
+      {"searching", 50, 1, [](const TTick& T) { return T.Searched(); }},
+      {"final blinking", 100, Completing,
+       [](const TTick& T) { return T.Searched() && T.Interval == 100; }},
+      {"banner", 110, 1, [](const TTick& T) { return T.Banner(); }},
+  };
+  for (const TCase& C : Cases) {
+    platform::RandSeed(C.Seed);
+    TPhoneSequence Scene("5558462871", C.Speed, Timer, DateTime);
+    Scene.NewSequence();
+    const int Switches = Host.Switches;
+    const std::vector<TTick> Ticks = RunUntil(C.Reached);
+    ASSERT_TRUE(C.Reached(Ticks.back())) << C.Phase;
+    ASSERT_EQ(Host.Switches, Switches) << C.Phase;
+    Scene.EndIt();
+    EXPECT_EQ(Host.Switches, Switches + 1) << C.Phase;
+    Host.Draws.clear();
+  }
+}
+
+TEST_F(PhoneSequenceTest, ANewRunFinishesTheBlinkingLeftByThePreviousOne) {
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+
+  // Ended during the first line's blinking, after three of ten blinks: the
+  // seven left are finished at the start of line 0, at the typing pace.
+  Scene.NewSequence();
+  RunUntil([](const TTick& T) { return T.Interval == 100; });
+  for (int B = 0; B < 3; ++B) Tick();
+  Scene.EndIt();
+  Scene.NewSequence();
+  for (int Count = 6; Count >= 0; --Count) {
+    const TTick T = Tick();
+    ASSERT_EQ(T.Draws, std::vector<TDraw>{Alpha(Count % 2 ? CURSOR : ' ', 0, 3)}) << Count;
+    ASSERT_EQ(T.Interval, 10) << Count;
+  }
+  EXPECT_EQ(Tick().Draws, (std::vector<TDraw>{Alpha('C', 0, 3), Alpha(CURSOR, 20, 3)}));
+
+  // Ended by its final blinking: the next run spends one silent tick.
+  const uint32_t Seed = FindSeed("5558462871", 50, false);
+  ASSERT_NE(Seed, 0u);
+  platform::RandSeed(Seed);
+  Scene.NewSequence();
+  RunToSwitch();
+  Scene.NewSequence();
+  const TTick Silent = Tick();
+  EXPECT_TRUE(Silent.Draws.empty()) << ::testing::PrintToString(Silent.Draws);
+  EXPECT_EQ(Silent.Interval, 10);
+  EXPECT_EQ(Tick().Draws, (std::vector<TDraw>{Alpha('C', 0, 3), Alpha(CURSOR, 20, 3)}));
+}
+
+}  // namespace
