@@ -1,0 +1,712 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/IniFile.h"
+#include "platform/Random.h"
+#include "platform/fuzz/IniFileProperties.h"
+
+namespace platform {
+namespace {
+
+using namespace std::literals;
+namespace fs = std::filesystem;
+
+const std::string BOM = "\xEF\xBB\xBF";
+
+// ---------------------------------------------------------------------------
+// Reading a file image
+
+struct TReadCase {
+  const char* Name;
+  std::string File;
+  std::string Section;
+  std::string Key;
+  std::optional<std::string> Expected;
+};
+
+const std::vector<TReadCase> READ_CASES = {
+    // Names and case.
+    {"names ignore ASCII case", "[Trinity]\r\nTrinityTextEnabled=0\r\n", "TRINITY",
+     "TrinitytextEnabled", "0"},
+    {"values keep their case", "[s]\r\nk=MiXeD\r\n", "s", "k", "MiXeD"},
+    {"non-ASCII letters are not folded", "[\xC3\x84]\r\nk=1\r\n", "\xC3\xA4", "k", std::nullopt},
+
+    // Blanks.
+    {"blanks around a header and inside its brackets", " \t[ \vName\t ] \r\nk=v\r\n", "name", "k",
+     "v"},
+    {"blanks around key and value, inner blanks kept", "[s]\n \tkey \v= \t two  words \t\v\n", "s",
+     "key", "two  words"},
+    {"caller's blanks are ignored", "[s]\nkey=v\n", "  s\t", " key ", "v"},
+    {"blanks inside a name matter", "[s]\nk ey=v\n", "s", "key", std::nullopt},
+
+    // Quotes.
+    {"double quotes are removed, inner blanks kept", "[s]\nk=\" quoted  \"\n", "s", "k",
+     " quoted  "},
+    {"single quotes are removed", "[s]\nk='x'\n", "s", "k", "x"},
+    {"quotes after blanks are removed", "[s]\nk =  \"x\"  \n", "s", "k", "x"},
+    {"mismatched quotes stay", "[s]\nk=\"x'\n", "s", "k", "\"x'"},
+    {"an opening quote alone stays", "[s]\nk=\"x\n", "s", "k", "\"x"},
+    {"a lone quote stays", "[s]\nk=\"\n", "s", "k", "\""},
+    {"two quotes are an empty value", "[s]\nk=\"\"\n", "s", "k", ""},
+    {"only one pair is removed", "[s]\nk=\"\"x\"\"\n", "s", "k", "\"x\""},
+    {"inner quotes stay", "[s]\nk=\"a\"b\"\n", "s", "k", "a\"b"},
+    {"key names keep their quotes", "[s]\n\"k\"=1\n", "s", "k", std::nullopt},
+    {"a quoted key name is found with its quotes", "[s]\n\"k\"=1\n", "s", "\"k\"", "1"},
+    {"section names keep their quotes", "[\"s\"]\nk=1\n", "s", "k", std::nullopt},
+
+    // Comments.
+    {"a semicolon line is a comment", "[s]\n;k=1\nk=2\n", "s", "k", "2"},
+    {"an indented semicolon line is a comment", "[s]\n \t;k=1\n", "s", ";k", std::nullopt},
+    {"a hash starts an ordinary key", "[s]\n#k=1\n", "s", "#k", "1"},
+    {"a semicolon inside a value is text", "[s]\nk=1 ; note\n", "s", "k", "1 ; note"},
+    {"text after the bracket of a header is ignored", "[s] k=1\nj=2\n", "s", "j", "2"},
+    {"a key on a header line is no key", "[s] k=1\nj=2\n", "s", "k", std::nullopt},
+
+    // Headers.
+    {"a name ends at the first bracket", "[a]b]\nk=1\n", "a", "k", "1"},
+    {"the rest after the first bracket is not the name", "[a]b]\nk=1\n", "a]b", "k", std::nullopt},
+    {"a header without its bracket opens the section", "[ name \t\nk=1\n", "name", "k", "1"},
+    {"empty brackets name the empty section", "k=0\n[]\nk=1\n", "", "k", "1"},
+    {"lines before the first header are never found", "k=0\n[s]\n", "", "k", std::nullopt},
+    {"a key before a header is not in it", "k=0\n[s]\n", "s", "k", std::nullopt},
+
+    // First wins.
+    {"the first key of a name wins", "[s]\nk=1\nK=2\n", "s", "k", "1"},
+    {"only the first section of a name is searched", "[s]\nk=1\n[t]\n[S]\nj=2\n", "s", "j",
+     std::nullopt},
+    {"the first section of a name is read", "[s]\nk=1\n[t]\nk=3\n[S]\nk=2\n", "s", "k", "1"},
+    {"the section after a duplicate is read", "[s]\n[t]\nk=3\n[S]\nk=2\n", "t", "k", "3"},
+
+    // Keys without values.
+    {"a line without an equals sign is no key", "[s]\nk\n", "s", "k", std::nullopt},
+    {"an empty value is a value", "[s]\nk=\n", "s", "k", ""},
+    {"a value of blanks is empty", "[s]\nk= \t \n", "s", "k", ""},
+    {"the first equals sign splits", "[s]\nk==a=b\n", "s", "k", "=a=b"},
+    {"a line starting with an equals sign is the empty key", "[s]\n=v\n", "s", "", "v"},
+
+    // Line ends.
+    {"CRLF line ends", "[s]\r\nk=v\r\nj=w\r\n", "s", "k", "v"},
+    {"CR line ends", "[s]\rk=v\rj=w\r", "s", "j", "w"},
+    {"mixed line ends", "[s]\r\na=1\rb=2\nc=3\r\n", "s", "c", "3"},
+    {"a missing final line end loses nothing", "[s]\r\nk=last", "s", "k", "last"},
+    {"a header as the last line without a line end", "[s]", "s", "k", std::nullopt},
+
+    // Missing parts.
+    {"an empty file", "", "s", "k", std::nullopt},
+    {"a missing section", "[s]\nk=1\n", "t", "k", std::nullopt},
+    {"a missing key", "[s]\nk=1\n", "s", "j", std::nullopt},
+
+    // Length.
+    {"a long value is cut to 2047 bytes", "[s]\nk=" + std::string(3000, 'x') + "\n", "s", "k",
+     std::string(2047, 'x')},
+    {"a value of 2047 bytes is whole", "[s]\nk=" + std::string(2047, 'x') + "\n", "s", "k",
+     std::string(2047, 'x')},
+    {"a long quoted value loses its quotes before the cut",
+     "[s]\nk=\"" + std::string(2047, 'x') + "\"\n", "s", "k", std::string(2047, 'x')},
+    {"the cut does not split a two-byte character",
+     "[s]\nk=" + std::string(2046, 'x') + "\xC3\xA9" + "\n", "s", "k", std::string(2046, 'x')},
+    {"the cut does not split a four-byte character",
+     "[s]\nk=" + std::string(2044, 'x') + "\xF0\x9F\x98\x80" + "yz\n", "s", "k",
+     std::string(2044, 'x')},
+    {"a character ending at the cut is kept",
+     "[s]\nk=" + std::string(2045, 'x') + "\xC3\xA9" + "yz\n", "s", "k",
+     std::string(2045, 'x') + "\xC3\xA9"},
+    {"invalid bytes are cut where they stand", "[s]\nk=" + std::string(2100, '\x80') + "\n", "s",
+     "k", std::string(2047, '\x80')},
+
+    // Encoding.
+    {"a byte-order mark is skipped", BOM + "[s]\r\nk=1\r\n", "s", "k", "1"},
+    {"a byte-order mark later is text", "[s]\r\n" + BOM + "k=1\r\n", "s", "k", std::nullopt},
+    {"UTF-8 values come back as stored", "[s]\nk=\xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC\n", "s", "k",
+     "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC"},
+    {"invalid UTF-8 comes back as stored", "[s]\nk=\xFF\xFE\xC3\n", "s", "k", "\xFF\xFE\xC3"},
+    {"UTF-8 names are matched byte for byte", "[\xC3\xA9t\xC3\xA9]\nk=1\n", "\xC3\xA9T\xC3\xA9",
+     "K", "1"},
+    {"NUL bytes are ordinary bytes", "[s]\nk\0=a\0b\n"s, "s", "k\0"s, "a\0b"s},
+};
+
+TEST(IniLookupTest, ReadsLikeTheProfileFunctions) {
+  for (const TReadCase& Case : READ_CASES) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(IniLookup(Case.File, Case.Section, Case.Key), Case.Expected);
+  }
+}
+
+struct TKeysCase {
+  const char* Name;
+  std::string File;
+  std::string Section;
+  std::vector<std::string> Expected;
+};
+
+const std::vector<TKeysCase> KEYS_CASES = {
+    {"file order with duplicates, without comments and lines lacking an equals sign",
+     "[s]\r\nb=1\r\n;c=2\r\nnokey\r\n  A = 2\r\nb=3\r\n=4\r\n#d=5\r\n[t]\r\nz=1\r\n",
+     "S",
+     {"b", "A", "b", "", "#d"}},
+    {"only the first section of a name", "[s]\nk=1\n[t]\nx=1\n[S]\nj=2\n", "s", {"k"}},
+    {"keys before the first header belong to none", "a=1\n[s]\nb=2\n", "", {}},
+    {"an empty section", "[s]\n; nothing\n[t]\nx=1\n", "s", {}},
+    {"a missing section", "[s]\nk=1\n", "t", {}},
+    {"a last line without a line end", "[s]\nk=1", "s", {"k"}},
+};
+
+TEST(IniLookupTest, ListsTheKeysOfASection) {
+  for (const TKeysCase& Case : KEYS_CASES) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(IniSectionKeys(Case.File, Case.Section), Case.Expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+struct TIntegerCase {
+  std::string Text;
+  std::optional<int32_t> Expected;
+};
+
+const std::vector<TIntegerCase> INTEGER_CASES = {
+    {"0", 0},
+    {"42", 42},
+    {"+42", 42},
+    {"-42", -42},
+    {"0042", 42},
+    {"00000000000000000000042", 42},
+    {"0x20", 32},
+    {"0X20", 32},
+    {"0x1", 1},
+    {"$20", 32},
+    {"$ff", 255},
+    {"$FF", 255},
+    {"-$10", -16},
+    {"+$10", 16},
+    {"0x7FFFFFFF", 2147483647},
+    {"$FFFFFFFF", -1},
+    {"$80000000", std::numeric_limits<int32_t>::min()},
+    {"-$FFFFFFFF", 1},
+    {"2147483647", 2147483647},
+    {"-2147483648", std::numeric_limits<int32_t>::min()},
+    {"2147483648", std::nullopt},
+    {"-2147483649", std::nullopt},
+    {"4294967296", std::nullopt},
+    {"99999999999999999999999", std::nullopt},
+    {"$100000000", std::nullopt},
+    {"0x100000000", std::nullopt},
+    {"", std::nullopt},
+    {"0x", std::nullopt},
+    {"0X", std::nullopt},
+    {"$", std::nullopt},
+    {"-", std::nullopt},
+    {"+", std::nullopt},
+    {"-$", std::nullopt},
+    {"0xg", std::nullopt},
+    {"$-10", std::nullopt},
+    {"0x-10", std::nullopt},
+    {"-0x10", std::nullopt},
+    {"x10", std::nullopt},
+    {"--1", std::nullopt},
+    {"12 3", std::nullopt},
+    {" 12", std::nullopt},
+    {"12 ", std::nullopt},
+    {"abc", std::nullopt},
+    {"1e3", std::nullopt},
+    {"1.0", std::nullopt},
+    {"0b1", std::nullopt},
+    {"12abc", std::nullopt},
+    {"\xD9\xA3", std::nullopt},
+    {"1\0"s, std::nullopt},
+};
+
+TEST(ParseIniIntegerTest, ReadsLikeTheWrapper) {
+  for (const TIntegerCase& Case : INTEGER_CASES) {
+    SCOPED_TRACE(Case.Text);
+    EXPECT_EQ(ParseIniInteger(Case.Text), Case.Expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Files on disk
+
+class TIniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string Pattern = (fs::temp_directory_path() / "inifile-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
+    FDir = Pattern;
+  }
+  void TearDown() override { fs::remove_all(FDir); }
+
+  std::string PathOf(const std::string& Name) const { return (FDir / Name).string(); }
+
+  std::string Put(const std::string& Name, std::string_view Bytes) const {
+    std::ofstream(PathOf(Name), std::ios::binary).write(Bytes.data(), Bytes.size());
+    return PathOf(Name);
+  }
+
+  static std::optional<std::string> Get(const std::string& Path) {
+    if (!fs::is_regular_file(Path)) return std::nullopt;
+    std::ifstream In(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(In), {});
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> Names;
+    for (const fs::directory_entry& Entry : fs::directory_iterator(FDir))
+      Names.push_back(Entry.path().filename().string());
+    std::sort(Names.begin(), Names.end());
+    return Names;
+  }
+
+  fs::path FDir;
+};
+
+TEST_F(TIniFileTest, MissingFileGivesTheDefaults) {
+  const TIniFile Ini(PathOf("absent.ini"));
+  EXPECT_EQ(Ini.ReadString("s", "k", "fallback"), "fallback");
+  EXPECT_EQ(Ini.ReadInteger("s", "k", -7), -7);
+  EXPECT_TRUE(Ini.ReadBool("s", "k", true));
+  EXPECT_FALSE(Ini.ReadBool("s", "k", false));
+  EXPECT_TRUE(Ini.ReadSection("s").empty());
+  EXPECT_FALSE(Ini.SectionExists("s"));
+  EXPECT_FALSE(Ini.ValueExists("s", "k"));
+}
+
+TEST_F(TIniFileTest, ReadsTypedValuesFromTheFile) {
+  const TIniFile Ini(Put("a.ini",
+                         "[Common]\r\nResolution = \"0x10\"\r\nText= Wake up \r\nBad=12 3\r\n"
+                         "Empty=\r\n[Quiet]\r\n; no keys here\r\n"));
+  EXPECT_EQ(Ini.ReadInteger("common", "resolution", 0), 16);
+  EXPECT_EQ(Ini.ReadInteger("Common", "Bad", 5), 5);
+  EXPECT_EQ(Ini.ReadInteger("Common", "Empty", 5), 5);
+  EXPECT_EQ(Ini.ReadString("Common", "Text", "x"), "Wake up");
+  EXPECT_EQ(Ini.ReadString("Common", "Empty", "x"), "");
+  EXPECT_EQ(Ini.ReadSection("COMMON"),
+            (std::vector<std::string>{"Resolution", "Text", "Bad", "Empty"}));
+  EXPECT_TRUE(Ini.ValueExists("Common", "EMPTY"));
+  EXPECT_FALSE(Ini.ValueExists("Common", "Missing"));
+  EXPECT_TRUE(Ini.SectionExists("quiet"));
+  EXPECT_FALSE(Ini.SectionExists("Loud"));
+}
+
+struct TBoolCase {
+  std::optional<std::string> Stored;  // nullopt: no such key
+  bool WithDefaultFalse;
+  bool WithDefaultTrue;
+};
+
+TEST_F(TIniFileTest, ReadsBooleansAsIntegers) {
+  const std::vector<TBoolCase> Cases = {
+      {"1", true, true},       {"0", false, false},         {"2", true, true},
+      {"-1", true, true},      {"$0", false, false},        {"0x01", true, true},
+      {"yes", false, true},    {"true", false, true},       {"", false, true},
+      {"\"0\"", false, false}, {std::nullopt, false, true},
+  };
+  for (const TBoolCase& Case : Cases) {
+    SCOPED_TRACE(Case.Stored.value_or("(no key)"));
+    const TIniFile Ini(Put("b.ini", Case.Stored ? "[s]\r\nk=" + *Case.Stored + "\r\n" : "[s]\r\n"));
+    EXPECT_EQ(Ini.ReadBool("s", "k", false), Case.WithDefaultFalse);
+    EXPECT_EQ(Ini.ReadBool("s", "k", true), Case.WithDefaultTrue);
+  }
+}
+
+enum TOperation { opWrite, opDelete, opErase };
+
+struct TWriteCase {
+  const char* Name;
+  std::optional<std::string> Before;  // nullopt: no file
+  TOperation Operation;
+  std::string Section;
+  std::string Key;
+  std::string Value;
+  bool Result;
+  std::optional<std::string> After;  // nullopt: no file
+};
+
+const std::vector<TWriteCase> WRITE_CASES = {
+    // Creating and appending.
+    {"a missing file is created", std::nullopt, opWrite, "Settings", "PhoneNumber", "555", true,
+     "[Settings]\r\nPhoneNumber=555\r\n"},
+    {"the caller's blanks are not written", std::nullopt, opWrite, " Settings\t", " Key ", "v",
+     true, "[Settings]\r\nKey=v\r\n"},
+    {"values are written as they stand", std::nullopt, opWrite, "s", "k", " \"a\"=;#[b] ", true,
+     "[s]\r\nk= \"a\"=;#[b] \r\n"},
+    {"an empty file gets the section", "", opWrite, "s", "k", "v", true, "[s]\r\nk=v\r\n"},
+    {"a new section goes at the end", "; top\r\n[a]\r\nx=1\r\n", opWrite, "b", "y", "2", true,
+     "; top\r\n[a]\r\nx=1\r\n[b]\r\ny=2\r\n"},
+    {"a new section after a last line without a line end", "[a]\nx=1", opWrite, "b", "y", "2", true,
+     "[a]\nx=1\r\n[b]\r\ny=2\r\n"},
+    {"a new section after a CR line end", "[a]\rx=1\r", opWrite, "b", "y", "2", true,
+     "[a]\rx=1\r[b]\r\ny=2\r\n"},
+    {"keys before the first header are in no section", "k=0\r\n", opWrite, "", "k", "1", true,
+     "k=0\r\n[]\r\nk=1\r\n"},
+    {"a byte-order mark stays in front", BOM, opWrite, "s", "k", "v", true, BOM + "[s]\r\nk=v\r\n"},
+
+    // New keys.
+    {"a new key goes after the last key of its section",
+     "[a]\r\nx=1\r\n; note\r\n\r\n[b]\r\nz=3\r\n", opWrite, "A", "y", "2", true,
+     "[a]\r\nx=1\r\ny=2\r\n; note\r\n\r\n[b]\r\nz=3\r\n"},
+    {"a new key goes after the last key, not after other lines", "[a]\nx=1\nno key here\nw=0\n;c\n",
+     opWrite, "a", "y", "2", true, "[a]\nx=1\nno key here\nw=0\ny=2\r\n;c\n"},
+    {"a new key of an empty section goes after its header", "[a]\n; c\n[b]\n", opWrite, "a", "y",
+     "2", true, "[a]\ny=2\r\n; c\n[b]\n"},
+    {"a new key after a last line without a line end", "[a]\nk=1", opWrite, "a", "j", "2", true,
+     "[a]\nk=1\r\nj=2\r\n"},
+    {"a new key after a header without a line end", "[a", opWrite, "a", "j", "2", true,
+     "[a\r\nj=2\r\n"},
+    {"a new key after a CR line end", "[a]\rk=1\r", opWrite, "a", "j", "2", true,
+     "[a]\rk=1\rj=2\r\n"},
+
+    // Replacing.
+    {"a value is replaced in place, the key keeps its spelling",
+     "; top\n[A]\n  Speed = 5 \nother=x\n", opWrite, "a", "SPEED", "7", true,
+     "; top\n[A]\n  Speed =7\r\nother=x\n"},
+    {"a last line without a line end is replaced", "[a]\nk=1", opWrite, "a", "k", "2", true,
+     "[a]\nk=2\r\n"},
+    {"a quoted value is replaced whole", "[a]\r\nk=\"old\"\r\n", opWrite, "a", "k", "new", true,
+     "[a]\r\nk=new\r\n"},
+    {"the same value rewrites nothing", "[a]\r\nk=1\r\n", opWrite, "a", "k", "1", true,
+     "[a]\r\nk=1\r\n"},
+    {"a byte-order mark stays when a value is replaced", BOM + "[a]\r\nk=1\r\n", opWrite, "a", "k",
+     "2", true, BOM + "[a]\r\nk=2\r\n"},
+    {"only the first of duplicated keys is replaced", "[a]\nk=1\nk=2\n", opWrite, "a", "K", "3",
+     true, "[a]\nk=3\r\nk=2\n"},
+    {"only the first of duplicated sections gets a key", "[a]\nk=1\n[a]\nk=2\n", opWrite, "a", "j",
+     "3", true, "[a]\nk=1\nj=3\r\n[a]\nk=2\n"},
+
+    // Deleting keys.
+    {"a key's line is removed", "[a]\r\nx=1\r\ny=2\r\n", opDelete, "a", "X", "", true,
+     "[a]\r\ny=2\r\n"},
+    {"the header stays when its last key goes", "[a]\r\nx=1\r\n", opDelete, "a", "x", "", true,
+     "[a]\r\n"},
+    {"a last line without a line end is removed", "[a]\nx=1\ny=2", opDelete, "a", "y", "", true,
+     "[a]\nx=1\n"},
+    {"only the first of duplicated keys is removed", "[a]\nk=1\nk=2\n", opDelete, "a", "k", "",
+     true, "[a]\nk=2\n"},
+    {"a key of a later duplicate section is not removed", "[a]\n[a]\nk=2\n", opDelete, "a", "k", "",
+     true, "[a]\n[a]\nk=2\n"},
+    {"deleting a missing key changes nothing", "[a]\nx=1\n", opDelete, "a", "y", "", true,
+     "[a]\nx=1\n"},
+    {"deleting in a missing section changes nothing", "[a]\nx=1\n", opDelete, "b", "x", "", true,
+     "[a]\nx=1\n"},
+    {"deleting in a missing file creates none", std::nullopt, opDelete, "a", "x", "", true,
+     std::nullopt},
+
+    // Erasing sections.
+    {"a section goes with all its lines", "; top\r\n[a]\r\nx=1\r\n;c\r\n\r\n[b]\r\ny=2\r\n",
+     opErase, "A", "", "", true, "; top\r\n[b]\r\ny=2\r\n"},
+    {"the last section goes up to the file's end", "[a]\r\nx=1\r\n[b]\r\ny=2", opErase, "b", "", "",
+     true, "[a]\r\nx=1\r\n"},
+    {"only the first of duplicated sections goes", "[a]\nk=1\n[b]\n[a]\nk=2\n", opErase, "a", "",
+     "", true, "[b]\n[a]\nk=2\n"},
+    {"an empty section goes", "[a]\n[b]\nk=1\n", opErase, "a", "", "", true, "[b]\nk=1\n"},
+    {"a byte-order mark stays when the first section goes", BOM + "[a]\r\nk=1\r\n", opErase, "a",
+     "", "", true, BOM},
+    {"erasing a missing section changes nothing", "[a]\nk=1\n", opErase, "b", "", "", true,
+     "[a]\nk=1\n"},
+    {"erasing in a missing file creates none", std::nullopt, opErase, "a", "", "", true,
+     std::nullopt},
+
+    // Refused names and values.
+    {"a value holding LF", "[a]\r\n", opWrite, "a", "k", "1\nb=2", false, "[a]\r\n"},
+    {"a value holding CR", "[a]\r\n", opWrite, "a", "k", "1\r[b]", false, "[a]\r\n"},
+    {"a value holding NUL", "[a]\r\n", opWrite, "a", "k", "1\0"s, false, "[a]\r\n"},
+    {"a key holding LF", "[a]\r\n", opWrite, "a", "k\nj", "1", false, "[a]\r\n"},
+    {"a key ending in CR", "[a]\r\n", opWrite, "a", "k\r", "1", false, "[a]\r\n"},
+    {"a key holding NUL", "[a]\r\n", opWrite, "a", "k\0"s, "1", false, "[a]\r\n"},
+    {"a key holding an equals sign", "[a]\r\n", opWrite, "a", "k=j", "1", false, "[a]\r\n"},
+    {"a key starting with a semicolon", "[a]\r\n", opWrite, "a", ";k", "1", false, "[a]\r\n"},
+    {"a key starting with a semicolon after blanks", "[a]\r\n", opWrite, "a", " \t;k", "1", false,
+     "[a]\r\n"},
+    {"a key starting with a bracket", "[a]\r\n", opWrite, "a", "[b]", "1", false, "[a]\r\n"},
+    {"a section holding LF", "[a]\r\n", opWrite, "a]\n[b", "k", "1", false, "[a]\r\n"},
+    {"a section holding a closing bracket", "[a]\r\n", opWrite, "a]b", "k", "1", false, "[a]\r\n"},
+    {"a section holding NUL", std::nullopt, opWrite, "a\0"s, "k", "1", false, std::nullopt},
+    {"deleting a key holding LF", "[a]\r\nk=1\r\n", opDelete, "a", "k\n", "", false,
+     "[a]\r\nk=1\r\n"},
+    {"erasing a section holding CR", "[a]\r\nk=1\r\n", opErase, "a\r", "", "", false,
+     "[a]\r\nk=1\r\n"},
+};
+
+TEST_F(TIniFileTest, WritesLikeTheProfileFunctions) {
+  const std::string Path = PathOf("w.ini");
+  for (const TWriteCase& Case : WRITE_CASES) {
+    SCOPED_TRACE(Case.Name);
+    fs::remove(Path);
+    if (Case.Before) Put("w.ini", *Case.Before);
+    TIniFile Ini(Path);
+    bool Result = false;
+    switch (Case.Operation) {
+      case opWrite:
+        Result = Ini.WriteString(Case.Section, Case.Key, Case.Value);
+        break;
+      case opDelete:
+        Result = Ini.DeleteKey(Case.Section, Case.Key);
+        break;
+      case opErase:
+        Result = Ini.EraseSection(Case.Section);
+        break;
+    }
+    EXPECT_EQ(Result, Case.Result);
+    EXPECT_EQ(Get(Path), Case.After);
+    EXPECT_EQ(FolderEntries(),
+              Case.After ? std::vector<std::string>{"w.ini"} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(TIniFileTest, WritesIntegersInDecimalAndBooleansAsDigits) {
+  TIniFile Ini(PathOf("n.ini"));
+  EXPECT_TRUE(Ini.WriteInteger("n", "Negative", -16));
+  EXPECT_TRUE(Ini.WriteInteger("n", "Min", std::numeric_limits<int32_t>::min()));
+  EXPECT_TRUE(Ini.WriteInteger("n", "Max", std::numeric_limits<int32_t>::max()));
+  EXPECT_TRUE(Ini.WriteBool("n", "On", true));
+  EXPECT_TRUE(Ini.WriteBool("n", "Off", false));
+  EXPECT_EQ(Get(Ini.FileName()),
+            "[n]\r\nNegative=-16\r\nMin=-2147483648\r\nMax=2147483647\r\nOn=1\r\nOff=0\r\n");
+}
+
+TEST_F(TIniFileTest, WrittenValuesReadBack) {
+  struct TEntry {
+    std::string Section, Key, Value;
+  };
+  const std::vector<TEntry> Entries = {
+      {"Common", "Resolution", "3"},
+      {"Common", "Text", "=;#[not a section] \"inner\" 'quotes'"},
+      {"Common", "Unicode", "\xE6\x97\xA5\xE6\x9C\xAC \xC3\xBC \xF0\x9F\x98\x80"},
+      {"Common", "Empty", ""},
+      {"Code", "Long", std::string(2047, 'L')},
+      {"Code", "Hex", "0x1F"},
+      {"", "Nameless", "section"},
+      {"Phone", "Line0", "first"},
+      {"Phone", "Line1", "second"},
+      {"Phone", "line0", "first again"},  // the same key in other case
+  };
+  TIniFile Writer(PathOf("round.ini"));
+  for (const TEntry& E : Entries) ASSERT_TRUE(Writer.WriteString(E.Section, E.Key, E.Value));
+  ASSERT_TRUE(Writer.WriteInteger("Numbers", "Min", std::numeric_limits<int32_t>::min()));
+  ASSERT_TRUE(Writer.WriteBool("Numbers", "Flag", false));
+
+  const TIniFile Reader(PathOf("round.ini"));
+  EXPECT_EQ(Reader.ReadString("Common", "Resolution", ""), "3");
+  EXPECT_EQ(Reader.ReadString("Common", "Text", ""), Entries[1].Value);
+  EXPECT_EQ(Reader.ReadString("Common", "Unicode", ""), Entries[2].Value);
+  EXPECT_EQ(Reader.ReadString("Common", "Empty", "default"), "");
+  EXPECT_EQ(Reader.ReadString("Code", "Long", ""), Entries[4].Value);
+  EXPECT_EQ(Reader.ReadInteger("Code", "Hex", 0), 31);
+  EXPECT_EQ(Reader.ReadString("", "Nameless", ""), "section");
+  EXPECT_EQ(Reader.ReadString("Phone", "LINE0", ""), "first again");
+  EXPECT_EQ(Reader.ReadInteger("Numbers", "Min", 0), std::numeric_limits<int32_t>::min());
+  EXPECT_FALSE(Reader.ReadBool("Numbers", "Flag", true));
+  EXPECT_EQ(Reader.ReadSection("Common"),
+            (std::vector<std::string>{"Resolution", "Text", "Unicode", "Empty"}));
+  EXPECT_EQ(Reader.ReadSection("Phone"), (std::vector<std::string>{"Line0", "Line1"}));
+
+  // A second round of edits on the written file.
+  ASSERT_TRUE(Writer.WriteInteger("common", "RESOLUTION", 4));
+  ASSERT_TRUE(Writer.DeleteKey("Common", "Text"));
+  ASSERT_TRUE(Writer.EraseSection("Code"));
+  ASSERT_TRUE(Writer.WriteString("Common", "Added", "last"));
+  EXPECT_EQ(Reader.ReadInteger("Common", "Resolution", 0), 4);
+  EXPECT_FALSE(Reader.ValueExists("Common", "Text"));
+  EXPECT_FALSE(Reader.SectionExists("Code"));
+  EXPECT_EQ(Reader.ReadString("Phone", "Line1", ""), "second");
+  EXPECT_EQ(Reader.ReadSection("Common"),
+            (std::vector<std::string>{"Resolution", "Unicode", "Empty", "Added"}));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"round.ini"});
+}
+
+TEST_F(TIniFileTest, DoesNotCreateTheFolder) {
+  TIniFile Ini(PathOf("absent/x.ini"));
+  EXPECT_FALSE(Ini.WriteString("s", "k", "v"));
+  EXPECT_FALSE(fs::exists(PathOf("absent")));
+}
+
+TEST_F(TIniFileTest, AFolderInPlaceOfTheFileIsNeitherReadNorReplaced) {
+  fs::create_directory(PathOf("x.ini"));
+  TIniFile Ini(PathOf("x.ini"));
+  EXPECT_EQ(Ini.ReadString("s", "k", "d"), "d");
+  EXPECT_FALSE(Ini.WriteString("s", "k", "v"));
+  EXPECT_FALSE(Ini.EraseSection("s"));
+  EXPECT_TRUE(fs::is_directory(PathOf("x.ini")));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"x.ini"});
+}
+
+// A write that runs out of room must leave the old file whole and no
+// temporary file behind. The file size limit makes the write fail part way
+// even for a privileged user.
+TEST_F(TIniFileTest, FailedWriteLeavesTheFileAsItWas) {
+  const std::string Before = "; keep me\r\n[s]\r\nk=1\r\n";
+  TIniFile Ini(Put("full.ini", Before));
+
+  rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  rlimit Small = Old;
+  Small.rlim_cur = 4096;
+  const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  const bool Written = Ini.WriteString("s", "k", std::string(20000, 'x'));
+  setrlimit(RLIMIT_FSIZE, &Old);
+  signal(SIGXFSZ, OldHandler);
+
+  EXPECT_FALSE(Written);
+  EXPECT_EQ(Get(Ini.FileName()), Before);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"full.ini"});
+}
+
+TEST_F(TIniFileTest, KeepsThePermissionsOfTheFile) {
+  TIniFile Ini(Put("p.ini", "[s]\r\nk=1\r\n"));
+  fs::permissions(Ini.FileName(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+  EXPECT_EQ(fs::status(Ini.FileName()).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Ini.ReadString("s", "k", ""), "2");
+}
+
+TEST_F(TIniFileTest, WritesThroughASymbolicLink) {
+  Put("target.ini", "[s]\r\nk=1\r\n");
+  fs::create_symlink("target.ini", PathOf("link.ini"));
+  TIniFile Ini(PathOf("link.ini"));
+  ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
+  EXPECT_EQ(Get(PathOf("target.ini")), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "target.ini"}));
+}
+
+// ---------------------------------------------------------------------------
+// Robustness on arbitrary bytes
+
+constexpr uint32_t CORPUS_SEED = 20240611u;
+
+std::string RandomBytes(size_t Count, std::string_view Alphabet) {
+  std::string Bytes(Count, '\0');
+  for (char& C : Bytes)
+    C = Alphabet.empty()
+            ? static_cast<char>(Random(256))
+            : Alphabet[static_cast<size_t>(Random(static_cast<int32_t>(Alphabet.size())))];
+  return Bytes;
+}
+
+// Lines that look like a profile file, with every kind of damage mixed in.
+std::string RandomProfileLines(size_t Count) {
+  static const std::string_view NAMES[] = {
+      "s", "S", " s ", "k", "K", "", "a]b", "\xC3\xA9", "\xFF\xC3", "\"q\"", "k\0"sv.substr(0, 2)};
+  static const std::string_view LINE_ENDS[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r", ""};
+  std::string Out;
+  while (Out.size() < Count) {
+    const std::string_view Name = NAMES[Random(static_cast<int32_t>(std::size(NAMES)))];
+    switch (Random(8)) {
+      case 0:
+        Out += "[" + std::string(Name) + (Random(4) ? "]" : "");
+        break;
+      case 1:
+        Out += ";" + std::string(Name) + "=c";
+        break;
+      case 2:
+        Out += std::string(Name);
+        break;
+      case 3:
+        Out += std::string(Name) + "=" + RandomBytes(Random(3000), "xy \t\"'=\x80\xC3\xA9");
+        break;
+      case 4:
+        Out += RandomBytes(Random(64), "");
+        break;
+      default:
+        Out += std::string(Name) + " = " + std::string(Name);
+        break;
+    }
+    Out += LINE_ENDS[Random(static_cast<int32_t>(std::size(LINE_ENDS)))];
+  }
+  return Out;
+}
+
+struct TCorpusEntry {
+  std::string Name;
+  std::string Bytes;
+};
+
+std::vector<TCorpusEntry> MakeCorpus() {
+  RandSeed(CORPUS_SEED);
+  const std::string_view PROFILE_BYTES = "[]=;\"' \t\v\r\n\r\nskSK\0\xFF\xC3\xA9\xEF\xBB\xBF"sv;
+  std::vector<TCorpusEntry> Corpus = {
+      {"uniform random bytes", RandomBytes(1 << 20, "")},
+      {"random profile characters", RandomBytes(1 << 20, PROFILE_BYTES)},
+      {"random profile lines", RandomProfileLines(2 << 20)},
+      {"one value line of 4 MB", "[s]\nk=" + std::string(4 << 20, 'x')},
+      {"one line without an equals sign", "[s]\n" + std::string(1 << 20, 'k')},
+      {"one unterminated header", "[" + std::string(1 << 20, 's')},
+      {"the same section again and again",
+       [] {
+         std::string Bytes;
+         for (int I = 0; I < 100000; ++I) Bytes += "[s]\r\n";
+         return Bytes;
+       }()},
+      {"a hundred thousand keys",
+       [] {
+         std::string Bytes = "[s]\n";
+         for (int I = 0; I < 100000; ++I) Bytes += "k" + std::to_string(I % 1000) + "=v\n";
+         return Bytes;
+       }()},
+      {"only CR bytes", std::string(1 << 20, '\r')},
+      {"only LF bytes", std::string(1 << 20, '\n')},
+      {"only NUL bytes", std::string(1 << 20, '\0')},
+      {"only equals signs", std::string(1 << 20, '=')},
+      {"only opening brackets", std::string(1 << 20, '[')},
+      {"only quotes", "[s]\nk=" + std::string(1 << 20, '"')},
+      {"invalid UTF-8 everywhere", "\xEF\xBB[\xC3]\n\xFF\xFE=\xC0\x80\xED\xA0\x80\n" +
+                                       RandomBytes(1 << 19, "\x80\xBF\xC0\xC1\xF5\xFF\xE0\xF0")},
+      {"a byte-order mark alone", BOM},
+      {"an empty file", ""},
+  };
+  return Corpus;
+}
+
+struct TCallerCase {
+  std::string Section, Key, Value;
+};
+
+const std::vector<TCallerCase> CALLER_CASES = {
+    {"s", "k", "v"},   {" S ", "K ", " 'q' "}, {"", "", std::string(2100, 'w')},
+    {"", "k", "\xC3"}, {"s", "k0", "v"},       {"absent", "absent", "v"},
+    {"s", ";k", "v"},  {"s", "k=v", "v"},      {"s", "k", "x\ny"},
+    {"a]b", "k", "v"}, {"s\r", "k", "v"},
+};
+
+TEST_F(TIniFileTest, ArbitraryBytesKeepEveryProperty) {
+  SCOPED_TRACE("seed " + std::to_string(CORPUS_SEED));
+  const std::string Path = PathOf("corpus.ini");
+  for (const TCorpusEntry& Entry : MakeCorpus()) {
+    SCOPED_TRACE(Entry.Name);
+    // Names the file uses, names it does not, and names the writers refuse.
+    for (const TCallerCase& Call : CALLER_CASES)
+      EXPECT_EQ(CheckIniProperties(Entry.Bytes, Call.Section, Call.Key, Call.Value), "")
+          << "section '" << Call.Section << "' key '" << Call.Key << "'";
+
+    // The file object reads and writes exactly what the image functions give.
+    Put("corpus.ini", Entry.Bytes);
+    TIniFile Ini(Path);
+    const std::optional<std::string> Expected = IniLookup(Entry.Bytes, "s", "k");
+    EXPECT_EQ(Ini.ReadString("s", "k", "\x01"), Expected.value_or("\x01"));
+    EXPECT_EQ(Ini.ReadInteger("s", "k", -99), ParseIniInteger(Expected.value_or("")).value_or(-99));
+    EXPECT_EQ(Ini.ReadSection("s"), IniSectionKeys(Entry.Bytes, "s"));
+    EXPECT_TRUE(Ini.WriteString("s", "k", "written"));
+    EXPECT_TRUE(Get(Path) == IniWriteString(Entry.Bytes, "s", "k", "written"));
+    EXPECT_EQ(Ini.ReadString("s", "k", ""), "written");
+  }
+}
+
+}  // namespace
+}  // namespace platform
