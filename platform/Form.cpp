@@ -1,0 +1,408 @@
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace platform {
+
+namespace {
+
+TForm* TheMainForm = nullptr;
+int CursorCount = 0;
+
+bool HaveGui() {
+  return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+int VirtualKey(const QKeyEvent* Event) {
+  const int Key = Event->key();
+  switch (Key) {
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Shift:
+      return 0x10;
+    case Qt::Key_Control:
+      return 0x11;
+    case Qt::Key_Alt:
+      return 0x12;
+    default:
+      break;
+  }
+  if ((Key >= Qt::Key_0 && Key <= Qt::Key_9) || (Key >= Qt::Key_A && Key <= Qt::Key_Z)) return Key;
+  if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return 0x70 + (Key - Qt::Key_F1);
+  // Every other key is still a key: something non-zero that no named key uses.
+  return 0xFF;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton B) {
+  if (B == Qt::RightButton) return mbRight;
+  if (B == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
+
+TRect Unite(const TRect& A, const TRect& B) {
+  if (A.Empty()) return B;
+  if (B.Empty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
+}  // namespace
+
+class TFormWidget;
+
+// The forms with screen output waiting for the next flush point.
+static std::vector<TForm::TImpl*> Pending;
+static void PresentPending();
+
+class TWindowSurface final : public TDrawSurface {
+ public:
+  explicit TWindowSurface(TForm::TImpl* Owner) : Owner(Owner) {}
+  TBitmap32* Bitmap() override;
+  void Changed(const TRect& Area) override;
+  int BitsPerPixel() const override;
+  int LogPixelsY() const override;
+  TForm::TImpl* Owner;
+};
+
+struct TForm::TImpl {
+  TForm& Form;
+  std::string Caption;
+  TRect Bounds;
+  TBorderStyle Border = bsSizeable;
+  TColorRef Colour = RGB(240, 240, 240);
+  TBitmap32 Image;
+  TRect Dirty;
+  bool Closing = false;
+  std::shared_ptr<TWindowSurface> Surface;
+  std::unique_ptr<TFormWidget> Widget;
+
+  explicit TImpl(TForm& F) : Form(F), Surface(std::make_shared<TWindowSurface>(this)) {
+    static bool HookInstalled = false;
+    if (!HookInstalled) {
+      SetFlushHook(PresentPending);
+      HookInstalled = true;
+    }
+  }
+  ~TImpl();
+
+  void MarkDirty(const TRect& Area) {
+    if (Dirty.Empty()) Pending.push_back(this);
+    Dirty = Unite(Dirty, Area);
+  }
+
+  void Present();
+  void EnsureWidget();
+  void ApplyGeometry();
+  void ApplyFlags();
+  // The close sequence shared by Close and a close that the system asks for.
+  // False when a close is already running.
+  bool RunClose() {
+    if (Closing) return false;
+    Closing = true;
+    if (Form.OnClose) Form.OnClose();
+    Closing = false;
+    return true;
+  }
+  void AfterClose() {
+    if (TheMainForm == &Form)
+      if (TApplication* App = TApplication::Instance()) App->Terminate(0);
+  }
+};
+
+class TFormWidget final : public QWidget {
+ public:
+  explicit TFormWidget(TForm::TImpl& Impl) : FImpl(Impl) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    TBitmap32& Image = FImpl.Image;
+    QPainter P(this);
+    if (Image.Empty()) {
+      P.fillRect(Event->rect(),
+                 QColor(GetRValue(FImpl.Colour), GetGValue(FImpl.Colour), GetBValue(FImpl.Colour)));
+      return;
+    }
+    const QImage View(reinterpret_cast<const uchar*>(Image.Bits()), Image.Width(), Image.Height(),
+                      Image.Width() * 4, QImage::Format_RGB32);
+    for (const QRect& R : Event->region()) P.drawImage(R.topLeft(), View, R);
+  }
+  void showEvent(QShowEvent* Event) override {
+    if (!Event->spontaneous() && FImpl.Form.OnShow) FImpl.Form.OnShow();
+  }
+  void closeEvent(QCloseEvent* Event) override {
+    if (FImpl.RunClose()) FImpl.AfterClose();
+    Event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* Event) override {
+    const QPoint P = Event->position().toPoint();
+    if (FImpl.Form.OnMouseMove) FImpl.Form.OnMouseMove(P.x(), P.y());
+  }
+  void mousePressEvent(QMouseEvent* Event) override {
+    const QPoint P = Event->position().toPoint();
+    if (FImpl.Form.OnMouseDown) FImpl.Form.OnMouseDown(ButtonOf(Event->button()), P.x(), P.y());
+  }
+  void keyReleaseEvent(QKeyEvent* Event) override {
+    if (Event->isAutoRepeat()) return;
+    if (FImpl.Form.OnKeyUp) FImpl.Form.OnKeyUp(VirtualKey(Event));
+  }
+
+ private:
+  TForm::TImpl& FImpl;
+};
+
+TBitmap32* TWindowSurface::Bitmap() {
+  return Owner ? &Owner->Image : nullptr;
+}
+
+void TWindowSurface::Changed(const TRect& Area) {
+  if (Owner) Owner->MarkDirty(Area);
+}
+
+int TWindowSurface::BitsPerPixel() const {
+  return HaveGui() ? ScreenBitsPerPixel() : 32;
+}
+
+int TWindowSurface::LogPixelsY() const {
+  if (Owner && Owner->Widget)
+    if (const QScreen* Screen = Owner->Widget->screen())
+      return int(std::lround(Screen->logicalDotsPerInchY()));
+  return TDrawSurface::LogPixelsY();
+}
+
+TForm::TImpl::~TImpl() {
+  Surface->Owner = nullptr;
+  std::erase(Pending, this);
+  if (TheMainForm == &Form) TheMainForm = nullptr;
+}
+
+void TForm::TImpl::Present() {
+  const TRect R = Dirty;
+  Dirty = {};
+  if (Widget && Widget->isVisible() && !R.Empty())
+    Widget->repaint(QRect(R.Left, R.Top, R.Width(), R.Height()));
+}
+
+static void PresentPending() {
+  std::vector<TForm::TImpl*> Forms;
+  Forms.swap(Pending);
+  for (TForm::TImpl* Impl : Forms) Impl->Present();
+}
+
+void TForm::TImpl::EnsureWidget() {
+  if (Widget || !HaveGui()) return;
+  Widget = std::make_unique<TFormWidget>(*this);
+  Widget->setWindowTitle(QString::fromStdString(Caption));
+  ApplyFlags();
+  ApplyGeometry();
+}
+
+void TForm::TImpl::ApplyGeometry() {
+  if (Widget && !Bounds.Empty())
+    Widget->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+}
+
+void TForm::TImpl::ApplyFlags() {
+  if (!Widget) return;
+  Qt::WindowFlags Flags = Qt::Window;
+  if (Border == bsNone) Flags |= Qt::FramelessWindowHint;
+  const bool WasVisible = Widget->isVisible();
+  Widget->setWindowFlags(Flags);
+  if (WasVisible) Widget->show();
+}
+
+TForm::TForm() : FImpl(std::make_unique<TImpl>(*this)) {}
+
+TForm::~TForm() = default;
+
+const std::string& TForm::Caption() const {
+  return FImpl->Caption;
+}
+
+void TForm::SetCaption(const std::string& Caption) {
+  FImpl->Caption = Caption;
+  if (FImpl->Widget) FImpl->Widget->setWindowTitle(QString::fromStdString(Caption));
+}
+
+void TForm::SetBounds(int Left, int Top, int Width, int Height) {
+  Width = std::max(0, Width);
+  Height = std::max(0, Height);
+  FImpl->Bounds = {Left, Top, Left + Width, Top + Height};
+  if (FImpl->Image.Width() != Width || FImpl->Image.Height() != Height) {
+    FImpl->Image.SetSize(Width, Height);
+    FImpl->Image.Fill(ColorRefToPixel(FImpl->Colour));
+  }
+  FImpl->ApplyGeometry();
+}
+
+int TForm::Left() const {
+  return FImpl->Bounds.Left;
+}
+int TForm::Top() const {
+  return FImpl->Bounds.Top;
+}
+int TForm::Width() const {
+  return FImpl->Bounds.Width();
+}
+int TForm::Height() const {
+  return FImpl->Bounds.Height();
+}
+int TForm::ClientWidth() const {
+  return FImpl->Image.Width();
+}
+int TForm::ClientHeight() const {
+  return FImpl->Image.Height();
+}
+
+TRect TForm::WindowRect() const {
+  if (!FImpl->Widget) return FImpl->Bounds;
+  const QRect G = FImpl->Widget->geometry();
+  return {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()};
+}
+
+void TForm::SetBorderStyle(TBorderStyle Style) {
+  FImpl->Border = Style;
+  FImpl->ApplyFlags();
+}
+
+TBorderStyle TForm::BorderStyle() const {
+  return FImpl->Border;
+}
+
+void TForm::SetColor(TColorRef Colour) {
+  FImpl->Colour = Colour & 0xFFFFFF;
+  FImpl->Image.Fill(ColorRefToPixel(FImpl->Colour));
+  FImpl->MarkDirty(FImpl->Image.ClientRect());
+}
+
+TColorRef TForm::Color() const {
+  return FImpl->Colour;
+}
+
+void TForm::Show() {
+  FImpl->EnsureWidget();
+  if (!FImpl->Widget) return;
+  QWidget& W = *FImpl->Widget;
+  W.show();
+  W.raise();
+  W.activateWindow();
+  W.setFocus();
+}
+
+void TForm::Hide() {
+  if (FImpl->Widget) FImpl->Widget->hide();
+}
+
+bool TForm::Visible() const {
+  return FImpl->Widget && FImpl->Widget->isVisible();
+}
+
+void TForm::Close() {
+  if (!FImpl->RunClose()) return;
+  Hide();
+  FImpl->AfterClose();
+}
+
+void TForm::PlaceOnTop(int Left, int Top, int Width, int Height) {
+  SetBounds(Left, Top, Width, Height);
+  if (FImpl->Widget) FImpl->Widget->raise();
+}
+
+TPoint TForm::ClientToScreen(TPoint Client) const {
+  if (FImpl->Widget) {
+    const QPoint P = FImpl->Widget->mapToGlobal(QPoint(Client.X, Client.Y));
+    return {P.x(), P.y()};
+  }
+  return {Client.X + FImpl->Bounds.Left, Client.Y + FImpl->Bounds.Top};
+}
+
+std::unique_ptr<TDeviceContext> TForm::GetDC() {
+  return std::make_unique<TDeviceContext>(FImpl->Surface);
+}
+
+void TForm::SetScreenImage(const TBitmap32& Image) {
+  TBitmap32& Own = FImpl->Image;
+  Own.Fill(ColorRefToPixel(FImpl->Colour));
+  Own.Draw(0, 0, Image, Image.ClientRect());
+  FImpl->MarkDirty(Own.ClientRect());
+}
+
+const TBitmap32& TForm::ScreenImage() const {
+  return FImpl->Image;
+}
+
+void SetMainForm(TForm* Form) {
+  TheMainForm = Form;
+}
+
+TForm* MainForm() {
+  return TheMainForm;
+}
+
+int RunApplication(TApplication& Application) {
+  if (TheMainForm) TheMainForm->Show();
+  return Application.Run();
+}
+
+void ShowCursor(bool Show) {
+  const int Before = CursorCount;
+  CursorCount += Show ? 1 : -1;
+  if (!HaveGui()) return;
+  if (Before >= 0 && CursorCount < 0) QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+  if (Before < 0 && CursorCount >= 0) QGuiApplication::restoreOverrideCursor();
+}
+
+TBitmap32 GrabDesktop(const TRect& Area) {
+  TBitmap32 Result(std::max(0, Area.Width()), std::max(0, Area.Height()));
+  if (!HaveGui() || Result.Empty()) return Result;
+  for (QScreen* Screen : QGuiApplication::screens()) {
+    const QRect G = Screen->geometry();
+    const QRect Part = G.intersected(QRect(Area.Left, Area.Top, Area.Width(), Area.Height()));
+    if (Part.isEmpty()) continue;
+    QImage Shot = Screen->grabWindow(0).toImage();
+    if (Shot.isNull()) continue;
+    if (Shot.size() != G.size()) Shot = Shot.scaled(G.size());
+    Shot = Shot.convertToFormat(QImage::Format_RGB32);
+    for (int Y = Part.top(); Y <= Part.bottom(); ++Y) {
+      const auto* Src = reinterpret_cast<const uint32_t*>(Shot.constScanLine(Y - G.top()));
+      uint32_t* Dst = Result.ScanLine(Y - Area.Top);
+      for (int X = Part.left(); X <= Part.right(); ++X)
+        Dst[X - Area.Left] = Src[X - G.left()] & 0x00FFFFFF;
+    }
+  }
+  return Result;
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// The settings of TheZelmor: process-wide variables read once at start-up
+// from "TheZelmor.ini" and read everywhere afterwards.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace thezelmor {
+
+constexpr const char* SETTINGS_FILE_NAME = "TheZelmor.ini";
+constexpr const char* SETTINGS_FOLDER_NAME = "TheZelmor";
+
+constexpr const char* DEFAULT_PHONE_NUMBER = "5550690";
+constexpr const char* DEFAULT_USER_NAME = "Neo";
+constexpr int DEFAULT_USER_MODE = 1;
+constexpr int DEFAULT_DATE_TIME_MODE = 0;
+constexpr bool DEFAULT_SHOW_INTRO = true;
+constexpr bool DEFAULT_SHOW_TITLE = true;
+constexpr int DEFAULT_TINT_R = 80;
+constexpr int DEFAULT_TINT_G = 248;
+constexpr int DEFAULT_TINT_B = 7;
+constexpr int DEFAULT_HIGHLIGHT_R = 230;
+constexpr int DEFAULT_HIGHLIGHT_G = 253;
+constexpr int DEFAULT_HIGHLIGHT_B = 157;
+constexpr int DEFAULT_OVERALL_SPEED = 2400;
+constexpr int DEFAULT_DENSITY = 4;
+constexpr int DEFAULT_VARIANCE = 130;
+constexpr int DEFAULT_SUSPEND_TIMEOUT = 0;
+constexpr bool DEFAULT_USE_ESCAPE_LMB_EXIT = false;
+constexpr bool DEFAULT_LOW_PRIORITY = false;
+
+constexpr int OVERALL_SPEED_MIN = 400;
+constexpr int OVERALL_SPEED_MAX = 4000;
+constexpr int DENSITY_MIN = 1;
+constexpr int DENSITY_MAX = 10;
+constexpr int VARIANCE_MIN = 0;
+constexpr int VARIANCE_MAX = 200;
+
+extern std::string PhoneNumber;
+extern std::string UserName;
+// 0: the name "Neo"; 1: the logged-on user's name; anything else: UserName.
+extern int UserMode;
+// 0: the fixed date and time text; anything else: the current ones.
+extern int DateTimeMode;
+extern bool ShowIntro;
+extern bool ShowTitle;
+extern int TintR, TintG, TintB;
+extern int HighlightR, HighlightG, HighlightB;
+extern int OverallSpeed;
+extern int Density;
+// Density / 10, from 0.1 to 1.0.
+extern double DensityFraction;
+extern int Variance;
+// Minutes without activity before power save; 0 or less means never.
+extern int SuspendTimeout;
+extern bool UseEscapeLMBExit;
+extern bool LowPriority;
+
+// Where the settings are read, and written by the settings dialog.
+std::string SettingsFileName();
+
+// The source of the values; a profile file in the program.
+class TSettingsReader {
+ public:
+  virtual ~TSettingsReader() = default;
+  virtual std::string ReadString(std::string_view Section, std::string_view Key,
+                                 std::string_view Default) = 0;
+  virtual int32_t ReadInteger(std::string_view Section, std::string_view Key, int32_t Default) = 0;
+  virtual bool ReadBool(std::string_view Section, std::string_view Key, bool Default) = 0;
+};
+
+// Sets every default, then reads the keys in order and clamps the ranged
+// ones. A failure while reading keeps what was read before it.
+void LoadSettings(TSettingsReader& Reader);
+void LoadSettings(const std::string& FileName);
+void LoadSettings();
+// Every variable back to its default.
+void ResetSettings();
+
+}  // namespace thezelmor

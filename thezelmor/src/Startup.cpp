@@ -1,0 +1,98 @@
+#include "thezelmor/src/Startup.h"
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/Shell.h"
+#include "thezelmor/src/Helpers.h"
+#include "thezelmor/src/Settings.h"
+
+namespace thezelmor {
+
+TSaverMode SaverMode(const std::vector<std::string>& Args) {
+  if (Args.empty()) return smRun;
+  const std::string Switch = Args[0].substr(0, 2);
+  if (Switch == "/s" || Switch == "/S") return smRun;
+  if (Switch == "/c" || Switch == "/C") return smConfigure;
+  if (Switch == "/p" || Switch == "/P") return smPreview;
+  return smNone;
+}
+
+std::unique_ptr<TRunWindows> CreateRunWindows() {
+  auto Run = std::make_unique<TRunWindows>();
+  const std::vector<platform::TRect> Monitors = platform::MonitorRects();
+  // The desktop as it is before any window of ours covers it.
+  std::vector<platform::TBitmap32> Desktop;
+  for (const platform::TRect& M : Monitors) Desktop.push_back(platform::GrabDesktop(M));
+
+  Run->About = std::make_unique<TForm1>();
+
+  Run->Mask = std::make_unique<TForm3>();
+  Run->Mask->SetBorderStyle(platform::bsNone);
+  Run->Mask->SetBounds(0, 0, platform::PrimaryScreenRect().Width(), MASK_HEIGHT);
+  Run->Mask->Show();
+
+  if (platform::TApplication* App = platform::TApplication::Instance())
+    App->SetTitle(APPLICATION_TITLE);
+
+  const platform::TRect& M0 = Monitors[0];
+  auto& Window0 = Run->Windows.emplace_back(std::make_unique<TTaskFrm>());
+  platform::SetMainForm(Window0.get());
+  Window0->SetCaption("Win0");
+  Window0->SetBounds(0, 0, M0.Width(), M0.Height());
+  Window0->SetScreenImage(Desktop[0]);
+  Window0->SetBorderStyle(platform::bsNone);
+  Window0->PlaceOnTop(0, 0, M0.Width(), M0.Height());
+  Window0->WindowList = &Run->WindowList;
+  Window0->Timer1.SetEnabled(true);
+  Run->WindowList.push_back(Window0.get());
+
+  for (size_t I = 1; I < Monitors.size(); ++I) {
+    const platform::TRect& M = Monitors[I];
+    auto& Window = Run->Windows.emplace_back(std::make_unique<TTaskFrm>());
+    Run->WindowList.push_back(Window.get());
+    Window->SetCaption("Win" + std::to_string(I));
+    Window->SetBorderStyle(platform::bsNone);
+    Window->SetBounds(0, 0, M.Width(), M.Height());
+    Window->SetScreenImage(Desktop[I]);
+    Window->Show();
+    Window->PlaceOnTop(M.Left, M.Top, M.Width(), M.Height());
+  }
+
+  Window0->PlaceOnTop(M0.Left, M0.Top, M0.Width(), M0.Height());
+  return Run;
+}
+
+int Main(int Argc, char** Argv) {
+  platform::TApplication Application(Argc, Argv);
+  LoadSettings();
+  if (LowPriority) platform::SetLowPriority();
+
+  std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
+  switch (SaverMode(Args)) {
+    case smRun: {
+      std::unique_ptr<TRunWindows> Run = CreateRunWindows();
+      platform::RunApplication(Application);
+      // Everything that holds toolkit objects goes before the application.
+      ResetScriptGlobals();
+      ResetSceneSlots();
+      platform::SetMainForm(nullptr);
+      Run.reset();
+      break;
+    }
+    case smConfigure: {
+      TForm1 About;
+      About.exec();
+      break;
+    }
+    case smPreview:
+      // There is no preview: the window handle that follows is not used.
+      break;
+    case smNone:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace thezelmor

@@ -1,0 +1,40 @@
+#pragma once
+// Start-up of TheZelmor: the switch, the order of start-up and, in run mode,
+// the set of windows.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "thezelmor/src/About.h"
+#include "thezelmor/src/MaskWindow.h"
+#include "thezelmor/src/Taskform.h"
+
+namespace thezelmor {
+
+constexpr const char* APPLICATION_TITLE = "TheZelmor Screensaver";
+
+enum TSaverMode { smRun, smConfigure, smPreview, smNone };
+
+// The mode from the arguments after the program name: no argument runs;
+// otherwise the first two characters of the first one, exactly "/s", "/S",
+// "/c", "/C", "/p" or "/P"; anything else is no mode.
+TSaverMode SaverMode(const std::vector<std::string>& Args);
+
+struct TRunWindows {
+  std::unique_ptr<TForm1> About;
+  std::unique_ptr<TForm3> Mask;
+  std::vector<std::unique_ptr<TTaskFrm>> Windows;
+  // Window 0 first; window 0 is the main form.
+  TWindowList WindowList;
+};
+
+// The windows of run mode, in the order of start-up: the hidden About box,
+// the mask strip (shown), then one render window per monitor in the
+// platform's order, each showing the desktop that lay beneath it. The
+// further windows are shown; window 0 is shown when the message loop starts.
+std::unique_ptr<TRunWindows> CreateRunWindows();
+
+// The program: returns the exit code.
+int Main(int Argc, char** Argv);
+
+}  // namespace thezelmor
