@@ -1,0 +1,703 @@
+#include "zelmor/src/Config.h"
+
+#include <qdrawutil.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/IniFile.h"
+#include "platform/Shell.h"
+#include "zelmor/src/FallingText.h"
+
+namespace zelmor {
+
+namespace {
+
+constexpr const char* LINK_ADDRESS = "www.example.org/zelmor";
+constexpr const char* RESOLUTION_TEXTS[] = {
+    "800  × 600",         "1024 × 768",         "1152 × 864",
+    "1280 × 1024",        "1600 × 1200",        "1280 × 800  (宽屏)",
+    "1440 × 900  (宽屏)", "1680 × 1050 (宽屏)", "1920 × 1200 (宽屏)"};
+
+QString Q(const char* Utf8) {
+  return QString::fromUtf8(Utf8);
+}
+QString Q(const std::string& Utf8) {
+  return QString::fromStdString(Utf8);
+}
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, int X, int Y) {
+  auto* Label = new QLabel(Q(Caption), Parent);
+  Label->setObjectName(Name);
+  Label->move(X, Y);
+  Label->adjustSize();
+  return Label;
+}
+
+// Windows track bars step by one and page by two unless told otherwise.
+TTrackBar* NewTrackBar(QWidget* Parent, const char* Name, Qt::Orientation Orientation,
+                       const QRect& Rect, int Min, int Max, int LineSize = 1, int PageSize = 2,
+                       int Frequency = 1) {
+  auto* TrackBar = new TTrackBar(Orientation, Parent);
+  TrackBar->setObjectName(Name);
+  TrackBar->setGeometry(Rect);
+  TrackBar->SetParams(Min, Max, LineSize, PageSize, Frequency);
+  return TrackBar;
+}
+
+QCheckBox* NewCheckBox(QWidget* Parent, const char* Name, const char* Caption, const QRect& Rect) {
+  auto* CheckBox = new QCheckBox(Q(Caption), Parent);
+  CheckBox->setObjectName(Name);
+  CheckBox->setGeometry(Rect);
+  return CheckBox;
+}
+
+QPushButton* NewButton(QWidget* Parent, const char* Name, const char* Caption, const QRect& Rect) {
+  auto* Button = new QPushButton(Q(Caption), Parent);
+  Button->setObjectName(Name);
+  Button->setGeometry(Rect);
+  Button->setAutoDefault(false);
+  return Button;
+}
+
+QFrame* NewBevel(QWidget* Parent, const char* Name, const QRect& Rect) {
+  auto* Bevel = new QFrame(Parent);
+  Bevel->setObjectName(Name);
+  Bevel->setGeometry(Rect);
+  Bevel->setFrameShape(QFrame::Box);
+  Bevel->setFrameShadow(QFrame::Sunken);
+  return Bevel;
+}
+
+// One credit line, engraved: the highlight copy below, the shadow copy one
+// pixel up and to the left over it.
+void NewEngravedLine(QWidget* Parent, QLabel*& Light, QLabel*& Shadow, const char* LightName,
+                     const char* ShadowName, const char* Caption, int X, int Y) {
+  Light = NewLabel(Parent, LightName, Caption, X, Y);
+  Shadow = NewLabel(Parent, ShadowName, Caption, X - 1, Y - 1);
+  QPalette LightPalette = Light->palette();
+  LightPalette.setColor(QPalette::WindowText, Parent->palette().color(QPalette::Light));
+  Light->setPalette(LightPalette);
+  QPalette ShadowPalette = Shadow->palette();
+  ShadowPalette.setColor(QPalette::WindowText, Parent->palette().color(QPalette::Dark));
+  Shadow->setPalette(ShadowPalette);
+}
+
+QIcon FormIcon() {
+  QPixmap Pixmap(32, 32);
+  Pixmap.fill(Qt::black);
+  QPainter Painter(&Pixmap);
+  QFont Font(Q("Liberation Mono"));
+  Font.setPixelSize(11);
+  Font.setBold(true);
+  Painter.setFont(Font);
+  const char* Columns[] = {"Z01", "7E4", "L9M"};
+  for (int Column = 0; Column < 3; ++Column)
+    for (int Row = 0; Row < 3; ++Row) {
+      // Each column is brightest at its head, like the rain.
+      Painter.setPen(QColor(0, 110 + 70 * Row, 40 + 20 * Row));
+      Painter.drawText(QRect(2 + 10 * Column, 10 * Row, 10, 11), Qt::AlignCenter,
+                       QString(QChar(Columns[Column][Row])));
+    }
+  return QIcon(Pixmap);
+}
+
+QIcon ArchiveIcon() {
+  QPixmap Pixmap(16, 16);
+  Pixmap.fill(Qt::transparent);
+  QPainter Painter(&Pixmap);
+  // A box with a downward arrow: unpacking to disk.
+  Painter.setPen(QColor(90, 60, 20));
+  Painter.setBrush(QColor(214, 170, 90));
+  Painter.drawRect(1, 7, 13, 8);
+  Painter.drawLine(1, 10, 14, 10);
+  Painter.setPen(Qt::NoPen);
+  Painter.setBrush(QColor(0, 120, 0));
+  Painter.drawRect(6, 0, 4, 4);
+  const QPoint Arrow[] = {{3, 4}, {12, 4}, {8, 9}, {7, 9}};
+  Painter.drawPolygon(Arrow, 4);
+  return QIcon(Pixmap);
+}
+
+}  // namespace
+
+int DefaultResolutionIndex(int ScreenWidth, int ScreenHeight) {
+  for (size_t Index = 0; Index < RESOLUTIONS.size(); ++Index)
+    if (RESOLUTIONS[Index] == TSurfaceSize{ScreenWidth, ScreenHeight}) return int(Index);
+  return 1;
+}
+
+bool PhoneNumberKeyAllowed(char16_t Key) {
+  return (Key >= u'0' && Key <= u'9') || Key == 8 || Key == 9 || Key == 13;
+}
+
+// ---------------------------------------------------------------------------
+// TTrackBar
+
+TTrackBar::TTrackBar(Qt::Orientation Orientation, QWidget* Parent) : QSlider(Orientation, Parent) {
+  setTickPosition(QSlider::TicksBelow);
+  // Windows puts the minimum of an upright track bar at the top.
+  if (Orientation == Qt::Vertical) setInvertedAppearance(true);
+}
+
+void TTrackBar::SetParams(int Min, int Max, int LineSize, int PageSize, int Frequency) {
+  setRange(Min, Max);
+  setSingleStep(LineSize);
+  setPageStep(PageSize);
+  setTickInterval(Frequency);
+}
+
+void TTrackBar::SetSelection(int Start, int End) {
+  if (Start == FSelStart && End == FSelEnd) return;
+  FSelStart = Start;
+  FSelEnd = End;
+  update();
+}
+
+void TTrackBar::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  QStyleOptionSlider Option;
+  initStyleOption(&Option);
+  const bool Horizontal = orientation() == Qt::Horizontal;
+  const QRect Handle =
+      style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderHandle, this);
+  const int Length = Horizontal ? Handle.width() : Handle.height();
+  const int Span = (Horizontal ? width() : height()) - Length;
+  // Pixel positions follow from where the style put the handle for the
+  // current value, so that the band lines up with the handle on any style.
+  const int Origin = (Horizontal ? Handle.left() : Handle.top()) -
+                     QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), Span,
+                                                     Option.upsideDown);
+  auto Pixel = [&](int Value) {
+    return Origin + Length / 2 +
+           QStyle::sliderPositionFromValue(minimum(), maximum(), Value, Span, Option.upsideDown);
+  };
+
+  const int Low = std::min(Pixel(minimum()), Pixel(maximum()));
+  const int High = std::max(Pixel(minimum()), Pixel(maximum()));
+  const int Middle = Horizontal ? Handle.center().y() : Handle.center().x();
+  const QRect Channel = Horizontal ? QRect(Low - 3, Middle - 3, High - Low + 7, 7)
+                                   : QRect(Middle - 3, Low - 3, 7, High - Low + 7);
+  const QBrush Base =
+      palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base);
+  qDrawShadePanel(&Painter, Channel, palette(), true, 1, &Base);
+
+  if (FSelEnd > FSelStart) {
+    const int A = Pixel(std::clamp(FSelStart, minimum(), maximum()));
+    const int B = Pixel(std::clamp(FSelEnd, minimum(), maximum()));
+    const QRect Band =
+        Horizontal
+            ? QRect(std::min(A, B), Channel.top() + 1, std::abs(B - A) + 1, Channel.height() - 2)
+            : QRect(Channel.left() + 1, std::min(A, B), Channel.width() - 2, std::abs(B - A) + 1);
+    Painter.fillRect(Band, palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                           QPalette::Highlight));
+  }
+
+  // Ticks sit just beside the handle, the end ones a little longer.
+  if (tickPosition() != QSlider::NoTicks && tickInterval() > 0) {
+    Painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    const int Start = (Horizontal ? Handle.bottom() : Handle.right()) + 3;
+    for (int Value = minimum(); Value <= maximum(); Value += tickInterval()) {
+      const bool End = Value == minimum() || Value + tickInterval() > maximum();
+      const int At = Pixel(Value);
+      if (Horizontal)
+        Painter.drawLine(At, Start, At, Start + (End ? 3 : 2));
+      else
+        Painter.drawLine(Start, At, Start + (End ? 3 : 2), At);
+    }
+    if ((maximum() - minimum()) % tickInterval() != 0) {
+      const int At = Pixel(maximum());
+      if (Horizontal)
+        Painter.drawLine(At, Start, At, Start + 3);
+      else
+        Painter.drawLine(Start, At, Start + 3, At);
+    }
+  }
+
+  Option.subControls = QStyle::SC_SliderHandle;
+  style()->drawComplexControl(QStyle::CC_Slider, &Option, &Painter, this);
+}
+
+// ---------------------------------------------------------------------------
+// TEdit
+
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {}
+
+void TEdit::TypeText(const QString& Text) {
+  if (isReadOnly()) return;
+  QString Kept;
+  for (const QChar Char : Text) {
+    char16_t Key = Char.unicode();
+    if (OnKeyPress) OnKeyPress(Key);
+    // A paste cannot press keys: control characters never enter the text.
+    if (Key != 0 && QChar(Key).isPrint()) Kept += QChar(Key);
+  }
+  if (FMaxLength > 0) {
+    const int Room = FMaxLength - int(text().size() - selectedText().size());
+    Kept.truncate(std::max(0, Room));
+  }
+  if (!Kept.isEmpty()) insert(Kept);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* Event) {
+  if (Event->matches(QKeySequence::Paste)) {
+    TypeText(QGuiApplication::clipboard()->text());
+    Event->accept();
+    return;
+  }
+  const QString Text = Event->text();
+  const bool Printable =
+      !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.isPrint(); });
+  if (Printable && !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    TypeText(Text);
+    Event->accept();
+    return;
+  }
+  // Editing and moving keys (backspace among them) work as usual.
+  QLineEdit::keyPressEvent(Event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* Event) {
+  std::unique_ptr<QMenu> Menu(createStandardContextMenu());
+  for (QAction* Action : Menu->actions())
+    if (Action->objectName() == QLatin1String("edit-paste")) {
+      disconnect(Action, &QAction::triggered, nullptr, nullptr);
+      connect(Action, &QAction::triggered, this,
+              [this] { TypeText(QGuiApplication::clipboard()->text()); });
+    }
+  Menu->exec(Event->globalPos());
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
+  QClipboard* Clipboard = QGuiApplication::clipboard();
+  if (Event->button() == Qt::MiddleButton && Clipboard->supportsSelection()) {
+    setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+    TypeText(Clipboard->text(QClipboard::Selection));
+    Event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TEdit::dropEvent(QDropEvent* Event) {
+  // Moving text within the edit adds no characters.
+  if (Event->source() == this || !Event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(Event);
+    return;
+  }
+  setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+  TypeText(Event->mimeData()->text());
+  Event->acceptProposedAction();
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* Event) {
+  if (!Event->commitString().isEmpty() && Event->preeditString().isEmpty() &&
+      Event->replacementLength() == 0) {
+    TypeText(Event->commitString());
+    Event->accept();
+    return;
+  }
+  QLineEdit::inputMethodEvent(Event);
+}
+
+// ---------------------------------------------------------------------------
+// TPanel
+
+TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {}
+
+void TPanel::paintEvent(QPaintEvent*) {
+  QPainter Painter(this);
+  qDrawShadePanel(&Painter, rect(), palette(), true, 1);
+  qDrawShadePanel(&Painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
+}
+
+// ---------------------------------------------------------------------------
+// TConfigForm
+
+TConfigForm::TConfigForm(QWidget* Parent) : TConfigForm(TSurfaceSize{0, 0}, Parent) {}
+
+TConfigForm::TConfigForm(TSurfaceSize Screen, QWidget* Parent) : QWidget(Parent), FScreen(Screen) {
+  if (FScreen.Width <= 0 || FScreen.Height <= 0) {
+    const platform::TRect Rect = platform::PrimaryScreenRect();
+    FScreen = {Rect.Width(), Rect.Height()};
+  }
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(Q("配置Zelmor代码"));
+  setWindowIcon(FormIcon());
+  QFont Font;
+  // The Chinese captions want a CJK face; the first one installed is used.
+  Font.setFamilies({Q("宋体"), Q("SimSun"), Q("WenQuanYi Micro Hei"), Q("Noto Sans CJK SC")});
+  Font.setPixelSize(12);
+  setFont(Font);
+
+  CreateControls();
+  FormCreate();
+
+  if (const QScreen* Primary = QGuiApplication::primaryScreen()) {
+    const QRect Area = Primary->availableGeometry();
+    move(Area.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+void TConfigForm::CreateControls() {
+  Label3 = NewLabel(this, "Label3", "分辨率 :", 8, 8);
+  ResolCb = new QComboBox(this);
+  ResolCb->setObjectName("ResolCb");
+  ResolCb->setGeometry(72, 4, 175, 20);
+  for (const char* Text : RESOLUTION_TEXTS) ResolCb->addItem(Q(Text));
+
+  Label1 = new QLabel(Q(LINK_ADDRESS), this);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(256, 8, 129, 13);
+  QFont LinkFont;
+  LinkFont.setFamilies({Q("MS Sans Serif"), Q("Liberation Sans")});
+  LinkFont.setPixelSize(11);
+  Label1->setFont(LinkFont);
+  QPalette LinkPalette = Label1->palette();
+  LinkPalette.setColor(QPalette::WindowText, QColor(0, 102, 204));
+  Label1->setPalette(LinkPalette);
+  Label1->installEventFilter(this);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  PageControl1->setGeometry(8, 32, 377, 273);
+
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName("TabSheet1");
+  PageControl1->addTab(TabSheet1, Q("代码模拟"));
+  CharacterDensityLbl = NewLabel(TabSheet1, "CharacterDensityLbl", "字符密度 :", 8, 16);
+  CharacterDensityTrackBar = NewTrackBar(TabSheet1, "CharacterDensityTrackBar", Qt::Horizontal,
+                                         {152, 12, 174, 38}, 14, 46, 4, 3, 4);
+  CharacterDensityDeltaTrackBar =
+      NewTrackBar(TabSheet1, "CharacterDensityDeltaTrackBar", Qt::Vertical, {328, 2, 33, 43}, 0, 4);
+  FallingSpeedLbl = NewLabel(TabSheet1, "FallingSpeedLbl", "落下速度 :", 8, 64);
+  FallingSpeedTrackBar = NewTrackBar(TabSheet1, "FallingSpeedTrackBar", Qt::Horizontal,
+                                     {152, 60, 174, 38}, 42, 58, 2, 10, 2);
+  FallingSpeedDeltaTrackBar =
+      NewTrackBar(TabSheet1, "FallingSpeedDeltaTrackBar", Qt::Vertical, {328, 50, 33, 43}, 0, 4);
+  FallingCodeDurationLbl =
+      NewLabel(TabSheet1, "FallingCodeDurationLbl", "落下的代码持续时间 :", 8, 112);
+  FallingCodeDurationTrackBar =
+      NewTrackBar(TabSheet1, "FallingCodeDurationTrackBar", Qt::Horizontal, {152, 108, 174, 38}, 60,
+                  300, 30, 60, 30);
+  FallingCodeDurationDeltaTrackBar = NewTrackBar(TabSheet1, "FallingCodeDurationDeltaTrackBar",
+                                                 Qt::Vertical, {328, 98, 33, 43}, 0, 4);
+  ChangingWindowFrequencyLbl =
+      NewLabel(TabSheet1, "ChangingWindowFrequencyLbl", "更新窗口的频率 :", 8, 162);
+  ChangingWindowFrequencyLbl->setWordWrap(true);
+  ChangingWindowFrequencyLbl->setFixedWidth(140);
+  ChangingWindowFrequencyLbl->adjustSize();
+  ChangingWindowFrequencyTrackBar =
+      NewTrackBar(TabSheet1, "ChangingWindowFrequencyTrackBar", Qt::Horizontal, {152, 156, 174, 38},
+                  6, 30, 5, 10, 3);
+  Label2 = NewLabel(TabSheet1, "Label2", "（输入）下落的文字 :", 8, 192);
+  FallingTextEdt = new TEdit(TabSheet1);
+  FallingTextEdt->setObjectName("FallingTextEdt");
+  FallingTextEdt->setGeometry(8, 212, 353, 20);
+  FallingTextEdt->SetMaxLength(50);
+
+  TabSheet2 = new QWidget;
+  TabSheet2->setObjectName("TabSheet2");
+  PageControl1->addTab(TabSheet2, Q("电话号码"));
+  ActivatePhoneSequenceCheckBox =
+      NewCheckBox(TabSheet2, "ActivatePhoneSequenceCheckBox", "激活电话号码", {8, 4, 225, 17});
+  Bevel1 = NewBevel(TabSheet2, "Bevel1", {8, 24, 353, 105});
+  PhoneNumberLbl = NewLabel(TabSheet2, "PhoneNumberLbl", "电话号码 :", 16, 44);
+  PhoneNumberEdt = new TEdit(TabSheet2);
+  PhoneNumberEdt->setObjectName("PhoneNumberEdt");
+  PhoneNumberEdt->setGeometry(144, 40, 209, 20);
+  PhoneNumberEdt->SetMaxLength(10);
+  PhoneNumberEdt->OnKeyPress = [this](char16_t& Key) {
+    PhoneNumberEdtKeyPress(PhoneNumberEdt, Key);
+  };
+  FindingNumberSpeedLbl = NewLabel(TabSheet2, "FindingNumberSpeedLbl", "搜寻数字的速度 :", 16, 84);
+  FindingNumberSpeedTrackBar = NewTrackBar(TabSheet2, "FindingNumberSpeedTrackBar", Qt::Horizontal,
+                                           {139, 80, 214, 45}, 0, 100, 10, 10, 10);
+
+  TabSheet3 = new QWidget;
+  TabSheet3->setObjectName("TabSheet3");
+  PageControl1->addTab(TabSheet3, Q("崔妮蒂的书信"));
+  ActivateTrinityTextCheckBox =
+      NewCheckBox(TabSheet3, "ActivateTrinityTextCheckBox", "激活崔妮蒂的书信", {8, 4, 225, 17});
+  Bevel2 = NewBevel(TabSheet3, "Bevel2", {8, 24, 353, 153});
+  WritingSpeedLbl = NewLabel(TabSheet3, "WritingSpeedLbl", "写书信速度 :", 16, 36);
+  WritingSpeedTrackBar = NewTrackBar(TabSheet3, "WritingSpeedTrackBar", Qt::Horizontal,
+                                     {96, 32, 257, 45}, 40, 100, 5, 10, 5);
+  TrinityTextLbl = NewLabel(TabSheet3, "TrinityTextLbl", "文字 :", 16, 84);
+  TrinityTextMemo = new QPlainTextEdit(TabSheet3);
+  TrinityTextMemo->setObjectName("TrinityTextMemo");
+  TrinityTextMemo->setGeometry(56, 80, 289, 81);
+  TrinityTextMemo->setTabChangesFocus(true);
+  Panel1 = new TPanel(TabSheet3);
+  Panel1->setObjectName("Panel1");
+  Panel1->setGeometry(8, 182, 353, 59);
+  NewEngravedLine(Panel1, Label4, Label5, "Label4", "Label5", "Zelmor 代码雨屏幕保护程序", 12, 12);
+  NewEngravedLine(Panel1, Label6, Label7, "Label6", "Label7", "程序源代码: 请按右边的按钮", 12, 34);
+  SpeedButton1 = new QToolButton(Panel1);
+  SpeedButton1->setObjectName("SpeedButton1");
+  SpeedButton1->setGeometry(322, 30, 23, 22);
+  SpeedButton1->setAutoRaise(true);
+  SpeedButton1->setIcon(ArchiveIcon());
+  SpeedButton1->setIconSize(QSize(16, 16));
+
+  ShowFPSCheckBox = NewCheckBox(this, "ShowFPSCheckBox", "Show FPS", {8, 312, 97, 17});
+  ShowFPSCheckBox->setVisible(false);
+  OkBtn = NewButton(this, "OkBtn", "确定", {144, 320, 75, 25});
+  CancelBtn = NewButton(this, "CancelBtn", "取消", {228, 320, 75, 25});
+  DefaultBtn = NewButton(this, "DefaultBtn", "默认", {312, 320, 75, 25});
+
+  connect(ResolCb, &QComboBox::activated, this, [this] { ResolCbChange(); });
+  for (QPushButton* Button : {OkBtn, CancelBtn, DefaultBtn})
+    connect(Button, &QPushButton::clicked, this, [this, Button] { BtnClick(Button); });
+  for (QCheckBox* CheckBox : {ActivatePhoneSequenceCheckBox, ActivateTrinityTextCheckBox})
+    connect(CheckBox, &QCheckBox::toggled, this, [this, CheckBox] { CheckBoxClick(CheckBox); });
+  for (TTrackBar* TrackBar :
+       {CharacterDensityTrackBar, CharacterDensityDeltaTrackBar, FallingSpeedTrackBar,
+        FallingSpeedDeltaTrackBar, FallingCodeDurationTrackBar, FallingCodeDurationDeltaTrackBar,
+        ChangingWindowFrequencyTrackBar})
+    connect(TrackBar, &QSlider::valueChanged, this, [this] { TrackBarChange(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+}
+
+void TConfigForm::FormCreate() {
+  Label1->setCursor(Qt::PointingHandCursor);
+  setFixedSize(DefaultBtn->x() + DefaultBtn->width() + 8, OkBtn->y() + OkBtn->height() + 8);
+  PageControl1->setCurrentIndex(0);
+  LoadConfig();
+  TrackBarChange();
+}
+
+void TConfigForm::LoadConfig() {
+  const platform::TIniFile Ini(CfgFile);
+  const TZelmorSettings Settings = ReadSettings(Ini);
+  const int Resolution = Ini.ReadInteger("Common", "Resolution",
+                                         DefaultResolutionIndex(FScreen.Width, FScreen.Height));
+  ResolCb->setCurrentIndex(Resolution >= 0 && Resolution < ResolCb->count() ? Resolution : -1);
+  ShowFPSCheckBox->setChecked(Settings.ShowFPS);
+  // The sliders keep hand-edited values within their ranges.
+  CharacterDensityTrackBar->setValue(Settings.CharacterDensity);
+  CharacterDensityDeltaTrackBar->setValue(Settings.CharacterDensityDelta);
+  FallingSpeedTrackBar->setValue(Settings.FallingSpeed);
+  FallingSpeedDeltaTrackBar->setValue(Settings.FallingSpeedDelta);
+  FallingCodeDurationTrackBar->setValue(Settings.FallingCodeDuration);
+  FallingCodeDurationDeltaTrackBar->setValue(Settings.FallingCodeDurationDelta);
+  ChangingWindowFrequencyTrackBar->setValue(Settings.ChangingWindowFrequency);
+  FallingTextEdt->setText(Q(Settings.FallingText));
+  ActivatePhoneSequenceCheckBox->setChecked(Settings.PhoneSequenceEnabled);
+  PhoneNumberEdt->setText(Q(Settings.PhoneNumber));
+  FindingNumberSpeedTrackBar->setValue(Settings.FindingNumberSpeed);
+  ActivateTrinityTextCheckBox->setChecked(Settings.TrinityTextEnabled);
+  WritingSpeedTrackBar->setValue(Settings.WritingSpeed);
+  SetMemoLines(Settings.Lines);
+  CheckBoxClick(ActivatePhoneSequenceCheckBox);
+  CheckBoxClick(ActivateTrinityTextCheckBox);
+}
+
+bool TConfigForm::SaveConfig() {
+  UpdateFallingTextWidth();
+  const std::string FallingText =
+      NormaliseFallingText(FallingTextEdt->text().toStdString(), ZELMOR_WIDTH);
+
+  platform::TIniFile Ini(CfgFile);
+  // Each write stands on its own: a failure stops here and keeps what is
+  // already in the file.
+  bool Ok =
+      platform::EnsureFolderFor(CfgFile) &&
+      Ini.WriteInteger("Common", "Resolution", ResolCb->currentIndex()) &&
+      Ini.WriteBool("Common", "ShowFPS", ShowFPSCheckBox->isChecked()) &&
+      Ini.WriteInteger("Code", "CharacterDensity", CharacterDensityTrackBar->value()) &&
+      Ini.WriteInteger("Code", "CharacterDensityDelta", CharacterDensityDeltaTrackBar->value()) &&
+      Ini.WriteInteger("Code", "FallingSpeed", FallingSpeedTrackBar->value()) &&
+      Ini.WriteInteger("Code", "FallingSpeedDelta", FallingSpeedDeltaTrackBar->value()) &&
+      Ini.WriteInteger("Code", "FallingCodeDuration", FallingCodeDurationTrackBar->value()) &&
+      Ini.WriteInteger("Code", "FallingCodeDurationDelta",
+                       FallingCodeDurationDeltaTrackBar->value()) &&
+      Ini.WriteInteger("Code", "ChangingWindowFrequency",
+                       ChangingWindowFrequencyTrackBar->value()) &&
+      Ini.WriteString("Code", "FallingText", FallingText) &&
+      Ini.WriteBool("Phone", "PhoneSequenceEnabled", ActivatePhoneSequenceCheckBox->isChecked()) &&
+      Ini.WriteString("Phone", "PhoneNumber", PhoneNumberEdt->text().toStdString()) &&
+      Ini.WriteInteger("Phone", "FindingNumberSpeed", FindingNumberSpeedTrackBar->value()) &&
+      Ini.WriteBool("Trinity", "TrinityTextEnabled", ActivateTrinityTextCheckBox->isChecked()) &&
+      Ini.WriteInteger("Trinity", "WritingSpeed", WritingSpeedTrackBar->value());
+
+  if (Ok) {
+    std::vector<std::string> Lines = MemoLines();
+    std::erase_if(Lines, [](const std::string& Line) { return Line.empty(); });
+    if (Lines.empty()) Lines.assign(DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end());
+    SetMemoLines(Lines);
+    for (size_t I = 0; Ok && I < Lines.size(); ++I)
+      Ok = Ini.WriteString("Trinity", "Line" + std::to_string(I), Lines[I]);
+    // Lines of a longer letter saved before go, up to the first gap.
+    for (size_t N = Lines.size(); Ok && Ini.ValueExists("Trinity", "Line" + std::to_string(N)); ++N)
+      Ok = Ini.DeleteKey("Trinity", "Line" + std::to_string(N));
+  }
+
+  if (!Ok) ShowError(Q("Unable to write to ") + Q(CfgFile));
+  return Ok;
+}
+
+void TConfigForm::BtnClick(QObject* Sender) {
+  if (Sender == OkBtn) {
+    if (SaveConfig()) close();
+  } else if (Sender == CancelBtn) {
+    close();
+  } else if (Sender == DefaultBtn) {
+    const TZelmorSettings Defaults;
+    CharacterDensityTrackBar->setValue(Defaults.CharacterDensity);
+    CharacterDensityDeltaTrackBar->setValue(Defaults.CharacterDensityDelta);
+    FallingSpeedTrackBar->setValue(Defaults.FallingSpeed);
+    FallingSpeedDeltaTrackBar->setValue(Defaults.FallingSpeedDelta);
+    FallingCodeDurationTrackBar->setValue(Defaults.FallingCodeDuration);
+    FallingCodeDurationDeltaTrackBar->setValue(Defaults.FallingCodeDurationDelta);
+    ChangingWindowFrequencyTrackBar->setValue(Defaults.ChangingWindowFrequency);
+    FallingTextEdt->setText(Q(Defaults.FallingText));
+    PhoneNumberEdt->setText(Q(Defaults.PhoneNumber));
+    FindingNumberSpeedTrackBar->setValue(Defaults.FindingNumberSpeed);
+    WritingSpeedTrackBar->setValue(Defaults.WritingSpeed);
+    ShowFPSCheckBox->setChecked(false);
+    ActivatePhoneSequenceCheckBox->setChecked(true);
+    ActivateTrinityTextCheckBox->setChecked(true);
+    SetMemoLines({DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end()});
+  }
+  CheckBoxClick(ActivatePhoneSequenceCheckBox);
+  CheckBoxClick(ActivateTrinityTextCheckBox);
+}
+
+void TConfigForm::CheckBoxClick(QObject* Sender) {
+  if (Sender == ActivatePhoneSequenceCheckBox) {
+    const bool On = ActivatePhoneSequenceCheckBox->isChecked();
+    for (QWidget* Control :
+         {static_cast<QWidget*>(PhoneNumberLbl), static_cast<QWidget*>(PhoneNumberEdt),
+          static_cast<QWidget*>(FindingNumberSpeedLbl),
+          static_cast<QWidget*>(FindingNumberSpeedTrackBar)})
+      Control->setEnabled(On);
+  } else if (Sender == ActivateTrinityTextCheckBox) {
+    const bool On = ActivateTrinityTextCheckBox->isChecked();
+    for (QWidget* Control :
+         {static_cast<QWidget*>(WritingSpeedLbl), static_cast<QWidget*>(WritingSpeedTrackBar),
+          static_cast<QWidget*>(TrinityTextLbl), static_cast<QWidget*>(TrinityTextMemo)})
+      Control->setEnabled(On);
+  }
+}
+
+void TConfigForm::PhoneNumberEdtKeyPress(QObject*, char16_t& Key) {
+  if (!PhoneNumberKeyAllowed(Key)) Key = 0;
+}
+
+void TConfigForm::TrackBarChange() {
+  const std::pair<TTrackBar*, TTrackBar*> Pairs[] = {
+      {CharacterDensityTrackBar, CharacterDensityDeltaTrackBar},
+      {FallingSpeedTrackBar, FallingSpeedDeltaTrackBar},
+      {FallingCodeDurationTrackBar, FallingCodeDurationDeltaTrackBar}};
+  for (const auto& [Main, Delta] : Pairs) {
+    const int Half = Main->singleStep() * Delta->value() / 2;
+    Main->SetSelection(Main->value() - Half, Main->value() + Half);
+  }
+}
+
+void TConfigForm::ResolCbChange() {
+  UpdateFallingTextWidth();
+  FallingTextEdt->setText(
+      Q(NormaliseFallingText(FallingTextEdt->text().toStdString(), ZELMOR_WIDTH)));
+}
+
+void TConfigForm::Label1Click() {
+  // A bare address like the caption is taken the way a browser's address
+  // bar would take it.
+  OpenLink(QUrl::fromUserInput(Label1->text()).toString());
+}
+
+void TConfigForm::SpeedButton1Click() {
+  ShowMessage(Q(APPLICATION_TITLE), Q(SOURCES_MESSAGE));
+  const std::string Path = platform::ProgramDir() + SOURCES_FILE_NAME;
+  if (!WriteSourcesArchive(Path)) ShowError(Q("Cannot create file \"") + Q(Path) + Q("\"."));
+}
+
+bool TConfigForm::WriteSourcesArchive(const std::string& Path) {
+  QFile Resource(Q(SOURCES_RESOURCE));
+  if (!Resource.open(QIODevice::ReadOnly)) return false;
+  const QByteArray Bytes = Resource.readAll();
+  return platform::WriteFileAtomic(Path, Bytes.toStdString());
+}
+
+std::vector<std::string> TConfigForm::MemoLines() const {
+  QString Text = TrinityTextMemo->toPlainText();
+  Text.replace(Q("\r\n"), Q("\n")).replace(QChar('\r'), QChar('\n'));
+  std::vector<std::string> Lines;
+  if (Text.isEmpty()) return Lines;
+  // A line break at the very end starts no further line.
+  if (Text.endsWith(QChar('\n'))) Text.chop(1);
+  for (const QString& Line : Text.split(QChar('\n'))) Lines.push_back(Line.toStdString());
+  return Lines;
+}
+
+void TConfigForm::SetMemoLines(const std::vector<std::string>& Lines) {
+  QStringList List;
+  for (const std::string& Line : Lines) List << Q(Line);
+  TrinityTextMemo->setPlainText(List.join(QChar('\n')));
+}
+
+void TConfigForm::UpdateFallingTextWidth() {
+  ZELMOR_WIDTH = FallingTextWidth(ResolCb->currentIndex(), FScreen.Width, FScreen.Height);
+}
+
+void TConfigForm::ShowMessage(const QString& Title, const QString& Text) {
+  // A line feed with a carriage return after it is one line break.
+  QString Shown = Text;
+  Shown.replace(Q("\n\r"), Q("\n"));
+  QMessageBox Box(QMessageBox::NoIcon, Title, Shown, QMessageBox::Ok, this);
+  Box.exec();
+}
+
+void TConfigForm::ShowError(const QString& Text) {
+  QMessageBox::critical(this, Q(APPLICATION_TITLE), Text);
+}
+
+void TConfigForm::OpenLink(const QString& Url) {
+  platform::OpenUrl(Url.toStdString());
+}
+
+int RunConfigDialog(platform::TApplication& App) {
+  TConfigForm Form;
+  Form.show();
+  return App.Run();
+}
+
+bool TConfigForm::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == Label1 && Event->type() == QEvent::MouseButtonRelease) {
+    const auto* Mouse = static_cast<QMouseEvent*>(Event);
+    if (Mouse->button() == Qt::LeftButton && Label1->rect().contains(Mouse->position().toPoint())) {
+      Label1Click();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+}  // namespace zelmor

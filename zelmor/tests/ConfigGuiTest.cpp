@@ -1,0 +1,550 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/IniFile.h"
+#include "platform/Shell.h"
+#include "zelmor/src/Config.h"
+
+namespace zelmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The dialog with its message boxes and the browser replaced by records.
+class TTestForm : public TConfigForm {
+ public:
+  explicit TTestForm(TSurfaceSize Screen = {1024, 768}) : TConfigForm(Screen, nullptr) {}
+
+  std::vector<std::pair<QString, QString>> Messages;
+  std::vector<QString> Errors;
+  std::vector<QString> Links;
+
+ protected:
+  void ShowMessage(const QString& Title, const QString& Text) override {
+    Messages.emplace_back(Title, Text);
+  }
+  void ShowError(const QString& Text) override { Errors.push_back(Text); }
+  void OpenLink(const QString& Url) override { Links.push_back(Url); }
+};
+
+std::string ReadBytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  std::ostringstream Out;
+  Out << In.rdbuf();
+  return Out.str();
+}
+
+void WriteBytes(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+std::vector<std::string> LineKeys(const std::string& Path) {
+  std::vector<std::string> Keys;
+  for (const std::string& Key : platform::TIniFile(Path).ReadSection("Trinity"))
+    if (Key.rfind("Line", 0) == 0) Keys.push_back(Key);
+  return Keys;
+}
+
+void Type(QWidget* Target, Qt::Key Key, const QString& Text,
+          Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Text);
+  QApplication::sendEvent(Target, &Press);
+  QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers, Text);
+  QApplication::sendEvent(Target, &Release);
+}
+
+class ConfigForm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string Template = (fs::temp_directory_path() / "zelmor-config-XXXXXX").string();
+    ASSERT_NE(mkdtemp(Template.data()), nullptr);
+    FDir = Template;
+    FSavedCfgFile = CfgFile;
+    FSavedWidth = ZELMOR_WIDTH;
+    CfgFile = FDir + "/zelmor.ini";
+  }
+  void TearDown() override {
+    CfgFile = FSavedCfgFile;
+    ZELMOR_WIDTH = FSavedWidth;
+    fs::remove_all(FDir);
+  }
+
+  std::string FDir;
+  std::string FSavedCfgFile;
+  int FSavedWidth = 0;
+};
+
+const char* const FULL_FILE =
+    "[Common]\r\n"
+    "Resolution=5\r\n"
+    "ShowFPS=1\r\n"
+    "[Code]\r\n"
+    "CharacterDensity=30\r\n"
+    "CharacterDensityDelta=3\r\n"
+    "FallingSpeed=44\r\n"
+    "FallingSpeedDelta=1\r\n"
+    "FallingCodeDuration=240\r\n"
+    "FallingCodeDurationDelta=4\r\n"
+    "ChangingWindowFrequency=12\r\n"
+    "FallingText=__HELLO__\r\n"
+    "[Phone]\r\n"
+    "PhoneSequenceEnabled=0\r\n"
+    "PhoneNumber=0123\r\n"
+    "FindingNumberSpeed=20\r\n"
+    "[Trinity]\r\n"
+    "TrinitytextEnabled=0\r\n"
+    "WritingSpeed=45\r\n"
+    "Line0=first\r\n"
+    "Line1=second\r\n";
+
+TEST_F(ConfigForm, LoadShowsEveryKey) {
+  WriteBytes(CfgFile, FULL_FILE);
+  TTestForm Form;
+  EXPECT_EQ(Form.ResolCb->currentIndex(), 5);
+  EXPECT_TRUE(Form.ShowFPSCheckBox->isChecked());
+  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
+  EXPECT_EQ(Form.CharacterDensityDeltaTrackBar->value(), 3);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->value(), 44);
+  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->value(), 1);
+  EXPECT_EQ(Form.FallingCodeDurationTrackBar->value(), 240);
+  EXPECT_EQ(Form.FallingCodeDurationDeltaTrackBar->value(), 4);
+  EXPECT_EQ(Form.ChangingWindowFrequencyTrackBar->value(), 12);
+  // Loading shows the text as stored; it is shaped only on a change or a save.
+  EXPECT_EQ(Form.FallingTextEdt->text(), "__HELLO__");
+  EXPECT_FALSE(Form.ActivatePhoneSequenceCheckBox->isChecked());
+  EXPECT_EQ(Form.PhoneNumberEdt->text(), "0123");
+  EXPECT_EQ(Form.FindingNumberSpeedTrackBar->value(), 20);
+  EXPECT_FALSE(Form.ActivateTrinityTextCheckBox->isChecked());
+  EXPECT_EQ(Form.WritingSpeedTrackBar->value(), 45);
+  EXPECT_EQ(Form.MemoLines(), (std::vector<std::string>{"first", "second"}));
+  // The check boxes have already switched their controls off.
+  EXPECT_FALSE(Form.PhoneNumberEdt->isEnabled());
+  EXPECT_FALSE(Form.TrinityTextMemo->isEnabled());
+  // The bands follow the loaded deltas.
+  EXPECT_EQ(Form.CharacterDensityTrackBar->SelStart(), 30 - 6);
+  EXPECT_EQ(Form.CharacterDensityTrackBar->SelEnd(), 30 + 6);
+  EXPECT_EQ(Form.FallingCodeDurationTrackBar->SelStart(), 240 - 60);
+  EXPECT_EQ(Form.FallingCodeDurationTrackBar->SelEnd(), 240 + 60);
+}
+
+TEST_F(ConfigForm, SlidersClampOutOfRangeValues) {
+  WriteBytes(CfgFile,
+             "[Code]\nCharacterDensity=100\nCharacterDensityDelta=-3\nFallingSpeed=10\n"
+             "FallingSpeedDelta=9\nFallingCodeDuration=1000\nFallingCodeDurationDelta=0x20\n"
+             "ChangingWindowFrequency=0\n"
+             "[Phone]\nFindingNumberSpeed=250\n[Trinity]\nWritingSpeed=-7\n");
+  TTestForm Form;
+  const std::pair<TTrackBar*, int> Expected[] = {{Form.CharacterDensityTrackBar, 46},
+                                                 {Form.CharacterDensityDeltaTrackBar, 0},
+                                                 {Form.FallingSpeedTrackBar, 42},
+                                                 {Form.FallingSpeedDeltaTrackBar, 4},
+                                                 {Form.FallingCodeDurationTrackBar, 300},
+                                                 {Form.FallingCodeDurationDeltaTrackBar, 4},
+                                                 {Form.ChangingWindowFrequencyTrackBar, 6},
+                                                 {Form.FindingNumberSpeedTrackBar, 100},
+                                                 {Form.WritingSpeedTrackBar, 40}};
+  for (const auto& [TrackBar, Value] : Expected)
+    EXPECT_EQ(TrackBar->value(), Value) << TrackBar->objectName().toStdString();
+
+  // OK writes the clamped values back.
+  Form.OkBtn->click();
+  const platform::TIniFile Ini(CfgFile);
+  EXPECT_EQ(Ini.ReadString("Code", "CharacterDensity", ""), "46");
+  EXPECT_EQ(Ini.ReadString("Code", "CharacterDensityDelta", ""), "0");
+  EXPECT_EQ(Ini.ReadString("Code", "FallingCodeDurationDelta", ""), "4");
+  EXPECT_EQ(Ini.ReadString("Trinity", "WritingSpeed", ""), "40");
+}
+
+TEST_F(ConfigForm, WithoutAFileTheListShowsTheScreenAndTheLetterBoxIsEmpty) {
+  const std::pair<TSurfaceSize, int> Screens[] = {
+      {{1280, 1024}, 3},
+      {{800, 600}, 0},
+      {{1920, 1200}, 8},
+      {{1024, 768}, 1},
+      // A screen of none of the listed sizes: its own size, like the saver.
+      {{1366, 768}, 1}};
+  for (const auto& [Screen, Index] : Screens) {
+    TTestForm Form(Screen);
+    EXPECT_EQ(Form.ResolCb->currentIndex(), Index) << Screen.Width << "x" << Screen.Height;
+    EXPECT_TRUE(Form.MemoLines().empty());
+    EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->isChecked());
+    EXPECT_EQ(Form.FallingTextEdt->text(), DEFAULT_FALLING_TEXT);
+  }
+  EXPECT_FALSE(fs::exists(CfgFile));
+}
+
+TEST_F(ConfigForm, DefaultsResetAllButTheResolution) {
+  WriteBytes(CfgFile, FULL_FILE);
+  TTestForm Form;
+  Form.FallingTextEdt->setText("ABC");
+  Form.DefaultBtn->click();
+
+  const TZelmorSettings D;
+  EXPECT_EQ(Form.ResolCb->currentIndex(), 5);
+  EXPECT_FALSE(Form.ShowFPSCheckBox->isChecked());
+  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), D.CharacterDensity);
+  EXPECT_EQ(Form.CharacterDensityDeltaTrackBar->value(), D.CharacterDensityDelta);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->value(), D.FallingSpeed);
+  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->value(), D.FallingSpeedDelta);
+  EXPECT_EQ(Form.FallingCodeDurationTrackBar->value(), D.FallingCodeDuration);
+  EXPECT_EQ(Form.FallingCodeDurationDeltaTrackBar->value(), D.FallingCodeDurationDelta);
+  EXPECT_EQ(Form.ChangingWindowFrequencyTrackBar->value(), D.ChangingWindowFrequency);
+  // The default text as it is, not yet shaped to the selected 106 columns.
+  EXPECT_EQ(Form.FallingTextEdt->text(), DEFAULT_FALLING_TEXT);
+  EXPECT_EQ(Form.PhoneNumberEdt->text(), DEFAULT_PHONE_NUMBER);
+  EXPECT_EQ(Form.FindingNumberSpeedTrackBar->value(), D.FindingNumberSpeed);
+  EXPECT_EQ(Form.WritingSpeedTrackBar->value(), D.WritingSpeed);
+  EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->isChecked());
+  EXPECT_TRUE(Form.ActivateTrinityTextCheckBox->isChecked());
+  EXPECT_TRUE(Form.PhoneNumberEdt->isEnabled());
+  EXPECT_TRUE(Form.TrinityTextMemo->isEnabled());
+  EXPECT_EQ(Form.MemoLines(),
+            std::vector<std::string>(DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end()));
+  // Nothing is written until OK.
+  EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE);
+  EXPECT_TRUE(Form.Errors.empty());
+}
+
+TEST_F(ConfigForm, OkWritesEveryKey) {
+  WriteBytes(CfgFile, "; kept\r\n[Other]\r\nKey=value\r\n");
+  TTestForm Form;
+  Form.show();
+  Form.ResolCb->setCurrentIndex(0);
+  Form.ShowFPSCheckBox->setChecked(true);
+  Form.CharacterDensityTrackBar->setValue(18);
+  Form.FallingSpeedDeltaTrackBar->setValue(3);
+  Form.FallingCodeDurationTrackBar->setValue(90);
+  Form.ChangingWindowFrequencyTrackBar->setValue(9);
+  Form.FallingTextEdt->setText("HELLO");
+  Form.ActivatePhoneSequenceCheckBox->setChecked(false);
+  Form.PhoneNumberEdt->setText("555123456789");
+  Form.FindingNumberSpeedTrackBar->setValue(70);
+  Form.WritingSpeedTrackBar->setValue(55);
+  Form.TrinityTextMemo->setPlainText("one\n\ntwo\n");
+  Form.OkBtn->click();
+
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_FALSE(Form.isVisible());
+  const platform::TIniFile Ini(CfgFile);
+  const std::pair<const char*, const char*> Keys[] = {{"Resolution", "0"},
+                                                      {"ShowFPS", "1"},
+                                                      {"CharacterDensity", "18"},
+                                                      {"CharacterDensityDelta", "2"},
+                                                      {"FallingSpeed", "50"},
+                                                      {"FallingSpeedDelta", "3"},
+                                                      {"FallingCodeDuration", "90"},
+                                                      {"FallingCodeDurationDelta", "2"},
+                                                      {"ChangingWindowFrequency", "9"},
+                                                      {"PhoneSequenceEnabled", "0"},
+                                                      {"PhoneNumber", "555123456789"},
+                                                      {"FindingNumberSpeed", "70"},
+                                                      {"TrinityTextEnabled", "1"},
+                                                      {"WritingSpeed", "55"}};
+  const char* Sections[] = {"Common", "Code", "Phone", "Trinity"};
+  for (const auto& [Key, Value] : Keys) {
+    std::string Found = "(missing)";
+    for (const char* Section : Sections)
+      if (Ini.ValueExists(Section, Key)) Found = Ini.ReadString(Section, Key, "");
+    EXPECT_EQ(Found, Value) << Key;
+  }
+  EXPECT_EQ(Ini.ReadString("Code", "FallingText", ""),
+            std::string(31, '_') + "HELLO" + std::string(30, '_'));
+  EXPECT_EQ(Ini.ReadString("Common", "Resolution", ""), "0");
+  // Empty lines leave the letter, in the box as in the file.
+  EXPECT_EQ(ReadLetterLines(Ini), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(Form.MemoLines(), (std::vector<std::string>{"one", "two"}));
+  // What the dialog does not own stays.
+  EXPECT_EQ(Ini.ReadString("Other", "Key", ""), "value");
+  EXPECT_EQ(ReadBytes(CfgFile).rfind("; kept\r\n", 0), 0u);
+}
+
+TEST_F(ConfigForm, OkWithAnEmptyLetterBoxWritesTheDefaultLetter) {
+  WriteBytes(CfgFile,
+             "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nLine5=f\r\n");
+  TTestForm Form;
+  Form.TrinityTextMemo->clear();
+  Form.OkBtn->click();
+
+  const platform::TIniFile Ini(CfgFile);
+  EXPECT_EQ(ReadLetterLines(Ini),
+            std::vector<std::string>(DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end()));
+  EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0", "Line1", "Line2", "Line3"}));
+  EXPECT_EQ(Form.MemoLines(),
+            std::vector<std::string>(DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end()));
+}
+
+TEST_F(ConfigForm, OkDeletesTheLineKeysAboveTheLetter) {
+  WriteBytes(CfgFile,
+             "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nNote=x\r\n");
+  TTestForm Form;
+  Form.TrinityTextMemo->setPlainText("first\nsecond");
+  Form.OkBtn->click();
+  EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0", "Line1"}));
+  EXPECT_EQ(ReadLetterLines(platform::TIniFile(CfgFile)),
+            (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(platform::TIniFile(CfgFile).ReadString("Trinity", "Note", ""), "x");
+}
+
+TEST_F(ConfigForm, DeletingStopsAtTheFirstMissingLineKey) {
+  // A key past a gap was never part of the letter and is left alone.
+  WriteBytes(CfgFile, "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nline4=e\r\n");
+  TTestForm Form;
+  Form.TrinityTextMemo->setPlainText("only");
+  Form.OkBtn->click();
+  EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0"}));
+  EXPECT_TRUE(platform::TIniFile(CfgFile).ValueExists("Trinity", "Line4"));
+}
+
+TEST_F(ConfigForm, CancelAndTheCloseBoxWriteNothing) {
+  for (const bool UseCancel : {true, false}) {
+    WriteBytes(CfgFile, FULL_FILE);
+    TTestForm Form;
+    Form.show();
+    Form.CharacterDensityTrackBar->setValue(40);
+    Form.TrinityTextMemo->clear();
+    Form.DefaultBtn->click();
+    if (UseCancel)
+      Form.CancelBtn->click();
+    else
+      Form.close();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE) << (UseCancel ? "Cancel" : "close box");
+  }
+  fs::remove(CfgFile);
+  TTestForm Form;
+  Form.show();
+  Form.CancelBtn->click();
+  EXPECT_FALSE(fs::exists(CfgFile));
+}
+
+TEST_F(ConfigForm, AnUnknownResolutionShowsNoSelectionAndIsSavedAsMinusOne) {
+  WriteBytes(CfgFile, "[Common]\r\nResolution=12\r\n");
+  TTestForm Form({1280, 1024});
+  EXPECT_EQ(Form.ResolCb->currentIndex(), -1);
+  EXPECT_TRUE(Form.ResolCb->currentText().isEmpty());
+  Form.FallingTextEdt->setText("X");
+  Form.OkBtn->click();
+  const platform::TIniFile Ini(CfgFile);
+  EXPECT_EQ(Ini.ReadString("Common", "Resolution", ""), "-1");
+  // Without a selection the text is shaped to the screen's own width.
+  EXPECT_EQ(Ini.ReadString("Code", "FallingText", "").size(), 1280u / 12);
+}
+
+TEST_F(ConfigForm, ChoosingAResolutionShapesTheFallingText) {
+  TTestForm Form({1024, 768});
+  Form.FallingTextEdt->setText("HELLO");
+  Form.ResolCb->setCurrentIndex(0);
+  emit Form.ResolCb->activated(0);
+  EXPECT_EQ(ZELMOR_WIDTH, 66);
+  EXPECT_EQ(Form.FallingTextEdt->text().toStdString(),
+            std::string(31, '_') + "HELLO" + std::string(30, '_'));
+
+  Form.ResolCb->setCurrentIndex(1);
+  emit Form.ResolCb->activated(1);
+  EXPECT_EQ(ZELMOR_WIDTH, 85);
+  // A shaped text may be longer than what can be typed into the box.
+  EXPECT_EQ(Form.FallingTextEdt->text().toStdString(),
+            std::string(40, '_') + "HELLO" + std::string(40, '_'));
+}
+
+TEST_F(ConfigForm, PhoneNumberTakesOnlyDigits) {
+  TTestForm Form;
+  TEdit* Edit = Form.PhoneNumberEdt;
+  Edit->setText("123");
+  Edit->setCursorPosition(3);
+  Type(Edit, Qt::Key_A, "a");
+  Type(Edit, Qt::Key_Space, " ");
+  Type(Edit, Qt::Key_Minus, "-");
+  EXPECT_EQ(Edit->text(), "123");
+  Type(Edit, Qt::Key_4, "4");
+  EXPECT_EQ(Edit->text(), "1234");
+  Type(Edit, Qt::Key_Backspace, "\b");
+  Type(Edit, Qt::Key_Backspace, "\b");
+  EXPECT_EQ(Edit->text(), "12");
+
+  // Pasted text is filtered the same way and limited to ten digits.
+  QGuiApplication::clipboard()->setText("+1 (555) 846-2871 x99");
+  Type(Edit, Qt::Key_V, "\x16", Qt::ControlModifier);
+  EXPECT_EQ(Edit->text(), "1215558462");
+  Type(Edit, Qt::Key_9, "9");
+  EXPECT_EQ(Edit->text(), "1215558462");
+
+  // The filter itself: digits and the three editing keys pass.
+  for (char16_t Key = 0; Key < 128; ++Key) {
+    char16_t Copy = Key;
+    Form.PhoneNumberEdtKeyPress(Edit, Copy);
+    const bool Allowed = (Key >= '0' && Key <= '9') || Key == 8 || Key == 9 || Key == 13;
+    EXPECT_EQ(Copy, Allowed ? Key : 0) << int(Key);
+  }
+}
+
+TEST_F(ConfigForm, FallingTextTypingStopsAtFiftyButLoadedTextIsWhole) {
+  TTestForm Form;
+  TEdit* Edit = Form.FallingTextEdt;
+  EXPECT_EQ(Edit->text().size(), 66);  // the default, longer than can be typed
+  Edit->clear();
+  for (int I = 0; I < 60; ++I) Type(Edit, Qt::Key_X, "X");
+  EXPECT_EQ(Edit->text(), QString(50, 'X'));
+  Type(Edit, Qt::Key_Backspace, "\b");
+  Type(Edit, Qt::Key_Y, "y");
+  EXPECT_EQ(Edit->text(), QString(49, 'X') + "y");
+}
+
+TEST_F(ConfigForm, CheckBoxesSwitchTheirControls) {
+  TTestForm Form;
+  const std::pair<QCheckBox*, std::vector<QWidget*>> Groups[] = {
+      {Form.ActivatePhoneSequenceCheckBox,
+       {Form.PhoneNumberLbl, Form.PhoneNumberEdt, Form.FindingNumberSpeedLbl,
+        Form.FindingNumberSpeedTrackBar}},
+      {Form.ActivateTrinityTextCheckBox,
+       {Form.WritingSpeedLbl, Form.WritingSpeedTrackBar, Form.TrinityTextLbl,
+        Form.TrinityTextMemo}}};
+  for (const auto& [CheckBox, Controls] : Groups) {
+    for (const bool On : {false, true}) {
+      CheckBox->click();
+      ASSERT_EQ(CheckBox->isChecked(), On);
+      for (QWidget* Control : Controls)
+        EXPECT_EQ(Control->isEnabled(), On) << Control->objectName().toStdString();
+    }
+  }
+  // The other box's controls are untouched by a click on one.
+  Form.ActivatePhoneSequenceCheckBox->click();
+  EXPECT_TRUE(Form.TrinityTextMemo->isEnabled());
+}
+
+TEST_F(ConfigForm, DeltaSlidersSetTheBandAroundTheThumb) {
+  TTestForm Form;
+  struct TCase {
+    TTrackBar* Main;
+    TTrackBar* Delta;
+    int Value;
+    int DeltaValue;
+    int Half;
+  };
+  const TCase Cases[] = {
+      {Form.CharacterDensityTrackBar, Form.CharacterDensityDeltaTrackBar, 30, 3, 6},
+      {Form.FallingSpeedTrackBar, Form.FallingSpeedDeltaTrackBar, 50, 3, 3},
+      {Form.FallingCodeDurationTrackBar, Form.FallingCodeDurationDeltaTrackBar, 120, 1, 15},
+      {Form.FallingCodeDurationTrackBar, Form.FallingCodeDurationDeltaTrackBar, 120, 0, 0}};
+  for (const TCase& Case : Cases) {
+    Case.Main->setValue(Case.Value);
+    Case.Delta->setValue(Case.DeltaValue);
+    EXPECT_EQ(Case.Main->SelStart(), Case.Value - Case.Half)
+        << Case.Main->objectName().toStdString();
+    EXPECT_EQ(Case.Main->SelEnd(), Case.Value + Case.Half) << Case.Main->objectName().toStdString();
+  }
+  // Moving the thumb moves the band.
+  Form.FallingSpeedTrackBar->setValue(56);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->SelStart(), 53);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->SelEnd(), 59);
+}
+
+TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
+  // The settings folder would have to be made inside a plain file.
+  WriteBytes(FDir + "/plain", "x");
+  CfgFile = FDir + "/plain/zelmor.ini";
+  TTestForm Form;
+  Form.show();
+  Form.OkBtn->click();
+  ASSERT_EQ(Form.Errors.size(), 1u);
+  EXPECT_TRUE(Form.Errors[0].contains(QString::fromStdString(CfgFile)));
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(ReadBytes(FDir + "/plain"), "x");
+}
+
+TEST_F(ConfigForm, OkCreatesTheSettingsFolder) {
+  CfgFile = FDir + "/config/Zelmor/zelmor.ini";
+  TTestForm Form;
+  Form.OkBtn->click();
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_EQ(platform::TIniFile(CfgFile).ReadString("Code", "FallingSpeed", ""), "50");
+}
+
+TEST_F(ConfigForm, TheLinkOpensItsAddress) {
+  TTestForm Form;
+  const QPointF Inside(5, 5);
+  QMouseEvent Press(QEvent::MouseButtonPress, Inside, Form.Label1->mapToGlobal(Inside),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Form.Label1, &Press);
+  QMouseEvent Release(QEvent::MouseButtonRelease, Inside, Form.Label1->mapToGlobal(Inside),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form.Label1, &Release);
+  ASSERT_EQ(Form.Links.size(), 1u);
+  EXPECT_EQ(Form.Links[0], "http://" + Form.Label1->text());
+}
+
+TEST_F(ConfigForm, TheFormHasItsCaptionSizeAndFirstTab) {
+  TTestForm Form;
+  EXPECT_EQ(Form.windowTitle(), QString::fromUtf8("配置Zelmor代码"));
+  EXPECT_EQ(Form.size(), QSize(395, 353));
+  EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
+  EXPECT_EQ(Form.PageControl1->currentIndex(), 0);
+  Form.show();
+  EXPECT_FALSE(Form.ShowFPSCheckBox->isVisible());
+  EXPECT_TRUE(Form.OkBtn->isVisible());
+}
+
+class SourcesArchive : public ConfigForm {};
+
+TEST_F(SourcesArchive, IsAn7zFileOfTheProgramsSources) {
+  QFile Resource(SOURCES_RESOURCE);
+  ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
+  const QByteArray Bytes = Resource.readAll();
+  ASSERT_GT(Bytes.size(), 6);
+  EXPECT_EQ(Bytes.left(6), QByteArray("7z\xBC\xAF\x27\x1C", 6));
+
+  const std::string Path = FDir + "/sources.7z";
+  ASSERT_TRUE(TConfigForm::WriteSourcesArchive(Path));
+  EXPECT_EQ(ReadBytes(Path), Bytes.toStdString());
+
+  QProcess List;
+  List.start("7z", {"l", QString::fromStdString(Path)});
+  if (!List.waitForFinished(-1) || List.exitStatus() != QProcess::NormalExit)
+    GTEST_SKIP() << "7z is not at hand to list the archive";
+  const QString Listing = QString::fromUtf8(List.readAllStandardOutput());
+  EXPECT_TRUE(Listing.contains("zelmor/CMakeLists.txt")) << Listing.toStdString();
+  EXPECT_TRUE(Listing.contains("platform/IniFile.h")) << Listing.toStdString();
+}
+
+TEST_F(SourcesArchive, AFailedWriteLeavesNothing) {
+  const std::string Missing = FDir + "/no/such/folder/sources.7z";
+  EXPECT_FALSE(TConfigForm::WriteSourcesArchive(Missing));
+  EXPECT_FALSE(fs::exists(fs::path(Missing).parent_path()));
+  EXPECT_TRUE(fs::is_empty(FDir));
+}
+
+TEST_F(SourcesArchive, TheButtonTellsThenWritesBesideTheProgram) {
+  const std::string Path = platform::ProgramDir() + SOURCES_FILE_NAME;
+  const bool Existed = fs::exists(Path);
+  TTestForm Form;
+  Form.SpeedButton1->click();
+  ASSERT_EQ(Form.Messages.size(), 1u);
+  EXPECT_EQ(Form.Messages[0].first, "Zelmor code");
+  EXPECT_EQ(Form.Messages[0].second,
+            QString::fromUtf8("本程序源代码由7z压缩.\n\r并将释放到本程序所在目录下."));
+  EXPECT_TRUE(Form.Errors.empty());
+  QFile Resource(SOURCES_RESOURCE);
+  ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ReadBytes(Path), Resource.readAll().toStdString());
+  if (!Existed) fs::remove(Path);
+}
+
+}  // namespace
+}  // namespace zelmor
