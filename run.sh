@@ -22,7 +22,7 @@ fi
 
 mkdir -p shots
 DISPLAY_NUMBER=${RUN_DISPLAY:-97}
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB=$!
 trap 'kill $XVFB 2>/dev/null || true' EXIT
 export DISPLAY=":$DISPLAY_NUMBER"

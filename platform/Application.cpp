@@ -56,6 +56,13 @@ TMouseButton Button(Qt::MouseButton B) {
   return mbLeft;
 }
 
+// The toolkit's chatter (missing runtime folders, unknown settings) is not
+// for a screensaver's user; only real failures reach standard error.
+void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+  if (Type == QtCriticalMsg || Type == QtFatalMsg)
+    std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 // Sees input before it is dispatched. Every input event passes a window
@@ -159,6 +166,7 @@ TApplication::TApplication(int& Argc, char** Argv) : FImpl(std::make_unique<TImp
                  Argc > 0 ? Argv[0] : "program");
     std::exit(1);
   }
+  qInstallMessageHandler(QuietMessages);
   FImpl->App = std::make_unique<QApplication>(Argc, Argv);
   FImpl->Filter = std::make_unique<TInputFilter>(*FImpl);
   FImpl->App->installEventFilter(FImpl->Filter.get());
