@@ -1,0 +1,957 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/FrameTimer.h"
+#include "platform/Random.h"
+#include "zelmor/src/Code.h"
+#include "zelmor/src/Global.h"
+
+namespace zelmor {
+namespace {
+
+using platform::GetRandSeed;
+using platform::Random;
+using platform::RandSeed;
+
+struct TDrawCall {
+  int CharNum, X, Y, Style;
+  bool operator==(const TDrawCall&) const = default;
+};
+
+void PrintTo(const TDrawCall& D, std::ostream* Os) {
+  *Os << "{" << D.CharNum << ", " << D.X << ", " << D.Y << ", style " << D.Style << "}";
+}
+
+// Keeps the glyph draws of the last frame and counts frames and scene switches.
+class TRecordingHost : public TSceneHost {
+ public:
+  void ClearScreen() override { Frame.clear(); }
+  void DrawGlyph(int CharNum, int X, int Y, int Style) override {
+    Frame.push_back({CharNum, X, Y, Style});
+  }
+  void UpdateDisplay() override { ++Frames; }
+  void NewSequence() override { ++Switches; }
+
+  std::vector<TDrawCall> Frame;
+  int Frames = 0;
+  int Switches = 0;
+};
+
+// The one state no transition leads to is reached by setting it.
+class TTestEmulator : public TCodeEmulator {
+ public:
+  using TCodeEmulator::TCodeEmulator;
+  void SetState(TZelmorState State) { FZelmorState = State; }
+};
+
+using TGrid = std::array<std::array<TChar, ZELMOR_HEIGHT_MAX>, ZELMOR_WIDTH_MAX>;
+using TCellValues = std::vector<std::tuple<bool, int, int, int, int, int, int>>;
+
+// The cells in use; Changing counts drawn frames, so it can be left out.
+TCellValues CellValues(const TGrid& G, bool WithChanging = true) {
+  TCellValues Cells;
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+      const TChar& C = G[X][Y];
+      Cells.emplace_back(C.IsLatin, C.CharNum, WithChanging ? C.Changing : 0, C.HighLighted,
+                         C.Visible, C.BlackTemp, C.BlackTempVisible);
+    }
+  return Cells;
+}
+
+// A generator state from which the next draws satisfy Want.
+uint32_t StateWhere(const std::function<bool()>& Want) {
+  for (uint32_t S = 1;; ++S) {
+    RandSeed(S);
+    if (Want()) return S;
+  }
+}
+
+class CodeTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    DeriveParameters(TZelmorSettings{}, 1024, 768);
+    MainForm = &Host;
+  }
+  void TearDown() override {
+    MainForm = nullptr;
+    DeriveParameters(TZelmorSettings{}, 1024, 768);
+  }
+
+  // Seeds the generator, creates the scene and starts a rain. A failure
+  // from here on names the seed.
+  TTestEmulator& Start(uint32_t Seed = 1) {
+    Trace.reset();
+    Trace = std::make_unique<::testing::ScopedTrace>(__FILE__, __LINE__,
+                                                     "seed " + std::to_string(Seed));
+    RandSeed(Seed);
+    E = std::make_unique<TTestEmulator>(Timer);
+    E->NewSequence();
+    return *E;
+  }
+
+  void Tick(int LagCount = 1) { E->StepIt(Timer, LagCount); }
+
+  // Ticks until the state is State; the number of ticks, or -1 when
+  // MaxTicks passed first.
+  int RunUntil(TZelmorState State, int MaxTicks, int LagCount = 1) {
+    for (int T = 1; T <= MaxTicks; ++T) {
+      Tick(LagCount);
+      if (E->ZelmorState() == State) return T;
+    }
+    return -1;
+  }
+
+  void ReachFalling() { ASSERT_GT(RunUntil(msFalling, 1000), 0); }
+
+  // Makes the next draw of OpenWindow give a growing frame or a stop.
+  void OpenWindowTo(TZelmorState State) {
+    const uint32_t S =
+        StateWhere([&] { return (Random(2) == 0) == (State == msOpeningNewWindow2); });
+    RandSeed(S);
+    E->OpenWindow();
+  }
+
+  void Reach(TZelmorState State) {
+    switch (State) {
+      case msOpeningNewWindow:
+        break;
+      case msFalling:
+        ReachFalling();
+        break;
+      case msOpeningNewWindow2:
+      case msStopped:
+        ReachFalling();
+        OpenWindowTo(State);
+        break;
+      case msFallEnding:
+        ReachFalling();
+        E->EndIt();
+        break;
+      case msFallEnded:
+        ReachFalling();
+        E->EndIt();
+        ASSERT_GT(RunUntil(msFallEnded, 20000), 0);
+        break;
+      case msDejaVu:
+        E->SetState(msDejaVu);
+        break;
+    }
+    ASSERT_EQ(E->ZelmorState(), State);
+  }
+
+  int LitCells() const {
+    int Lit = 0;
+    for (int X = 0; X < ZELMOR_WIDTH; ++X)
+      for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) Lit += E->TheZelmor[X][Y].Visible != 0;
+    return Lit;
+  }
+
+  platform::TSimClock Clock;
+  platform::TDXTimer Timer{Clock};
+  TRecordingHost Host;
+  std::unique_ptr<TTestEmulator> E;
+  std::unique_ptr<::testing::ScopedTrace> Trace;
+};
+
+const char* StateName(TZelmorState S) {
+  static const char* const NAMES[] = {
+      "Falling",           "FallEnding", "FallEnded", "OpeningNewWindow",
+      "OpeningNewWindow2", "Stopped",    "DejaVu"};
+  return NAMES[S];
+}
+
+// ---------------------------------------------------------------------------
+// States and transitions
+
+struct TTransition {
+  const char* Name;
+  // Brings a fresh rain (seed 1, 85 x 48 cells) to the state under test.
+  std::function<void(CodeTest&)> Arrange;
+  TZelmorState From;
+  TZelmorState To;
+  // Ticks until the change, exact; 0 when only an upper bound is known.
+  int Ticks;
+};
+
+class CodeTransition : public CodeTest, public ::testing::WithParamInterface<TTransition> {
+ public:
+  // With no random glyph changes, the first draws of a falling step are the
+  // stop draw and then the growing-frame draw.
+  static void ArrangeFallingDraws(CodeTest& T, bool StopDraw, bool FrameDraw) {
+    T.ReachFalling();
+    NB_NEW_GLYPH = 0;
+    const int Frequency = ChangingWindowFrequency * 1000 / T.E->Interval();
+    RandSeed(StateWhere([&] {
+      if ((Random(Frequency) == 0) != StopDraw) return false;
+      return StopDraw || (Random(Frequency / 4) == 0) == FrameDraw;
+    }));
+  }
+};
+
+TEST_P(CodeTransition, HappensAtTheRightTick) {
+  const TTransition& C = GetParam();
+  Start(1);
+  C.Arrange(*this);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(E->ZelmorState(), C.From);
+  const int Ticks = RunUntil(C.To, C.Ticks ? C.Ticks : 20000);
+  if (C.Ticks)
+    EXPECT_EQ(Ticks, C.Ticks);
+  else
+    EXPECT_GT(Ticks, 0);
+}
+
+// On 85 x 48 cells the opening window's outer edge leaves the grid at step
+// 42 (top and bottom), and the growing frame's top edge passes 0 after 42.
+const TTransition TRANSITIONS[] = {
+    {"OpeningWindowToFalling", [](CodeTest&) {}, msOpeningNewWindow, msFalling, 43},
+    {"FallingToStopped", [](CodeTest& T) { CodeTransition::ArrangeFallingDraws(T, true, false); },
+     msFalling, msStopped, 1},
+    {"FallingToGrowingFrame",
+     [](CodeTest& T) { CodeTransition::ArrangeFallingDraws(T, false, true); }, msFalling,
+     msOpeningNewWindow2, 1},
+    {"FallingToEndingWhenTheDurationIsOver",
+     [](CodeTest& T) {
+       TZelmorSettings S;
+       S.FallingCodeDuration = 1;
+       S.FallingCodeDurationDelta = 0;
+       S.ChangingWindowFrequency = -1000000;  // no stops
+       DeriveParameters(S, 1024, 768);
+       T.E->NewSequence();
+       T.ReachFalling();
+     },
+     // One second of steps of the mean interval, 10 ms.
+     msFalling, msFallEnding, 101},
+    {"GrowingFrameToFalling", [](CodeTest& T) { T.Reach(msOpeningNewWindow2); },
+     msOpeningNewWindow2, msFalling, 42},
+    {"StoppedToOpeningWindowAtTheTickAfter51", [](CodeTest& T) { T.Reach(msStopped); }, msStopped,
+     msOpeningNewWindow, 52},
+    {"EndingToEnded", [](CodeTest& T) { T.Reach(msFallEnding); }, msFallEnding, msFallEnded, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeTransition, ::testing::ValuesIn(TRANSITIONS),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CodeTest, FallingStaysFallingWhenNeitherDrawHits) {
+  Start(1);
+  CodeTransition::ArrangeFallingDraws(*this, false, false);
+  Tick();
+  EXPECT_EQ(E->ZelmorState(), msFalling);
+}
+
+TEST_F(CodeTest, EndedSwitchesSceneAfter201StepsWithoutRedrawing) {
+  Start(2);
+  Reach(msFallEnded);
+  const int Frames = Host.Frames;
+  Tick(150);
+  Tick(50);
+  EXPECT_EQ(Host.Switches, 0);
+  Tick(1);
+  EXPECT_EQ(Host.Switches, 1);
+  EXPECT_EQ(Host.Frames, Frames);
+}
+
+TEST_F(CodeTest, DejaVuTickDoesNothing) {
+  Start(3);
+  ReachFalling();
+  E->SetState(msDejaVu);
+  const TCellValues Before = CellValues(E->TheZelmor);
+  const uint32_t Seed = GetRandSeed();
+  const int Frames = Host.Frames;
+  Tick(4);
+  EXPECT_EQ(GetRandSeed(), Seed);
+  EXPECT_EQ(Host.Frames, Frames);
+  EXPECT_EQ(CellValues(E->TheZelmor), Before);
+}
+
+class CodeFromEveryState : public CodeTest, public ::testing::WithParamInterface<TZelmorState> {};
+
+TEST_P(CodeFromEveryState, OpenWindowStartsAStopOrAGrowingFrame) {
+  for (const TZelmorState To : {msOpeningNewWindow2, msStopped}) {
+    Start(4);
+    Reach(GetParam());
+    if (HasFatalFailure()) return;
+    OpenWindowTo(To);
+    EXPECT_EQ(E->ZelmorState(), To);
+    EXPECT_EQ(E->NbIter(), 0);
+  }
+}
+
+TEST_P(CodeFromEveryState, EndItClampsTheRainAndStartsTheEnding) {
+  Start(5);
+  Reach(GetParam());
+  if (HasFatalFailure()) return;
+  std::vector<int> Started;
+  for (int I = 1; I <= ZELMOR_WIDTH; ++I)
+    if (E->LetterStarted(I)) Started.push_back(I);
+  E->EndIt();
+  EXPECT_EQ(E->ZelmorState(), msFallEnding);
+  EXPECT_EQ(E->NbIter(), 0);
+  // The limit of row y is y * v + r with v at most 4 and r at most 19.
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+      ASSERT_LE(std::abs(E->TheZelmor[X][Y].Visible), 4 * Y + 19) << X << "," << Y;
+  for (int I = 0; I < E->NbRow(); ++I) {
+    EXPECT_GE(E->Row(I).Y, 3);
+    EXPECT_LE(E->Row(I).Height, 20);
+  }
+  for (const int I : Started) EXPECT_TRUE(E->LetterStarted(I)) << "position " << I;
+  // An ending ends again, however often it is restarted.
+  EXPECT_GT(RunUntil(msFallEnded, 20000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeFromEveryState,
+                         ::testing::Values(msFalling, msFallEnding, msFallEnded, msOpeningNewWindow,
+                                           msOpeningNewWindow2, msStopped, msDejaVu),
+                         [](const auto& Info) { return std::string(StateName(Info.param)); });
+
+TEST_F(CodeTest, NewSequenceSetsTheTimerAndDrawsNothing) {
+  Start(6);
+  EXPECT_EQ(E->ZelmorState(), msOpeningNewWindow);
+  EXPECT_EQ(Timer.Interval(), E->Interval());
+  EXPECT_GE(E->Interval(), 9);
+  EXPECT_LE(E->Interval(), 12);
+  EXPECT_EQ(Host.Frames, 0);
+  ASSERT_TRUE(Timer.OnTimer);
+  Timer.SetEnabled(false);
+  Timer.SetEnabled(true);
+  Clock.Advance(E->Interval());
+  EXPECT_TRUE(Timer.DoIdle());
+  EXPECT_EQ(Host.Frames, 1);
+  EXPECT_EQ(E->NbIter(), 1);
+}
+
+// The first step of the opening window darkens everything outside a 7 x 7
+// square around the centre and highlights its frame around one inner cell.
+TEST_F(CodeTest, OpeningWindowShowsOnlyItsFramedSquare) {
+  Start(7);
+  Tick();
+  const int Cx = ZELMOR_WIDTH / 2, Cy = ZELMOR_HEIGHT / 2;
+  int FrameCells = 0;
+  for (const TDrawCall& D : Host.Frame) {
+    const int X = D.X / GLYPH_WIDTH, Y = D.Y / GLYPH_HEIGHT;
+    ASSERT_TRUE(X >= Cx - 4 && X < Cx + 3 && Y >= Cy - 4 && Y < Cy + 3) << X << "," << Y;
+    if (X == Cx - 1 && Y == Cy - 1) continue;
+    EXPECT_EQ(D.Style, 4) << X << "," << Y;
+    ++FrameCells;
+  }
+  EXPECT_EQ(FrameCells, 48);
+}
+
+// ---------------------------------------------------------------------------
+// Lag
+
+TEST_F(CodeTest, LagThreeRunsThreeFallingStepsAndDrawsOnce) {
+  TZelmorSettings S;
+  S.ChangingWindowFrequency = -1000000;  // no stops or frames in between
+  DeriveParameters(S, 1024, 768);
+
+  Start(8);
+  ReachFalling();
+  const int Iterations = E->NbIterations(), Frames = Host.Frames;
+  Timer.SetEnabled(false);
+  Timer.SetEnabled(true);
+  Clock.Advance(3 * E->Interval() + E->Interval() / 2);
+  ASSERT_TRUE(Timer.DoIdle());
+  EXPECT_EQ(E->NbIterations(), Iterations + 3);
+  EXPECT_EQ(Host.Frames, Frames + 1);
+  EXPECT_EQ(E->ZelmorState(), msFalling);
+  const TCellValues Lagged = CellValues(E->TheZelmor, false);
+  const uint32_t LaggedSeed = GetRandSeed();
+
+  Start(8);
+  ReachFalling();
+  for (int I = 0; I < 3; ++I) Tick(1);
+  EXPECT_EQ(E->ZelmorState(), msFalling);
+  EXPECT_EQ(CellValues(E->TheZelmor, false), Lagged);
+  EXPECT_EQ(GetRandSeed(), LaggedSeed);
+}
+
+TEST_F(CodeTest, StoppedMovesOneTickWhateverTheLag) {
+  Start(9);
+  Reach(msStopped);
+  const int Frames = Host.Frames;
+  Tick(5);
+  EXPECT_EQ(E->NbIter(), 1);
+  EXPECT_EQ(Host.Frames, Frames);
+  bool SawSix = false;
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+      const TChar& C = E->TheZelmor[X][Y];
+      ASSERT_TRUE(C.Visible == 0 || C.Visible == 6) << C.Visible;
+      ASSERT_TRUE(C.HighLighted == 0 || C.HighLighted == SPEED_MAX - 1) << C.HighLighted;
+      ASSERT_EQ(C.BlackTemp, 0);
+      SawSix |= C.Visible == 6;
+    }
+  ASSERT_TRUE(SawSix);
+  Tick(5);
+  EXPECT_EQ(E->NbIter(), 2);
+  EXPECT_EQ(Host.Frames, Frames + 1);
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+      ASSERT_TRUE(E->TheZelmor[X][Y].Visible == 0 || E->TheZelmor[X][Y].Visible == 5);
+}
+
+TEST_F(CodeTest, StopFadesInSevenFramesThenHolds) {
+  Start(10);
+  Reach(msStopped);
+  const int Frames = Host.Frames;
+  for (int I = 0; I < 51; ++I) Tick(1);
+  EXPECT_EQ(Host.Frames, Frames + 7);
+  EXPECT_EQ(LitCells(), 0);
+  EXPECT_EQ(E->ZelmorState(), msStopped);
+}
+
+// ---------------------------------------------------------------------------
+// The ending
+
+// The letters of the default end text, with their columns.
+const std::vector<std::pair<int, char>> DEFAULT_LETTERS = {{28, 'Z'}, {30, 'E'}, {32, 'L'},
+                                                           {34, 'M'}, {36, 'O'}, {38, 'R'}};
+
+class CodeEnding : public CodeTest,
+                   public ::testing::WithParamInterface<std::tuple<uint32_t, bool>> {};
+
+TEST_P(CodeEnding, DefaultTextLandsInTheMiddleRow) {
+  const auto [Seed, Early] = GetParam();
+  TZelmorSettings S;
+  S.FallingCodeDuration = 2;
+  S.FallingCodeDurationDelta = 0;
+  DeriveParameters(S, 1024, 768);
+  ASSERT_EQ(ZELMOR_WIDTH, 85);
+  Start(Seed);
+  if (Early) E->EndIt();
+  ASSERT_GT(RunUntil(msFallEnded, 40000), 0);
+
+  const int Middle = ZELMOR_HEIGHT / 2;
+  std::vector<std::pair<int, char>> Landed;
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+      const TChar& C = E->TheZelmor[X][Y];
+      if (!C.IsLatin) continue;
+      EXPECT_EQ(Y, Middle) << "column " << X;
+      Landed.emplace_back(X, char(C.CharNum + 32));
+    }
+  EXPECT_EQ(Landed, DEFAULT_LETTERS);
+  // The last frame shows them from the character rows of the atlas.
+  for (const auto& [Column, Letter] : DEFAULT_LETTERS) {
+    const int Code = Letter - 32;
+    const TDrawCall Want{Code % 48, 12 * Column, 16 * Middle, 6 + Code / 48};
+    EXPECT_NE(std::find(Host.Frame.begin(), Host.Frame.end(), Want), Host.Frame.end()) << Letter;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeEnding,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 77u, 1234u),
+                                            ::testing::Bool()));
+
+TEST_F(CodeTest, TextOfGapsEndsWhenEveryCellHasFaded) {
+  TZelmorSettings S;
+  S.FallingText = std::string(66, '_');
+  S.FallingCodeDuration = 1;
+  S.FallingCodeDurationDelta = 0;
+  DeriveParameters(S, 1024, 768);
+  for (const uint32_t Seed : {1u, 2u, 3u}) {
+    Start(Seed);
+    ASSERT_GT(RunUntil(msFallEnding, 20000), 0);
+    ASSERT_GT(LitCells(), 0);
+    int Ticks = 0;
+    while (E->ZelmorState() == msFallEnding) {
+      ASSERT_LT(++Ticks, 20000);
+      Tick();
+      if (E->ZelmorState() == msFallEnding) {
+        ASSERT_GT(LitCells(), 0) << "tick " << Ticks;
+      }
+    }
+    EXPECT_EQ(E->ZelmorState(), msFallEnded);
+    EXPECT_EQ(LitCells(), 0);
+  }
+}
+
+TEST_F(CodeTest, FinishedRowsStayFinishedDuringTheEnding) {
+  TZelmorSettings S;
+  S.FallingText = std::string(66, '_');
+  DeriveParameters(S, 1024, 768);
+  Start(11);
+  Reach(msFallEnding);
+  std::vector<int> Finished;
+  for (int I = 0; I < E->NbRow(); ++I) Finished.push_back(E->Row(I).Y >= ZELMOR_HEIGHT);
+  for (int T = 0; T < 30 && E->ZelmorState() == msFallEnding; ++T) {
+    Tick();
+    for (int I = 0; I < E->NbRow(); ++I)
+      if (Finished[I]) {
+        ASSERT_GE(E->Row(I).Y, ZELMOR_HEIGHT) << "row " << I;
+      }
+  }
+}
+
+TEST_F(CodeTest, OpenWindowDuringTheEndingEndsAgainAtTheNextFallingStep) {
+  TZelmorSettings S;
+  S.FallingCodeDuration = 1;
+  S.FallingCodeDurationDelta = 0;
+  DeriveParameters(S, 1024, 768);
+  Start(12);
+  ASSERT_GT(RunUntil(msFallEnding, 2000), 0);
+  OpenWindowTo(msOpeningNewWindow2);
+  ASSERT_GT(RunUntil(msFalling, 200), 0);
+  Tick();
+  EXPECT_EQ(E->ZelmorState(), msFallEnding);
+}
+
+// ---------------------------------------------------------------------------
+// The column tests and the rows
+
+struct TRowAt {
+  int Index, X, Y, Speed;
+};
+
+struct TRowFreeCase {
+  const char* Name;
+  std::vector<TRowAt> Rows;
+  int X, Speed;
+  bool Free;
+};
+
+class CodeRowFree : public CodeTest, public ::testing::WithParamInterface<TRowFreeCase> {};
+
+// 160 x 75 cells, three active rows; rows not named sit finished in column 159.
+TEST_P(CodeRowFree, AnswersByBothRules) {
+  const TRowFreeCase& C = GetParam();
+  TZelmorSettings S;
+  S.CharacterDensity = 3;
+  S.CharacterDensityDelta = 0;
+  DeriveParameters(S, 1920, 1200);
+  ASSERT_EQ(ZELMOR_HEIGHT, 75);
+  Start(13);
+  ASSERT_EQ(E->NbRow(), 3);
+  for (int I = 0; I < 4; ++I) E->Row(I).X = 159, E->Row(I).Y = 100, E->Row(I).Speed = 1;
+  for (const TRowAt& R : C.Rows)
+    E->Row(R.Index).X = R.X, E->Row(R.Index).Y = R.Y, E->Row(R.Index).Speed = R.Speed;
+  EXPECT_EQ(E->RowFree(C.X, C.Speed), C.Free);
+}
+
+const TRowFreeCase ROW_FREE_CASES[] = {
+    {"EmptyColumn", {{0, 7, 0, 1}}, 8, 1, true},
+    {"RowInItsFirstFiveRows", {{0, 7, 4, 6}}, 7, 1, false},
+    {"RowAboveTheGrid", {{0, 7, -1, 6}}, 7, 6, false},
+    {"RowPastItsFirstFiveRows", {{0, 7, 5, 1}}, 7, 2, true},
+    // (75 - 45) x 5 = 150 = 75 x 2: the new row would catch up.
+    {"SlowRowAheadOfAFasterOne", {{0, 7, 45, 5}}, 7, 2, false},
+    {"SlowRowFurtherAhead", {{0, 7, 46, 5}}, 7, 2, true},
+    {"SlowerNewRow", {{0, 7, 45, 5}}, 7, 3, true},
+    {"FinishedRow", {{0, 7, 75, 6}}, 7, 1, true},
+    {"LastActiveRowCounts", {{0, 7, 60, 1}, {2, 7, 0, 1}}, 7, 1, false},
+    {"InactiveRowIgnored", {{3, 7, 0, 1}}, 7, 1, true},
+    {"WideColumn", {{1, 150, 2, 1}}, 150, 6, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeRowFree, ::testing::ValuesIn(ROW_FREE_CASES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CodeTest, LetterInATakenColumnFailsAndTheRowKeepsItsPlace) {
+  Start(14);
+  for (int I = 0; I < E->NbRow(); ++I) E->Row(I).X = 80, E->Row(I).Y = 60;
+  E->Row(0).X = 10, E->Row(0).Y = 2;
+  TRow& R = E->Row(1);
+  EXPECT_FALSE(R.Init(10, 'Q'));
+  EXPECT_EQ(R.X, 80);
+  EXPECT_EQ(R.Y, 60);
+  EXPECT_EQ(R.Letter(), ' ');
+  EXPECT_TRUE(R.Init(11, 'Q'));
+  EXPECT_EQ(R.X, 11);
+  EXPECT_EQ(R.Y, -1);
+  EXPECT_EQ(R.Letter(), 'Q');
+  EXPECT_EQ(R.Y1(), -1);
+  EXPECT_EQ(R.Y2(), ZELMOR_HEIGHT);
+}
+
+TEST_F(CodeTest, RainRowWindowsLieWithinTheGrid) {
+  Start(15);
+  std::set<std::pair<bool, bool>> Kinds;
+  for (int T = 0; T < 2000; ++T) {
+    TRow& R = E->Row(T % E->NbRow());
+    R.Init();
+    ASSERT_GE(R.X, 0);
+    ASSERT_LT(R.X, ZELMOR_WIDTH);
+    ASSERT_GE(R.Speed, 1);
+    ASSERT_LE(R.Speed, SPEED_MAX);
+    ASSERT_GE(R.Y1(), -1);
+    ASSERT_LE(R.Y2(), ZELMOR_HEIGHT);
+    ASSERT_LT(R.Y1(), R.Y2());
+    Kinds.insert({R.Y1() > -1, R.Y2() < ZELMOR_HEIGHT});
+  }
+  EXPECT_EQ(Kinds.size(), 4u);  // whole, lower part, upper part, middle part
+}
+
+// A grid whose columns are all free, for rows tested on their own.
+struct TOpenGrid : TRows {
+  bool RowFree(int, int) override { return true; }
+  bool ShortRowFree(int, int, int) override { return true; }
+};
+
+// A rain row over the whole height whose next step moves its head to row 11
+// of column X.
+TRow& RowAboutToMove(TOpenGrid& Grid, TRow& Row, int X) {
+  Row = TRow(&Grid);
+  do Row.Init();
+  while (Row.Y1() != -1 || Row.Y2() != ZELMOR_HEIGHT);
+  Row.X = X;
+  Row.Y = 10;
+  Row.Pos = Row.Speed;
+  return Row;
+}
+
+// The columns in which row Y holds a lit cell.
+std::set<int> LitColumns(const TRows& Grid, int Y) {
+  std::set<int> Columns;
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    if (Grid.TheZelmor[X][Y].Visible != 0) Columns.insert(X);
+  return Columns;
+}
+
+TEST_F(CodeTest, RainRowLightsItsColumnOrANeighbourWithinTheGrid) {
+  RandSeed(23);
+  auto Grid = std::make_unique<TOpenGrid>();
+  TRow Row;
+  for (const int X : {0, 40, ZELMOR_WIDTH - 1}) {
+    std::set<int> Seen;
+    for (int Trial = 0; Trial < 300; ++Trial) {
+      Grid->TheZelmor = {};
+      RowAboutToMove(*Grid, Row, X).StepIt(false);
+      ASSERT_EQ(Row.Y, 11);
+      const std::set<int> Lit = LitColumns(*Grid, 11);
+      ASSERT_LE(Lit.size(), 1u);
+      Seen.insert(Lit.begin(), Lit.end());
+    }
+    std::set<int> Expected;
+    for (const int C : {X - 1, X, X + 1})
+      if (C >= 0 && C < ZELMOR_WIDTH) Expected.insert(C);
+    EXPECT_EQ(Seen, Expected) << "column " << X;
+  }
+}
+
+// While the rain drains, only a positively lit cell above the head lets a
+// row light its cell; a highlighted trail counts as dark.
+TEST_F(CodeTest, DrainingRowLightsOnlyUnderALitColumn) {
+  struct TDrainingGrid : TOpenGrid {
+    TDrainingGrid() { FZelmorState = msFallEnding; }
+  };
+  RandSeed(24);
+  auto Grid = std::make_unique<TDrainingGrid>();
+  TRow Row;
+  for (const int Above : {0, -30, 30}) {
+    int Lit = 0;
+    for (int Trial = 0; Trial < 50; ++Trial) {
+      Grid->TheZelmor = {};
+      Grid->TheZelmor[40][3].Visible = Above;
+      RowAboutToMove(*Grid, Row, 40).StepIt(false);
+      Lit += !LitColumns(*Grid, 11).empty();
+    }
+    if (Above > 0)
+      EXPECT_GT(Lit, 40);
+    else
+      EXPECT_EQ(Lit, 0) << "above " << Above;
+  }
+}
+
+TEST_F(CodeTest, ShortRowSlidesEverySeventhStepWithItsDarkSection) {
+  RandSeed(16);
+  auto Grid = std::make_unique<TOpenGrid>();
+  TShortRow Row(Grid.get());
+  Row.Init();
+  ASSERT_GE(Row.X, 0);
+  ASSERT_LT(Row.Y2, ZELMOR_HEIGHT);
+  ASSERT_GE(Row.Y2 - Row.Y1, 5);
+  Row.Pos = 0;
+  auto& Column = Grid->TheZelmor[Row.X];
+  for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) Column[Y] = TChar{false, 100 + Y, 0, 0, 0, 0, 0};
+  Column[Row.Y1].BlackTemp = 3;
+  Column[Row.Y1].BlackTempVisible = 4;
+  for (int I = 0; I < 6; ++I) Row.StepIt(false);
+  for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) ASSERT_EQ(Column[Y].CharNum, 100 + Y);
+  Row.StepIt(false);
+  for (int Y = Row.Y1 + 1; Y <= Row.Y2; ++Y) {
+    EXPECT_EQ(Column[Y].CharNum, 100 + Y - 1);
+    EXPECT_EQ(Column[Y].Changing, SPEED_MAX);
+  }
+  EXPECT_LT(Column[Row.Y1].CharNum, NB_GLYPH);
+  EXPECT_EQ(Column[Row.Y2 + 1].CharNum, 100 + Row.Y2 + 1);
+  EXPECT_EQ(Column[Row.Y1 + 1].BlackTemp, 3 + SPEED_MAX);
+  EXPECT_EQ(Column[Row.Y1 + 1].BlackTempVisible, 4 + SPEED_MAX);
+}
+
+TEST_F(CodeTest, ShortRowWithoutRoomStaysInactive) {
+  ZELMOR_HEIGHT = 5;  // no segment of six cells fits
+  RandSeed(17);
+  auto Grid = std::make_unique<TOpenGrid>();
+  TShortRow Row(Grid.get());
+  Row.Init();
+  EXPECT_EQ(Row.X, -1);
+  EXPECT_EQ(Row.Y1, -1);
+  EXPECT_EQ(Row.Y2, -1);
+  Row.StepIt(true);
+  EXPECT_EQ(Row.X, -1);
+}
+
+TEST_F(CodeTest, LetterComesToRestInTheMiddleRow) {
+  RandSeed(18);
+  auto Grid = std::make_unique<TOpenGrid>();
+  TRow Row(Grid.get());
+  ASSERT_TRUE(Row.Init(40, 'K'));
+  for (int I = 0; I < 1000 && Row.Y < ZELMOR_HEIGHT; ++I) Row.StepIt(false);
+  ASSERT_EQ(Row.Y, ZELMOR_HEIGHT + 1);
+  for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+    const TChar& C = Grid->TheZelmor[40][Y];
+    EXPECT_EQ(C.IsLatin, Y == ZELMOR_HEIGHT / 2) << Y;
+    if (C.IsLatin) {
+      EXPECT_EQ(C.CharNum, 'K' - 32);
+    }
+  }
+  for (int I = 0; I < 50; ++I) Row.StepIt(false);
+  EXPECT_EQ(Grid->TheZelmor[40][ZELMOR_HEIGHT / 2].CharNum, 'K' - 32);
+}
+
+// ---------------------------------------------------------------------------
+// The drawing rule
+
+struct TDrawCase {
+  const char* Name;
+  TChar Cell;
+  int Style;  // -1: not drawn
+  int ChangingAfter;
+};
+
+class CodeDrawRule : public CodeTest, public ::testing::WithParamInterface<TDrawCase> {};
+
+// A 2 x 2 grid with the cell under test at (1, 1).
+TEST_P(CodeDrawRule, CellStateGivesStyle) {
+  const TDrawCase& C = GetParam();
+  ZELMOR_WIDTH = 2;
+  ZELMOR_HEIGHT = 2;
+  RandSeed(19);
+  E = std::make_unique<TTestEmulator>(Timer);
+  E->TheZelmor[1][1] = C.Cell;
+  E->DrawAll();
+  EXPECT_EQ(Host.Frames, 1);
+  if (C.Style < 0) {
+    EXPECT_TRUE(Host.Frame.empty());
+  } else {
+    const int Num = C.Cell.IsLatin ? C.Cell.CharNum % 48 : C.Cell.CharNum;
+    EXPECT_EQ(Host.Frame, (std::vector<TDrawCall>{{Num, 12, 16, C.Style}}));
+  }
+  EXPECT_EQ(E->TheZelmor[1][1].Changing, C.ChangingAfter);
+}
+
+// Fields: IsLatin, CharNum, Changing, HighLighted, Visible, BlackTemp, BlackTempVisible.
+const TDrawCase DRAW_CASES[] = {
+    {"LatinLowRow", {true, 'A' - 32, 0, 0, 0, 0, 0}, 6, 0},
+    {"LatinHighRow", {true, 'Z' - 32, 0, 0, 0, 0, 0}, 7, 0},
+    {"LatinBeforeHighlight", {true, 'E' - 32, 3, 9, 20, 0, 0}, 6, 3},
+    {"WhiteHead", {false, 7, 0, SPEED_MAX + 1, 0, 0, 0}, 5, 0},
+    {"HighlightedAtSpeedMax", {false, 7, 0, SPEED_MAX, 0, 0, 0}, 4, 0},
+    {"HighlightedBeforeDark", {false, 7, 2, 1, 30, 5, 9}, 4, 2},
+    {"DarkDim", {false, 7, 0, 0, 30, 1, 6}, 1, 0},
+    {"DarkDimmest", {false, 7, 0, 0, 30, 1, 5}, 0, 0},
+    {"DarkHidden", {false, 7, 0, 0, 30, 1, 0}, -1, 0},
+    {"JustChanged", {false, 7, 2, 0, 11, 0, 0}, 3, 1},
+    {"JustChangedHighlightedTrail", {false, 7, 1, 0, -11, 0, 0}, 3, 0},
+    {"Steady", {false, 7, 0, 0, 11, 0, 0}, 2, 0},
+    {"HighlightedTrail", {false, 7, 0, 0, -11, 0, 0}, 4, 0},
+    {"DimKeepsChanging", {false, 7, 3, 0, 10, 0, 0}, 1, 3},
+    {"DimTrail", {false, 7, 0, 0, -6, 0, 0}, 1, 0},
+    {"Dimmest", {false, 7, 0, 0, 5, 0, 0}, 0, 0},
+    {"DimmestTrail", {false, 7, 0, 0, -1, 0, 0}, 0, 0},
+    {"Unlit", {false, 7, 5, 0, 0, 0, 0}, -1, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeDrawRule, ::testing::ValuesIn(DRAW_CASES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CodeTest, DrawAllGoesColumnByColumnAndPresentsOnce) {
+  ZELMOR_WIDTH = 3;
+  ZELMOR_HEIGHT = 2;
+  RandSeed(20);
+  E = std::make_unique<TTestEmulator>(Timer);
+  for (int X = 0; X < 3; ++X)
+    for (int Y = 0; Y < 2; ++Y) E->TheZelmor[X][Y] = TChar{false, 10 * X + Y, 0, 0, 20, 0, 0};
+  E->TheZelmor[5][5].Visible = 20;  // outside the grid in use
+  E->DrawAll();
+  EXPECT_EQ(Host.Frame, (std::vector<TDrawCall>{{0, 0, 0, 2},
+                                                {1, 0, 16, 2},
+                                                {10, 12, 0, 2},
+                                                {11, 12, 16, 2},
+                                                {20, 24, 0, 2},
+                                                {21, 24, 16, 2}}));
+  EXPECT_EQ(Host.Frames, 1);
+}
+
+// Letters that are not printable land in Latin cells that point outside the
+// character rows, so the real primitive draws nothing for them.
+TEST_F(CodeTest, UnprintableLettersLandButDrawNothing) {
+  TZelmorSettings S;
+  S.FallingText = std::string("\x01_\xC8_A_\x7F", 7);
+  S.FallingCodeDuration = 1;
+  S.FallingCodeDurationDelta = 0;
+  DeriveParameters(S, 1024, 768);
+  Start(21);
+  ASSERT_GT(RunUntil(msFallEnded, 20000), 0);
+  const int Middle = ZELMOR_HEIGHT / 2;
+  for (const int X : {0, 2, 4}) ASSERT_TRUE(E->TheZelmor[X][Middle].IsLatin) << X;
+
+  TSceneHost Real;
+  Real.Surface.SetSize(1024, 768);
+  Real.GlyphSurface.SetSize(576, 128);
+  Real.GlyphSurface.Fill(0x00FF00);
+  Real.WhiteCircleSurface.SetSize(24, 24);
+  MainForm = &Real;
+  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+      if (!E->TheZelmor[X][Y].IsLatin) E->TheZelmor[X][Y] = TChar{};
+  E->DrawAll();
+  MainForm = &Host;
+  auto Drawn = [&](int Column) {
+    for (int Y = 0; Y < 16; ++Y)
+      for (int X = 0; X < 12; ++X)
+        if (Real.Surface.Pixel(12 * Column + X, 16 * Middle + Y) != 0) return true;
+    return false;
+  };
+  EXPECT_FALSE(Drawn(0));
+  EXPECT_FALSE(Drawn(2));
+  EXPECT_TRUE(Drawn(4));
+}
+
+// ---------------------------------------------------------------------------
+// Hand-edited settings
+
+TEST_F(CodeTest, IntervalNeverBelowOneMs) {
+  TZelmorSettings S;
+  S.FallingSpeed = 58;
+  S.FallingSpeedDelta = 4;
+  DeriveParameters(S, 1024, 768);
+  std::set<int> Intervals;
+  for (uint32_t Seed = 1; Seed <= 40; ++Seed) {
+    Start(Seed);
+    Intervals.insert(E->Interval());
+    ASSERT_EQ(Timer.Interval(), E->Interval());
+    // A stop draws the interval again.
+    Reach(msStopped);
+    for (int I = 0; I < 52; ++I) Tick();
+    ASSERT_EQ(E->ZelmorState(), msOpeningNewWindow);
+    Intervals.insert(E->Interval());
+    ASSERT_EQ(Timer.Interval(), E->Interval());
+  }
+  EXPECT_EQ(*Intervals.begin(), 1);
+  EXPECT_EQ(*Intervals.rbegin(), 6);
+}
+
+struct TExtreme {
+  const char* Name;
+  std::function<void(TZelmorSettings&)> Edit;
+  int SW, SH;
+  int LagCount;
+};
+
+class CodeExtreme : public CodeTest, public ::testing::WithParamInterface<TExtreme> {};
+
+// A whole rain, from its start to the scene switch after the end text.
+TEST_P(CodeExtreme, RunsAWholeRain) {
+  const TExtreme& C = GetParam();
+  TZelmorSettings S;
+  C.Edit(S);
+  DeriveParameters(S, C.SW, C.SH);
+  for (const uint32_t Seed : {1u, 2u}) {
+    Host.Switches = 0;
+    Start(Seed);
+    ASSERT_GE(E->NbRow(), 0);
+    ASSERT_LE(E->NbRow(), E->NbRowCreated());
+    ASSERT_LE(E->NbRowCreated(), NB_ROW_MAX_MAX);
+    int Ticks = 0;
+    while (Host.Switches == 0) {
+      ASSERT_LT(++Ticks, 400000) << "state " << StateName(E->ZelmorState());
+      Tick(C.LagCount);
+      ASSERT_GE(Timer.Interval(), 1);
+      ASSERT_LE(E->NbRow(), E->NbRowCreated());
+    }
+  }
+}
+
+const TExtreme EXTREMES[] = {
+    // The top of the dialog's speed range with its shortest duration: steps of 1 ms.
+    {"Fastest",
+     [](TZelmorSettings& S) {
+       S.FallingSpeed = 58, S.FallingSpeedDelta = 4, S.FallingCodeDuration = 60;
+     },
+     1024, 768, 50},
+    {"FarBeyondFastest",
+     [](TZelmorSettings& S) {
+       S.FallingSpeed = 500, S.FallingSpeedDelta = 40, S.FallingCodeDuration = 10;
+     },
+     1024, 768, 50},
+    {"SlowerThanStill", [](TZelmorSettings& S) { S.FallingSpeed = -100; }, 800, 600, 1},
+    {"DensestOnASmallPool",
+     [](TZelmorSettings& S) { S.CharacterDensity = 46, S.CharacterDensityDelta = 4; }, 120, 160, 5},
+    {"DensityBeyondThePool",
+     [](TZelmorSettings& S) { S.CharacterDensity = 100000, S.FallingCodeDuration = 30; }, 1920,
+     1200, 5},
+    {"NegativeDeltas",
+     [](TZelmorSettings& S) {
+       S.CharacterDensityDelta = -5, S.FallingSpeedDelta = -3, S.FallingCodeDurationDelta = -4;
+       S.FallingCodeDuration = 5;
+     },
+     1024, 768, 5},
+    {"NegativeCountsAndDurations",
+     [](TZelmorSettings& S) {
+       S.CharacterDensity = -10, S.FallingCodeDuration = -5, S.ChangingWindowFrequency = 200;
+     },
+     1024, 768, 5},
+    {"StopsAllTheTime",
+     [](TZelmorSettings& S) { S.ChangingWindowFrequency = 90, S.FallingCodeDuration = 1; }, 1024,
+     768, 1},
+    {"TextLongerThanTheGrid",
+     [](TZelmorSettings& S) {
+       S.FallingText = std::string(100, '_') + std::string(100, 'W');
+       S.FallingCodeDuration = 5;
+     },
+     800, 600, 5},
+    {"TextNotPrintable",
+     [](TZelmorSettings& S) {
+       S.FallingText = std::string("\x01\x1F\x7F\x80\xFF \t\n", 8);
+       S.FallingCodeDuration = 5;
+     },
+     1024, 768, 5},
+    {"NoGrid", [](TZelmorSettings&) {}, 11, 15, 5},
+    {"OneCell", [](TZelmorSettings&) {}, 12, 16, 5},
+    {"TinyGrid", [](TZelmorSettings&) {}, 36, 48, 5},
+    {"LowGrid", [](TZelmorSettings&) {}, 240, 80, 5},
+    {"NarrowGrid", [](TZelmorSettings&) {}, 24, 768, 5},
+    {"ShortGrid", [](TZelmorSettings&) {}, 480, 160, 5},
+    {"FourRows", [](TZelmorSettings&) {}, 480, 64, 5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeExtreme, ::testing::ValuesIn(EXTREMES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(CodeTest, RowCountIsLoweredToThePool) {
+  TZelmorSettings S;
+  S.CharacterDensity = 46;
+  S.CharacterDensityDelta = 4;
+  DeriveParameters(S, 120, 160);  // 10 columns: a pool of 30 rows
+  Start(22);
+  EXPECT_EQ(E->NbRowCreated(), 30);
+  EXPECT_EQ(E->NbRow(), 30);
+  S.CharacterDensity = -3;
+  DeriveParameters(S, 120, 160);
+  Start(22);
+  EXPECT_EQ(E->NbRow(), 0);
+}
+
+}  // namespace
+}  // namespace zelmor
