@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "thezelmor/src/Settings.h"
+
+namespace thezelmor {
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() /
+      ("thezelmor-settings-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::path Path = Folder / SETTINGS_FILE_NAME;
+
+  void SetUp() override {
+    std::filesystem::create_directories(Folder);
+    // Values that no default has, so that a missed assignment shows.
+    PhoneNumber = "x";
+    UserName = "x";
+    UserMode = DateTimeMode = TintR = TintG = TintB = -99;
+    HighlightR = HighlightG = HighlightB = OverallSpeed = Density = Variance = -99;
+    DensityFraction = -1;
+    SuspendTimeout = -99;
+    ShowIntro = ShowTitle = false;
+    UseEscapeLMBExit = LowPriority = true;
+  }
+  void TearDown() override {
+    std::filesystem::remove_all(Folder);
+    ResetSettings();
+  }
+  void Write(const std::string& Text) { std::ofstream(Path, std::ios::binary) << Text; }
+  void Load() { LoadSettings(Path.string()); }
+
+  static void ExpectDefaults() {
+    EXPECT_EQ(PhoneNumber, "5550690");
+    EXPECT_EQ(UserName, "Neo");
+    EXPECT_EQ(UserMode, 1);
+    EXPECT_EQ(DateTimeMode, 0);
+    EXPECT_TRUE(ShowIntro);
+    EXPECT_TRUE(ShowTitle);
+    EXPECT_EQ(TintR, 80);
+    EXPECT_EQ(TintG, 248);
+    EXPECT_EQ(TintB, 7);
+    EXPECT_EQ(HighlightR, 230);
+    EXPECT_EQ(HighlightG, 253);
+    EXPECT_EQ(HighlightB, 157);
+    EXPECT_EQ(OverallSpeed, 2400);
+    EXPECT_EQ(Density, 4);
+    EXPECT_DOUBLE_EQ(DensityFraction, 0.4);
+    EXPECT_EQ(Variance, 130);
+    EXPECT_EQ(SuspendTimeout, 0);
+    EXPECT_FALSE(UseEscapeLMBExit);
+    EXPECT_FALSE(LowPriority);
+  }
+};
+
+TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
+  Load();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsFile, EmptyFileGivesEveryDefault) {
+  Write("");
+  Load();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsFile, KeysInOtherSectionsAreNotRead) {
+  Write("TintR=1\r\n[PowerSave]\r\nTintR=2\r\n[Settings]\r\nSuspendTimeout=5\r\n");
+  Load();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsFile, EveryKeyIsRead) {
+  Write(
+      "[settings]\r\nphonenumber=0123456789012\r\nUserName=Trinity\r\nUserMode=7\r\n"
+      "ShowIntro=0\r\nShowTitle=0\r\nDateTimeMode=1\r\nTintR=1\r\nTintG=2\r\nTintB=3\r\n"
+      "HighlightR=4\r\nHighlightG=5\r\nHighlightB=6\r\nOverallSpeed=1000\r\nDensity=7\r\n"
+      "Variance=50\r\n[PowerSave]\r\nSuspendTimeout=12\r\nUseEscapeLMBExit=1\r\n"
+      "LowPriority=1\r\n");
+  Load();
+  EXPECT_EQ(PhoneNumber, "0123456789012");  // not cut at load
+  EXPECT_EQ(UserName, "Trinity");
+  EXPECT_EQ(UserMode, 7);
+  EXPECT_EQ(DateTimeMode, 1);
+  EXPECT_FALSE(ShowIntro);
+  EXPECT_FALSE(ShowTitle);
+  EXPECT_EQ(TintR, 1);
+  EXPECT_EQ(TintG, 2);
+  EXPECT_EQ(TintB, 3);
+  EXPECT_EQ(HighlightR, 4);
+  EXPECT_EQ(HighlightG, 5);
+  EXPECT_EQ(HighlightB, 6);
+  EXPECT_EQ(OverallSpeed, 1000);
+  EXPECT_EQ(Density, 7);
+  EXPECT_DOUBLE_EQ(DensityFraction, 0.7);
+  EXPECT_EQ(Variance, 50);
+  EXPECT_EQ(SuspendTimeout, 12);
+  EXPECT_TRUE(UseEscapeLMBExit);
+  EXPECT_TRUE(LowPriority);
+}
+
+struct TIntegerCase {
+  const char* Line;
+  int* Variable;
+  int Expected;
+};
+
+void PrintTo(const TIntegerCase& C, std::ostream* Out) {
+  *Out << C.Line;
+}
+
+class IntegerKeys : public SettingsFile, public ::testing::WithParamInterface<TIntegerCase> {};
+
+TEST_P(IntegerKeys, AreConvertedAndClamped) {
+  const TIntegerCase& C = GetParam();
+  Write(std::string("[Settings]\r\n") + C.Line + "\r\n[PowerSave]\r\n" + C.Line + "\r\n");
+  Load();
+  EXPECT_EQ(*C.Variable, C.Expected) << C.Line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, IntegerKeys,
+    ::testing::Values(
+        TIntegerCase{"TintR=300", &TintR, 255}, TIntegerCase{"TintR=-5", &TintR, 0},
+        TIntegerCase{"TintR=abc", &TintR, 80}, TIntegerCase{"TintG=256", &TintG, 255},
+        TIntegerCase{"TintB=-1", &TintB, 0}, TIntegerCase{"HighlightR=999", &HighlightR, 255},
+        TIntegerCase{"HighlightG=-7", &HighlightG, 0},
+        TIntegerCase{"HighlightB=0x100", &HighlightB, 255},
+        TIntegerCase{"OverallSpeed=0", &OverallSpeed, 400},
+        TIntegerCase{"OverallSpeed=99999", &OverallSpeed, 4000},
+        TIntegerCase{"OverallSpeed=400", &OverallSpeed, 400},
+        TIntegerCase{"Density=0", &Density, 1}, TIntegerCase{"Density=11", &Density, 10},
+        TIntegerCase{"Variance=0x10", &Variance, 16}, TIntegerCase{"Variance=$20", &Variance, 32},
+        TIntegerCase{"Variance=201", &Variance, 200}, TIntegerCase{"Variance=-1", &Variance, 0},
+        TIntegerCase{"Variance=0x", &Variance, 130}, TIntegerCase{"Variance=12 3", &Variance, 130},
+        TIntegerCase{"UserMode=-4", &UserMode, -4},
+        TIntegerCase{"DateTimeMode=99", &DateTimeMode, 99},
+        TIntegerCase{"SuspendTimeout=-3", &SuspendTimeout, -3},
+        TIntegerCase{"SuspendTimeout=x", &SuspendTimeout, 0}));
+
+TEST_F(SettingsFile, DensityFractionFollowsTheClampedDensity) {
+  for (auto [Line, Fraction] : {std::pair{"Density=0", 0.1}, std::pair{"Density=10", 1.0},
+                                std::pair{"Density=-3", 0.1}, std::pair{"Density=3", 0.3}}) {
+    Write(std::string("[Settings]\r\n") + Line + "\r\n");
+    Load();
+    EXPECT_DOUBLE_EQ(DensityFraction, Fraction) << Line;
+  }
+}
+
+struct TBoolCase {
+  const char* Value;
+  bool ShowTitle;    // default true
+  bool LowPriority;  // default false
+};
+
+void PrintTo(const TBoolCase& C, std::ostream* Out) {
+  *Out << '"' << C.Value << '"';
+}
+
+class BooleanKeys : public SettingsFile, public ::testing::WithParamInterface<TBoolCase> {};
+
+TEST_P(BooleanKeys, AreNonZeroIntegersWithTheirDefaultForText) {
+  const TBoolCase& C = GetParam();
+  Write(std::string("[Settings]\r\nShowTitle=") + C.Value +
+        "\r\n[PowerSave]\r\nLowPriority=" + C.Value + "\r\n");
+  Load();
+  EXPECT_EQ(ShowTitle, C.ShowTitle) << C.Value;
+  EXPECT_EQ(LowPriority, C.LowPriority) << C.Value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BooleanKeys,
+                         ::testing::Values(TBoolCase{"2", true, true}, TBoolCase{"0", false, false},
+                                           TBoolCase{"1", true, true}, TBoolCase{"-1", true, true},
+                                           TBoolCase{"0x10", true, true},
+                                           TBoolCase{"yes", true, false},
+                                           TBoolCase{"", true, false}));
+
+// A source that fails after a number of reads.
+class TFailingReader final : public TSettingsReader {
+ public:
+  explicit TFailingReader(int ReadsBeforeFailure) : FLeft(ReadsBeforeFailure) {}
+  std::string ReadString(std::string_view, std::string_view, std::string_view) override {
+    Tick();
+    return "read";
+  }
+  int32_t ReadInteger(std::string_view, std::string_view Key, int32_t) override {
+    Tick();
+    return Key == "OverallSpeed" ? 1 : 9;
+  }
+  bool ReadBool(std::string_view, std::string_view, bool Default) override {
+    Tick();
+    return !Default;
+  }
+
+ private:
+  void Tick() {
+    if (FLeft-- == 0) throw std::runtime_error("read failed");
+  }
+  int FLeft;
+};
+
+TEST_F(SettingsFile, FailurePartWayKeepsWhatWasRead) {
+  // Reads: PhoneNumber, UserName, UserMode, DateTimeMode, ShowIntro,
+  // ShowTitle, the six colours, OverallSpeed, then Density fails.
+  TFailingReader Reader(13);
+  LoadSettings(Reader);
+  EXPECT_EQ(PhoneNumber, "read");
+  EXPECT_EQ(UserName, "read");
+  EXPECT_EQ(UserMode, 9);
+  EXPECT_FALSE(ShowIntro);
+  EXPECT_FALSE(ShowTitle);
+  EXPECT_EQ(TintR, 9);
+  EXPECT_EQ(HighlightB, 9);
+  EXPECT_EQ(OverallSpeed, 400);  // clamped before the failure
+  EXPECT_EQ(Density, 4);
+  EXPECT_DOUBLE_EQ(DensityFraction, 0.4);
+  EXPECT_EQ(Variance, 130);
+  EXPECT_EQ(SuspendTimeout, 0);
+  EXPECT_FALSE(UseEscapeLMBExit);
+  EXPECT_FALSE(LowPriority);
+}
+
+TEST_F(SettingsFile, FailureAtOnceGivesEveryDefault) {
+  TFailingReader Reader(0);
+  LoadSettings(Reader);
+  ExpectDefaults();
+}
+
+}  // namespace
+}  // namespace thezelmor
