@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 #include "platform/Application.h"
@@ -158,8 +159,12 @@ bool PhoneNumberKeyAllowed(char16_t Key) {
 
 TTrackBar::TTrackBar(Qt::Orientation Orientation, QWidget* Parent) : QSlider(Orientation, Parent) {
   setTickPosition(QSlider::TicksBelow);
-  // Windows puts the minimum of an upright track bar at the top.
-  if (Orientation == Qt::Vertical) setInvertedAppearance(true);
+  // An upright track bar has its minimum at the top, and the down key and
+  // the wheel turned towards the user raise its value.
+  if (Orientation == Qt::Vertical) {
+    setInvertedAppearance(true);
+    setInvertedControls(true);
+  }
 }
 
 void TTrackBar::SetParams(int Min, int Max, int LineSize, int PageSize, int Frequency) {

@@ -454,6 +454,15 @@ TEST_F(ConfigForm, DeltaSlidersSetTheBandAroundTheThumb) {
   Form.FallingSpeedTrackBar->setValue(56);
   EXPECT_EQ(Form.FallingSpeedTrackBar->SelStart(), 53);
   EXPECT_EQ(Form.FallingSpeedTrackBar->SelEnd(), 59);
+
+  // The keys step by the line size; an upright delta grows downwards.
+  Type(Form.FallingSpeedTrackBar, Qt::Key_Left, "");
+  EXPECT_EQ(Form.FallingSpeedTrackBar->value(), 54);
+  Form.FallingSpeedDeltaTrackBar->setValue(1);
+  Type(Form.FallingSpeedDeltaTrackBar, Qt::Key_Down, "");
+  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->value(), 2);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->SelStart(), 52);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->SelEnd(), 56);
 }
 
 TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
