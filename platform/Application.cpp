@@ -187,7 +187,7 @@ TApplication::~TApplication() {
 }
 
 void TApplication::SetTitle(const std::string& Title) {
-  QGuiApplication::setApplicationDisplayName(QString::fromStdString(Title));
+  QCoreApplication::setApplicationName(QString::fromStdString(Title));
 }
 
 void TApplication::SetOnMessage(TMessageFilter Filter) { FImpl->OnMessage = std::move(Filter); }

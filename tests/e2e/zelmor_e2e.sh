@@ -63,6 +63,15 @@ start_saver
 xdotool key c
 wait_exit $SAVER 5 || fail "restarted copy did not end"
 
+echo "no argument and /c:1234 open the settings dialog"
+for args in "" "/c:1234"; do
+  "$WORK/Zelmor" $args &
+  DIALOG=$!
+  wait_window "配置Zelmor代码" || fail "no dialog for '$args'"
+  [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/zelmor-config.png"
+  kill $DIALOG; wait $DIALOG 2>/dev/null
+done
+
 echo "without a display it says so and fails"
 DISPLAY= timeout 5 "$WORK/Zelmor" /s 2>"$WORK/err"
 code=$?
