@@ -42,6 +42,7 @@ class TGdiFont {
     F.setUnderline(FLogFont.Underline);
     F.setStrikeOut(FLogFont.StrikeOut);
     F.setKerning(false);
+    F.setHintingPreference(QFont::PreferFullHinting);
     if (FLogFont.Height < 0) {
       F.setPixelSize(-FLogFont.Height);
     } else if (FLogFont.Height > 0) {

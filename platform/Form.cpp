@@ -391,7 +391,7 @@ TBitmap32 GrabDesktop(const TRect& Area) {
     const QRect G = Screen->geometry();
     const QRect Part = G.intersected(QRect(Area.Left, Area.Top, Area.Width(), Area.Height()));
     if (Part.isEmpty()) continue;
-    QImage Shot = Screen->grabWindow(0).toImage();
+    QImage Shot = Screen->grabWindow(0, 0, 0, G.width(), G.height()).toImage();
     if (Shot.isNull()) continue;
     if (Shot.size() != G.size()) Shot = Shot.scaled(G.size());
     Shot = Shot.convertToFormat(QImage::Format_RGB32);

@@ -37,8 +37,8 @@ std::unique_ptr<TRunWindows> CreateRunWindows() {
     App->SetTitle(APPLICATION_TITLE);
 
   const platform::TRect& M0 = Monitors[0];
-  auto& Window0 = Run->Windows.emplace_back(std::make_unique<TTaskFrm>());
-  platform::SetMainForm(Window0.get());
+  TTaskFrm* Window0 = Run->Windows.emplace_back(std::make_unique<TTaskFrm>()).get();
+  platform::SetMainForm(Window0);
   Window0->SetCaption("Win0");
   Window0->SetBounds(0, 0, M0.Width(), M0.Height());
   Window0->SetScreenImage(Desktop[0]);
@@ -46,12 +46,12 @@ std::unique_ptr<TRunWindows> CreateRunWindows() {
   Window0->PlaceOnTop(0, 0, M0.Width(), M0.Height());
   Window0->WindowList = &Run->WindowList;
   Window0->Timer1.SetEnabled(true);
-  Run->WindowList.push_back(Window0.get());
+  Run->WindowList.push_back(Window0);
 
   for (size_t I = 1; I < Monitors.size(); ++I) {
     const platform::TRect& M = Monitors[I];
-    auto& Window = Run->Windows.emplace_back(std::make_unique<TTaskFrm>());
-    Run->WindowList.push_back(Window.get());
+    TTaskFrm* Window = Run->Windows.emplace_back(std::make_unique<TTaskFrm>()).get();
+    Run->WindowList.push_back(Window);
     Window->SetCaption("Win" + std::to_string(I));
     Window->SetBorderStyle(platform::bsNone);
     Window->SetBounds(0, 0, M.Width(), M.Height());

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <deque>
+#include <functional>
+
+#include "platform/Form.h"
+#include "thezelmor/src/Helpers.h"
+#include "thezelmor/src/Script.h"
+#include "thezelmor/src/Settings.h"
+#include "thezelmor/src/Startup.h"
+
+namespace thezelmor {
+namespace {
+
+using platform::TRect;
+
+QWidget* WindowTitled(const QString& Title) {
+  for (QWidget* W : QApplication::topLevelWidgets())
+    if (W->windowTitle() == Title) return W;
+  return nullptr;
+}
+
+class RunWindows : public ::testing::Test {
+ protected:
+  std::unique_ptr<TRunWindows> Run;
+
+  void TearDown() override {
+    SetMessagePump(nullptr);
+    ResetScriptGlobals();
+    ResetSceneSlots();
+    ResetSettings();
+    platform::SetMainForm(nullptr);
+    Run.reset();
+    QCoreApplication::processEvents();
+  }
+
+  // Shows the main form and runs the events until it has closed; the
+  // script pumps through Pump.
+  void RunUntilMainFormCloses(std::function<void()> Pump) {
+    SetMessagePump([Pump] {
+      Pump();
+      QCoreApplication::processEvents();
+    });
+    platform::MainForm()->Show();
+    QElapsedTimer Guard;
+    Guard.start();
+    while (Run->WindowList[0]->Visible() && Guard.elapsed() < 20000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+};
+
+TEST_F(RunWindows, ThreeScreensGiveThreeWindowsOnTheirRectangles) {
+  ASSERT_EQ(QGuiApplication::screens().size(), 3)
+      << "the offscreen screen configuration is missing";
+  Run = CreateRunWindows();
+  // The further windows are up before the loop; window 0 comes with it.
+  for (int I = 0; I < 3; ++I) EXPECT_EQ(Run->WindowList[I]->Visible(), I != 0) << I;
+  platform::MainForm()->Show();
+  const TRect Expected[] = {{0, 0, 800, 600}, {800, 0, 1824, 768}, {1824, 100, 2464, 580}};
+  ASSERT_EQ(Run->WindowList.size(), 3u);
+  for (int I = 0; I < 3; ++I) {
+    TTaskFrm* W = Run->WindowList[I];
+    SCOPED_TRACE(I);
+    EXPECT_EQ(W->Caption(), "Win" + std::to_string(I));
+    EXPECT_EQ(W->WindowRect(), Expected[I]);
+    EXPECT_EQ(W->BorderStyle(), platform::bsNone);
+    EXPECT_EQ(W->ClientWidth(), Expected[I].Width());
+    EXPECT_EQ(W->ClientHeight(), Expected[I].Height());
+    EXPECT_EQ(W->Timer1.Enabled(), I == 0);
+    EXPECT_EQ(W->WindowList, I == 0 ? &Run->WindowList : nullptr);
+    QWidget* Native = WindowTitled(QString::fromStdString(W->Caption()));
+    ASSERT_NE(Native, nullptr);
+    EXPECT_TRUE(Native->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(Native->screen(), QGuiApplication::screens()[I]);
+  }
+  EXPECT_EQ(platform::MainForm(), Run->WindowList[0]);
+
+  ASSERT_NE(Run->Mask, nullptr);
+  EXPECT_EQ(Run->Mask->Caption(), "Form3");
+  EXPECT_EQ(Run->Mask->WindowRect(), (TRect{0, 0, 800, 2}));
+  EXPECT_TRUE(Run->Mask->Visible());
+  ASSERT_NE(Run->About, nullptr);
+  EXPECT_FALSE(Run->About->isVisible());
+}
+
+TEST_F(RunWindows, WindowsStartWithTheDesktopBeneathThem) {
+  // A window of some other program over the first screen.
+  QWidget Other;
+  Other.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  Other.setGeometry(0, 0, 800, 600);
+  Other.setStyleSheet("background: rgb(255, 0, 255);");
+  Other.setAutoFillBackground(true);
+  Other.show();
+  QCoreApplication::processEvents();
+  Run = CreateRunWindows();
+  const platform::TBitmap32& Left = Run->WindowList[0]->ScreenImage();
+  EXPECT_EQ(Left.Pixel(0, 0), platform::RGBPixel(255, 0, 255));
+  EXPECT_EQ(Left.Pixel(799, 599), platform::RGBPixel(255, 0, 255));
+}
+
+TEST_F(RunWindows, AKeyReleasedOnAnotherWindowEndsTheSaver) {
+  Run = CreateRunWindows();
+  QWidget* Right = WindowTitled("Win2");
+  ASSERT_NE(Right, nullptr);
+  int Pumps = 0;
+  RunUntilMainFormCloses([&] {
+    // The key goes down at the first pump and comes up at the third.
+    ++Pumps;
+    if (Pumps == 1)
+      QCoreApplication::postEvent(Right,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
+    if (Pumps == 2) {
+      EXPECT_FALSE(FakeThread->Stopped) << "a key press alone does not end it";
+    }
+    if (Pumps == 3)
+      QCoreApplication::postEvent(Right,
+                                  new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
+  });
+  ASSERT_NE(FakeThread, nullptr) << "the script never started";
+  EXPECT_TRUE(FakeThread->Stopped);
+  EXPECT_FALSE(Run->WindowList[0]->Visible());
+  EXPECT_GE(Pumps, 4);
+  // The script measured window 0 and selected the scene font on its context.
+  EXPECT_EQ(PrimaryWnd, Run->WindowList[0]);
+  EXPECT_EQ(ScreenWidth, 800);
+  EXPECT_EQ(ScreenHeight, 600);
+  ASSERT_NE(PrimaryDC, nullptr);
+  EXPECT_EQ(PrimaryDC->Font(), SceneFont);
+  EXPECT_FALSE(LowColour);
+}
+
+TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
+  UseEscapeLMBExit = true;
+  Run = CreateRunWindows();
+  QWidget* Middle = WindowTitled("Win1");
+  ASSERT_NE(Middle, nullptr);
+  std::deque<std::function<void()>> Steps = {
+      [&] {
+        QCoreApplication::postEvent(Middle,
+                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
+      },
+      [&] {
+        EXPECT_TRUE(WakeRequested);
+        EXPECT_FALSE(FakeThread->Stopped);
+        QCoreApplication::postEvent(
+            Middle, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                    Middle->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                                    Qt::RightButton, Qt::NoModifier));
+      },
+      [&] {
+        EXPECT_FALSE(FakeThread->Stopped);
+        QCoreApplication::postEvent(
+            Middle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+      }};
+  RunUntilMainFormCloses([&] {
+    if (Steps.empty()) return;
+    Steps.front()();
+    Steps.pop_front();
+  });
+  ASSERT_NE(FakeThread, nullptr);
+  EXPECT_TRUE(FakeThread->Stopped);
+  EXPECT_TRUE(Steps.empty());
+}
+
+TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
+  Run = CreateRunWindows();
+  FakeThread = std::make_unique<TFakeThread>();
+  TTaskFrm& Right = *Run->WindowList[2];
+  QWidget* Native = WindowTitled("Win2");
+  ASSERT_NE(Native, nullptr);
+  QCoreApplication::processEvents();
+  Right.LastMouseX = 1824 + 10;
+  Right.LastMouseY = 100 + 10;
+  auto Move = [&](int X, int Y) {
+    QMouseEvent Event(QEvent::MouseMove, QPointF(X, Y), Native->mapToGlobal(QPointF(X, Y)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Native, &Event);
+  };
+  Move(13, 14);  // 5 pixels from (10, 10) of this window
+  EXPECT_FALSE(FakeThread->Stopped);
+  EXPECT_EQ(Right.LastMouseX, 1834);
+  Move(14, 14);
+  EXPECT_TRUE(FakeThread->Stopped);
+  EXPECT_EQ(Right.LastMouseX, 1824 + 14);
+  EXPECT_EQ(Right.LastMouseY, 100 + 14);
+}
+
+TEST(SaverMode, SwitchTable) {
+  struct {
+    std::vector<std::string> Args;
+    TSaverMode Mode;
+  } Cases[] = {
+      {{}, smRun},
+      {{"/s"}, smRun},
+      {{"/S"}, smRun},
+      {{"/c"}, smConfigure},
+      {{"/C"}, smConfigure},
+      {{"/c:1234"}, smConfigure},
+      {{"/p", "1234"}, smPreview},
+      {{"/P"}, smPreview},
+      {{"/p1234"}, smPreview},
+      {{"-s"}, smNone},
+      {{"s"}, smNone},
+      {{"/a"}, smNone},
+      {{"/x"}, smNone},
+      {{"/"}, smNone},
+      {{""}, smNone},
+      {{" /s"}, smNone},
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(SaverMode(C.Args), C.Mode) << (C.Args.empty() ? "(none)" : C.Args[0]);
+  }
+}
+
+}  // namespace
+}  // namespace thezelmor
