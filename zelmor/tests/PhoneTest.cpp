@@ -116,7 +116,7 @@ class PhoneSequenceTest : public ::testing::Test {
   // Ticks until Done holds for a tick or the scene switches; gives up after
   // Limit ticks. The last tick returned is the one Done held for.
   template <typename TDone>
-  std::vector<TTick> RunUntil(TDone Done, int Limit = 20000) {
+  std::vector<TTick> RunUntil(TDone Done, int Limit = 5000) {
     std::vector<TTick> Ticks;
     const int Switches = Host.Switches;
     while (int(Ticks.size()) < Limit) {
@@ -130,15 +130,17 @@ class PhoneSequenceTest : public ::testing::Test {
   }
 
   // Runs a whole trace with each seed from 1 up and returns the first seed
-  // whose run ends as wanted, or 0.
+  // whose run ends as wanted; 0 when none does or a run never ends.
   uint32_t FindSeed(const std::string& Number, int Speed, bool WantBanner) {
     for (uint32_t Seed = 1; Seed <= 200; ++Seed) {
       platform::RandSeed(Seed);
       TPhoneSequence Scene(Number, Speed, Timer, DateTime);
       Scene.NewSequence();
+      const int Switches = Host.Switches;
       bool Banner = false;
       for (const TTick& T : RunToSwitch()) Banner = Banner || T.Banner();
       Host.Draws.clear();
+      if (Host.Switches == Switches) return 0;  // the trace never ended
       if (Banner == WantBanner) return Seed;
     }
     return 0;
@@ -262,6 +264,31 @@ void CheckSearch(const std::vector<TTick>& Ticks, const std::string& Number, int
   }
   EXPECT_EQ(FoundBefore.size(), 10u) << "the last search tick shows the whole number";
   EXPECT_GT(HighLighted, 0) << "some flickering digits are highlighted";
+}
+
+TEST_F(PhoneSequenceTest, SearchTickDrawsFromTheGeneratorInOrder) {
+  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  Scene.NewSequence();
+  RunUntil([](const TTick& T) { return T.Interval == 10 && T.Draws.empty(); });
+  const uint32_t Before = platform::GetRandSeed();
+  const TTick First = Tick();
+  const uint32_t After = platform::GetRandSeed();
+
+  // Column by column, each flickering cell takes its digit and then its
+  // highlight; then come the chance to find a digit and the chance to break off.
+  platform::RandSeed(Before);
+  std::vector<TDraw> Expected;
+  for (int I = 0; I < 20; ++I)
+    for (int J = 4; J <= 5; ++J) {
+      if (J == 4 && I < 10) continue;
+      const char Digit = char('0' + platform::Random(10));
+      const bool HighLight = platform::Random(7) == 0;
+      Expected.push_back({'N', Digit, 20 * I, 3 + 20 * J, HighLight});
+    }
+  EXPECT_EQ(First.Draws, Expected);
+  platform::Random(60);
+  platform::Random(600);
+  EXPECT_EQ(platform::GetRandSeed(), After) << "two chances are drawn after the cells";
 }
 
 TEST_F(PhoneSequenceTest, NumberRowShowsOnlyFoundDigits) {
