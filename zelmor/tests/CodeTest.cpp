@@ -181,6 +181,10 @@ struct TTransition {
   int Ticks;
 };
 
+void PrintTo(const TTransition& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
 class CodeTransition : public CodeTest, public ::testing::WithParamInterface<TTransition> {
  public:
   // With no random glyph changes, the first draws of a falling step are the
@@ -240,11 +244,32 @@ const TTransition TRANSITIONS[] = {
 INSTANTIATE_TEST_SUITE_P(Code, CodeTransition, ::testing::ValuesIn(TRANSITIONS),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The first draw is one that would have hit at the growing frame's rate, so
+// a stop drawn at the wrong rate shows.
 TEST_F(CodeTest, FallingStaysFallingWhenNeitherDrawHits) {
   Start(1);
-  CodeTransition::ArrangeFallingDraws(*this, false, false);
+  ReachFalling();
+  NB_NEW_GLYPH = 0;
+  const int Frequency = ChangingWindowFrequency * 1000 / E->Interval();
+  RandSeed(StateWhere([&] {
+    const uint32_t S = GetRandSeed();
+    const bool FirstHitsFrame = Random(Frequency / 4) == 0;
+    RandSeed(S);
+    return FirstHitsFrame && Random(Frequency) != 0 && Random(Frequency / 4) != 0;
+  }));
   Tick();
   EXPECT_EQ(E->ZelmorState(), msFalling);
+}
+
+// A late tick runs all its falling steps even when the first one stopped the
+// rain.
+TEST_F(CodeTest, LateTickKeepsFallingAfterAStop) {
+  Start(1);
+  CodeTransition::ArrangeFallingDraws(*this, true, false);
+  const int Iterations = E->NbIterations();
+  Tick(3);
+  EXPECT_EQ(E->NbIterations(), Iterations + 3);
+  EXPECT_NE(E->ZelmorState(), msFalling);
 }
 
 TEST_F(CodeTest, EndedSwitchesSceneAfter201StepsWithoutRedrawing) {
@@ -292,7 +317,17 @@ TEST_P(CodeFromEveryState, EndItClampsTheRainAndStartsTheEnding) {
   std::vector<int> Started;
   for (int I = 1; I <= ZELMOR_WIDTH; ++I)
     if (E->LetterStarted(I)) Started.push_back(I);
+  ASSERT_GE(E->NbRow(), 5);
+  E->Row(0).Y = 2, E->Row(1).Y = -1, E->Row(2).Y = 3;
+  E->Row(3).Height = 21, E->Row(4).Height = 20;
   E->EndIt();
+  // Rows that had only just started are finished; long trails are shortened.
+  EXPECT_EQ(E->Row(0).Y, ZELMOR_HEIGHT + 3);
+  EXPECT_EQ(E->Row(1).Y, ZELMOR_HEIGHT + 3);
+  EXPECT_EQ(E->Row(2).Y, 3);
+  EXPECT_GE(E->Row(3).Height, 10);
+  EXPECT_LE(E->Row(3).Height, 19);
+  EXPECT_EQ(E->Row(4).Height, 20);
   EXPECT_EQ(E->ZelmorState(), msFallEnding);
   EXPECT_EQ(E->NbIter(), 0);
   // The limit of row y is y * v + r with v at most 4 and r at most 19.
@@ -520,6 +555,10 @@ struct TRowFreeCase {
   bool Free;
 };
 
+void PrintTo(const TRowFreeCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
 class CodeRowFree : public CodeTest, public ::testing::WithParamInterface<TRowFreeCase> {};
 
 // 160 x 75 cells, three active rows; rows not named sit finished in column 159.
@@ -729,6 +768,10 @@ struct TDrawCase {
   int ChangingAfter;
 };
 
+void PrintTo(const TDrawCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
 class CodeDrawRule : public CodeTest, public ::testing::WithParamInterface<TDrawCase> {};
 
 // A 2 x 2 grid with the cell under test at (1, 1).
@@ -858,6 +901,10 @@ struct TExtreme {
   int SW, SH;
   int LagCount;
 };
+
+void PrintTo(const TExtreme& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class CodeExtreme : public CodeTest, public ::testing::WithParamInterface<TExtreme> {};
 
