@@ -43,6 +43,9 @@ class TIniFile {
   // True when the key is in the list ReadSection gives.
   bool ValueExists(std::string_view Section, std::string_view Key) const;
 
+  // Values are written as they stand, so blanks or a pair of quotes at their
+  // ends are dropped again when they are read.
+  //
   // Writers return false when the name or value is refused or the file
   // cannot be read or written. Refused are names and values holding CR, LF
   // or NUL, keys starting with ";" or "[" or holding "=", and section names

@@ -602,8 +602,8 @@ std::string RandomBytes(size_t Count, std::string_view Alphabet) {
 
 // Lines that look like a profile file, with every kind of damage mixed in.
 std::string RandomProfileLines(size_t Count) {
-  static const std::string_view NAMES[] = {
-      "s", "S", " s ", "k", "K", "", "a]b", "\xC3\xA9", "\xFF\xC3", "\"q\"", "k\0"sv.substr(0, 2)};
+  static const std::string_view NAMES[] = {"s",   "S",        " s ",      "k",     "K",    "",
+                                           "a]b", "\xC3\xA9", "\xFF\xC3", "\"q\"", "k\0"sv};
   static const std::string_view LINE_ENDS[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r", ""};
   std::string Out;
   while (Out.size() < Count) {
