@@ -49,8 +49,8 @@ void TBitmap32::DrawKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect) 
   for (int Row = 0; Row < SrcRect.Height(); ++Row) {
     const uint32_t* S = Source.ScanLine(SrcRect.Top + Row) + SrcRect.Left;
     uint32_t* D = ScanLine(Y + Row) + X;
-    for (int I = 0; I < W; ++I)
-      if (S[I] & 0xFFFFFF) D[I] = S[I];
+    // A select rather than a conditional store, so the loop vectorises.
+    for (int I = 0; I < W; ++I) D[I] = (S[I] & 0xFFFFFF) ? S[I] : D[I];
   }
 }
 

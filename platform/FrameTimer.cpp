@@ -47,7 +47,12 @@ bool TDXTimer::DoIdle() {
     FRateTicks = 0;
     FRateTime = Now;
   }
-  if (OnTimer) OnTimer(*this, LagCount);
+  // A handler may hand the timer to another scene by replacing OnTimer;
+  // calling a copy keeps the running one alive until it returns.
+  if (OnTimer) {
+    const TTimerEvent Handler = OnTimer;
+    Handler(*this, LagCount);
+  }
   return true;
 }
 

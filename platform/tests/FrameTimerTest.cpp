@@ -85,3 +85,30 @@ TEST_F(FrameTimer, FrameRateIsTicksPerSecondRecomputedEachSecond) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(FrameTimerHandover, AHandlerMayReplaceItselfWhileRunning) {
+  TSimClock Clock;
+  TDXTimer Timer{Clock};
+  Timer.SetInterval(1);
+  struct TScene {
+    int Steps = 0;
+    std::vector<int> Padding = std::vector<int>(64, 7);  // state the closure reaches
+  };
+  TScene First, Second;
+  Timer.OnTimer = [&Timer, &First, &Second](TDXTimer&, int) {
+    Timer.OnTimer = [&Second](TDXTimer&, int) { ++Second.Steps; };
+    First.Steps += First.Padding[63];  // still runs after the handover
+  };
+  Clock.Advance(1);
+  Timer.DoIdle();
+  Clock.Advance(1);
+  Timer.DoIdle();
+  EXPECT_EQ(First.Steps, 7);
+  EXPECT_EQ(Second.Steps, 1);
+}
+
+}  // namespace
+}  // namespace platform
