@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDesktopServices>
+#include <QSaveFile>
 #include <QUrl>
 #include <cerrno>
 #include <cstdlib>
@@ -88,22 +89,13 @@ bool OpenUrl(const std::string& Url) {
 }
 
 bool WriteFileAtomic(const std::string& Path, const std::string& Bytes) {
-  std::string Temp = Path + ".XXXXXX";
-  int Fd = mkstemp(Temp.data());
-  if (Fd < 0) return false;
-  size_t Done = 0;
-  while (Done < Bytes.size()) {
-    ssize_t N = write(Fd, Bytes.data() + Done, Bytes.size() - Done);
-    if (N < 0 && errno == EINTR) continue;
-    if (N <= 0) break;
-    Done += size_t(N);
+  QSaveFile File(QString::fromStdString(Path));
+  if (!File.open(QIODevice::WriteOnly)) return false;
+  if (File.write(Bytes.data(), qint64(Bytes.size())) != qint64(Bytes.size())) {
+    File.cancelWriting();
+    return false;
   }
-  bool Ok = Done == Bytes.size() && fsync(Fd) == 0;
-  fchmod(Fd, 0644);
-  Ok = close(Fd) == 0 && Ok;
-  if (Ok && rename(Temp.c_str(), Path.c_str()) == 0) return true;
-  unlink(Temp.c_str());
-  return false;
+  return File.commit();
 }
 
 }  // namespace platform

@@ -79,18 +79,9 @@ TZelmorSettings ReadSettings(const platform::TIniFile& Ini) {
 
 std::vector<std::string> ReadLetterLines(const platform::TIniFile& Ini) {
   std::vector<std::string> Lines;
-  const std::vector<std::string> Keys = Ini.ReadSection("Trinity");
-  auto Exists = [&Keys](const std::string& Key) {
-    for (const std::string& K : Keys)
-      if (K.size() == Key.size() &&
-          std::equal(K.begin(), K.end(), Key.begin(),
-                     [](char A, char B) { return std::tolower(A) == std::tolower(B); }))
-        return true;
-    return false;
-  };
   for (int I = 0;; ++I) {
     const std::string Key = "Line" + std::to_string(I);
-    if (!Exists(Key)) break;
+    if (!Ini.ValueExists("Trinity", Key)) break;
     Lines.push_back(Ini.ReadString("Trinity", Key, ""));
   }
   return Lines;
