@@ -8,50 +8,13 @@
 #include "platform/Random.h"
 #include "zelmor/src/Global.h"
 #include "zelmor/src/Trinity.h"
+#include "zelmor/tests/SceneRecorder.h"
 
 namespace {
 
+using namespace zelmor::testing;
+
 using zelmor::TTrinityText;
-
-constexpr char CURSOR = 127;
-
-struct TDraw {
-  char Call;  // 'C' clear, 'A' alpha, 'N' digit, 'S' banner
-  char Ch = 0;
-  int X = 0, Y = 0;
-  bool HighLight = false;
-  bool operator==(const TDraw&) const = default;
-};
-
-void PrintTo(const TDraw& D, std::ostream* Os) {
-  *Os << D.Call << "(" << int(D.Ch) << ", " << D.X << ", " << D.Y << (D.HighLight ? ", hi" : "")
-      << ")";
-}
-
-TDraw Clear() {
-  return {'C'};
-}
-TDraw Alpha(char Ch, int X, int Y) {
-  return {'A', Ch, X, Y};
-}
-
-// Records what a scene draws and counts the scene switches it asks for.
-class TRecordingHost : public zelmor::TSceneHost {
- public:
-  std::vector<TDraw> Draws;
-  int Frames = 0;
-  int Switches = 0;
-
-  void ClearScreen() override { Draws.push_back(Clear()); }
-  void DrawGlyph(int, int, int, int) override { ADD_FAILURE() << "no glyphs in this scene"; }
-  void DrawAlpha(char Ch, int X, int Y) override { Draws.push_back(Alpha(Ch, X, Y)); }
-  void DrawNum(char Ch, int X, int Y, bool HighLight) override {
-    Draws.push_back({'N', Ch, X, Y, HighLight});
-  }
-  void DrawSysFail(int X, int Y) override { Draws.push_back({'S', 0, X, Y}); }
-  void UpdateDisplay() override { ++Frames; }
-  void NewSequence() override { ++Switches; }
-};
 
 // One timer tick: what it drew and the interval it left on the timer.
 struct TTick {
