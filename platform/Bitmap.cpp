@@ -11,7 +11,12 @@ void TBitmap32::SetSize(int Width, int Height) {
   FPixels.assign(size_t(FWidth) * FHeight, 0);
 }
 
-void TBitmap32::Fill(uint32_t Colour) { std::fill(FPixels.begin(), FPixels.end(), Colour); }
+void TBitmap32::Fill(uint32_t Colour) {
+  if (Colour == 0)
+    std::memset(FPixels.data(), 0, FPixels.size() * sizeof(uint32_t));
+  else
+    std::fill(FPixels.begin(), FPixels.end(), Colour);
+}
 
 void TBitmap32::FillRect(TRect Rect, uint32_t Colour) {
   Rect.Left = std::max(Rect.Left, 0);
@@ -68,8 +73,8 @@ void TBitmap32::DrawBlendKeyed(int X, int Y, const TBitmap32& Source, TRect SrcR
       const uint32_t Dst = D[I];
       uint32_t Out = 0;
       for (int Shift = 0; Shift <= 16; Shift += 8) {
-        uint32_t C = (((Src >> Shift) & 0xFF) * A + ((Dst >> Shift) & 0xFF) * NA) / 255;
-        Out |= C << Shift;
+        const uint32_t V = ((Src >> Shift) & 0xFF) * A + ((Dst >> Shift) & 0xFF) * NA;
+        Out |= ((V + 1 + (V >> 8)) >> 8) << Shift;  // V / 255 for V <= 255 * 255
       }
       D[I] = Out;
     }
