@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,8 @@ namespace platform {
 namespace {
 
 TForm* TheMainForm = nullptr;
+// How long a key release waits for the press that would make it a repeat.
+constexpr int KEY_REPEAT_GRACE_MS = 20;
 int CursorCount = 0;
 
 bool HaveGui() {
@@ -174,13 +177,35 @@ class TFormWidget final : public QWidget {
     const QPoint P = Event->position().toPoint();
     if (FImpl.Form.OnMouseDown) FImpl.Form.OnMouseDown(ButtonOf(Event->button()), P.x(), P.y());
   }
+  // Some X servers repeat a held key as release and press pairs that carry
+  // one timestamp and no repeat mark. A release is therefore reported only
+  // once the events queued with it have been seen and no such press came.
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (FPendingRelease && Event->key() == FPendingKey && Event->timestamp() == FPendingTime)
+      FPendingRelease = false;
+  }
   void keyReleaseEvent(QKeyEvent* Event) override {
     if (Event->isAutoRepeat()) return;
-    if (FImpl.Form.OnKeyUp) FImpl.Form.OnKeyUp(VirtualKey(Event));
+    if (FPendingRelease) ReportRelease();
+    FPendingRelease = true;
+    FPendingKey = Event->key();
+    FPendingTime = Event->timestamp();
+    FPendingVirtualKey = VirtualKey(Event);
+    QTimer::singleShot(KEY_REPEAT_GRACE_MS, this, [this] { ReportRelease(); });
   }
 
  private:
+  void ReportRelease() {
+    if (!FPendingRelease) return;
+    FPendingRelease = false;
+    if (FImpl.Form.OnKeyUp) FImpl.Form.OnKeyUp(FPendingVirtualKey);
+  }
+
   TForm::TImpl& FImpl;
+  bool FPendingRelease = false;
+  int FPendingKey = 0;
+  quint64 FPendingTime = 0;
+  int FPendingVirtualKey = 0;
 };
 
 TBitmap32* TWindowSurface::Bitmap() {

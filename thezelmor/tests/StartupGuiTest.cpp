@@ -141,28 +141,37 @@ TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
   Run = CreateRunWindows();
   QWidget* Middle = WindowTitled("Win1");
   ASSERT_NE(Middle, nullptr);
-  std::deque<std::function<void()>> Steps = {
-      [&] {
-        QCoreApplication::postEvent(Middle,
-                                    new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
-      },
-      [&] {
-        EXPECT_TRUE(WakeRequested);
-        EXPECT_FALSE(FakeThread->Stopped);
-        QCoreApplication::postEvent(
-            Middle, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
-                                    Middle->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
-                                    Qt::RightButton, Qt::NoModifier));
-      },
-      [&] {
-        EXPECT_FALSE(FakeThread->Stopped);
-        QCoreApplication::postEvent(
-            Middle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-      }};
+  // Each step runs at the first pump at which its condition holds.
+  struct TStep {
+    std::function<bool()> When;
+    std::function<void()> Then;
+  };
+  std::deque<TStep> Steps = {
+      {[] { return true; },
+       [&] {
+         QCoreApplication::postEvent(Middle,
+                                     new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
+       }},
+      {[] { return WakeRequested; },
+       [&] {
+         EXPECT_FALSE(FakeThread->Stopped) << "another key only wakes";
+         WakeRequested = false;
+         QCoreApplication::postEvent(
+             Middle, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                     Middle->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
+                                     Qt::RightButton, Qt::NoModifier));
+       }},
+      {[] { return WakeRequested; },
+       [&] {
+         EXPECT_FALSE(FakeThread->Stopped) << "the right button only wakes";
+         QCoreApplication::postEvent(
+             Middle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+       }}};
   RunUntilMainFormCloses([&] {
-    if (Steps.empty()) return;
-    Steps.front()();
-    Steps.pop_front();
+    if (!Steps.empty() && Steps.front().When()) {
+      Steps.front().Then();
+      Steps.pop_front();
+    }
   });
   ASSERT_NE(FakeThread, nullptr);
   EXPECT_TRUE(FakeThread->Stopped);
@@ -171,6 +180,7 @@ TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
 
 TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
   Run = CreateRunWindows();
+  Run->WindowList[0]->Timer1.SetEnabled(false);
   FakeThread = std::make_unique<TFakeThread>();
   TTaskFrm& Right = *Run->WindowList[2];
   QWidget* Native = WindowTitled("Win2");
@@ -190,6 +200,35 @@ TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
   EXPECT_TRUE(FakeThread->Stopped);
   EXPECT_EQ(Right.LastMouseX, 1824 + 14);
   EXPECT_EQ(Right.LastMouseY, 100 + 14);
+}
+
+TEST_F(RunWindows, AHeldKeyRepeatingAsReleaseAndPressDoesNotEndIt) {
+  Run = CreateRunWindows();
+  Run->WindowList[0]->Timer1.SetEnabled(false);  // no script of its own
+  FakeThread = std::make_unique<TFakeThread>();
+  QWidget* Right = WindowTitled("Win2");
+  ASSERT_NE(Right, nullptr);
+  auto Send = [&](QEvent::Type Type, quint64 Time) {
+    QKeyEvent Event(Type, Qt::Key_A, Qt::NoModifier);
+    Event.setTimestamp(Time);
+    QCoreApplication::sendEvent(Right, &Event);
+  };
+  auto Settle = [] {
+    QElapsedTimer Clock;
+    Clock.start();
+    while (Clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  };
+  Send(QEvent::KeyPress, 100);
+  // Repeats of a held key, as some X servers send them.
+  for (quint64 T : {760, 800, 840}) {
+    Send(QEvent::KeyRelease, T);
+    Send(QEvent::KeyPress, T);
+  }
+  Settle();
+  EXPECT_FALSE(FakeThread->Stopped);
+  Send(QEvent::KeyRelease, 900);
+  Settle();
+  EXPECT_TRUE(FakeThread->Stopped);
 }
 
 TEST(SaverMode, SwitchTable) {

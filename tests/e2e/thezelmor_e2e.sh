@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# TheZelmor under a virtual display, with two monitors when xrandr can define
+# them: switches that end at once, the windows that cover every monitor over
+# the desktop they were shown on, and the input that ends the saver.
+# Screenshots are kept in $THEZELMOR_E2E_SHOTS when that is set.
+set -uo pipefail
+BIN=$1
+HERE=$(cd "$(dirname "$0")" && pwd)
+. "$HERE/lib.sh"
+
+WORK=$(mktemp -d)
+SHOTS=${THEZELMOR_E2E_SHOTS:-$WORK}
+mkdir -p "$SHOTS"
+SAVER=""
+DESKTOP=""
+cleanup() {
+  [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null
+  [ -n "$DESKTOP" ] && kill $DESKTOP 2>/dev/null
+  stop_display
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+cp "$BIN" "$WORK/TheZelmor"
+export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+
+# A display of 1440 x 600 pixels; with xrandr it is split into a primary
+# monitor of 800 x 600 and a second one of 640 x 480 to its right.
+for n in $(seq 70 79 | shuf); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1440x600x24 +bs -nolisten tcp -noreset >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xdpyinfo >/dev/null 2>&1 && break
+done
+xdpyinfo >/dev/null 2>&1 || fail "could not start Xvfb"
+
+MONITORS=1
+if command -v xrandr >/dev/null 2>&1 &&
+  xrandr --newmode half 0 800 0 0 0 600 0 0 0 &&
+  xrandr --addmode screen half &&
+  xrandr --fb 1440x600 --output screen --mode half --primary &&
+  xrandr --setmonitor second 640/160x480/120+800+0 none; then
+  MONITORS=2
+fi
+echo "monitors: $MONITORS"
+
+# The desktop: pictures in windows of another program, orange with a white
+# square over the first monitor and blue over the rest.
+convert -size 800x600 xc:'rgb(255,128,0)' -fill white -draw 'rectangle 380,280 419,319' \
+  "$WORK/left.png"
+convert -size 640x600 xc:'rgb(0,64,255)' "$WORK/right.png"
+display -borderwidth 0 -geometry +0+0 -title DesktopLeft "$WORK/left.png" &
+DESKTOP=$!
+display -borderwidth 0 -geometry +800+0 -title DesktopRight "$WORK/right.png" &
+DESKTOP="$DESKTOP $!"
+wait_window DesktopLeft && wait_window DesktopRight || fail "no desktop pictures"
+
+# hex_at FILE X Y: the colour of one pixel as RRGGBB.
+hex_at() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+
+# wait_desktop: waits until the desktop pictures show (again).
+wait_desktop() {
+  for _ in $(seq 50); do
+    import -window root "$WORK/now.png"
+    [ "$(hex_at "$WORK/now.png" 100 100)" = FF8000 ] && [ "$(hex_at "$WORK/now.png" 900 100)" = 0040FF ] &&
+      return 0
+    sleep 0.1
+  done
+  fail "the desktop does not show"
+}
+
+geometry_of() { xdotool search --onlyvisible --name "^$1\$" getwindowgeometry | tr -d ' \n'; }
+
+wait_desktop
+cp "$WORK/now.png" "$SHOTS/thezelmor-desktop.png"
+
+echo "switches that end at once without a window"
+for args in "-s" "s" "/p 1234" "/P" "/x"; do
+  timeout 10 "$WORK/TheZelmor" $args
+  code=$?
+  [ $code -eq 0 ] || fail "TheZelmor $args exited with $code"
+done
+xdotool search --name '^(Win0|Form3)$' >/dev/null 2>&1 && fail "a window appeared"
+
+echo "configure mode shows the About box until it is closed"
+"$WORK/TheZelmor" /c &
+SAVER=$!
+wait_window "About The Zelmor Screen Saver" || fail "no About box"
+xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && fail "configure mode made a render window"
+xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$' windowfocus --sync
+xdotool key Escape
+wait_exit $SAVER 5 || fail "the About box did not close"
+[ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
+SAVER=""
+
+# start_saver NAME ARGS...: runs the saver with the pointer at (300, 300)
+# and checks its windows and what they show.
+start_saver() {
+  local name=$1
+  shift
+  wait_desktop
+  xdotool mousemove 300 300
+  "$WORK/TheZelmor" "$@" &
+  SAVER=$!
+  wait_window Win0 || fail "no window 0"
+  [ $MONITORS -eq 1 ] || wait_window Win1 || fail "no window 1"
+  sleep 1
+  kill -0 $SAVER 2>/dev/null || fail "ended by itself"
+  if [ $MONITORS -eq 2 ]; then
+    geometry_of Win0 | grep -q 'Position:0,0(screen:0)Geometry:800x600' ||
+      fail "window 0 is not on the first monitor: $(geometry_of Win0)"
+    geometry_of Win1 | grep -q 'Position:800,0(screen:0)Geometry:640x480' ||
+      fail "window 1 is not on the second monitor: $(geometry_of Win1)"
+    geometry_of Form3 | grep -q 'Position:0,0(screen:0)Geometry:800x2' ||
+      fail "the mask is not a strip across the primary monitor: $(geometry_of Form3)"
+  else
+    geometry_of Win0 | grep -q 'Geometry:1440x600' || fail "window 0 does not cover the screen"
+  fi
+  xdotool search --onlyvisible --name '^Win2$' >/dev/null 2>&1 && fail "a window too many"
+  # The windows show the desktop they were put over, and they are on top.
+  import -window root "$SHOTS/thezelmor-$name.png"
+  import -window "$(xdotool search --onlyvisible --name '^Win0$')" "$SHOTS/thezelmor-$name-win0.png"
+  [ "$(hex_at "$SHOTS/thezelmor-$name-win0.png" 100 100)" = FF8000 ] || fail "window 0 does not show the desktop"
+  [ "$(hex_at "$SHOTS/thezelmor-$name-win0.png" 400 300)" = FFFFFF ] || fail "window 0 does not show the desktop's middle"
+  [ "$(hex_at "$SHOTS/thezelmor-$name.png" 100 1)" = FF8000 ] || fail "the black mask strip covers window 0"
+  if [ $MONITORS -eq 2 ]; then
+    import -window "$(xdotool search --onlyvisible --name '^Win1$')" "$SHOTS/thezelmor-$name-win1.png"
+    [ "$(hex_at "$SHOTS/thezelmor-$name-win1.png" 10 10)" = 0040FF ] || fail "window 1 does not show the desktop"
+  fi
+}
+
+expect_end() {
+  wait_exit $SAVER 5 || fail "still running after $1"
+  [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after $1"
+  SAVER=""
+  xdotool search --onlyvisible --name '^(Win0|Win1|Form3)$' >/dev/null 2>&1 && fail "windows left after $1"
+}
+
+for switch in "/s" ""; do
+  label=${switch:-none}
+  label=${label//\//}
+  args=()
+  [ -n "$switch" ] && args=("$switch")
+
+  echo "[$label] moves of up to 5 pixels do not end it, a move of more does"
+  start_saver "$label" "${args[@]}"
+  xdotool mousemove 305 300
+  xdotool mousemove 303 304
+  xdotool mousemove 300 295
+  still_running $SAVER 1 || fail "ended after moves of 5 pixels"
+  xdotool mousemove 304 304
+  expect_end "a move of 5.7 pixels"
+
+  echo "[$label] a key ends it when it is released"
+  start_saver "$label-key" "${args[@]}"
+  xdotool keydown a
+  still_running $SAVER 1 || fail "ended while the key was held"
+  xdotool keyup a
+  expect_end "a key release"
+done
+
+echo "a click ends it"
+start_saver click /S
+xdotool click 3
+expect_end "a click"
+
+echo "passed"
