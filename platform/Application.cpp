@@ -12,49 +12,13 @@
 #include <cstdlib>
 
 #include "platform/FrameTimer.h"
+#include "platform/QtInput.h"
 
 namespace platform {
 
 namespace {
 
 TApplication* TheApplication = nullptr;
-
-int VirtualKey(const QKeyEvent* Event) {
-  const int Key = Event->key();
-  switch (Key) {
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Tab: return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    default: break;
-  }
-  if ((Key >= Qt::Key_0 && Key <= Qt::Key_9) || (Key >= Qt::Key_A && Key <= Qt::Key_Z)) return Key;
-  if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return 0x70 + (Key - Qt::Key_F1);
-  // Any other key still is a key: report something non-zero and distinct
-  // from the keys the programs tell apart.
-  return 0xFF;
-}
-
-TMouseButton Button(Qt::MouseButton B) {
-  if (B == Qt::RightButton) return mbRight;
-  if (B == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
-}
 
 // The toolkit's chatter (missing runtime folders, unknown settings) is not
 // for a screensaver's user; only real failures reach standard error.
@@ -126,7 +90,7 @@ bool TInputFilter::eventFilter(QObject* Receiver, QEvent* Event) {
       Msg.Kind = Event->type() == QEvent::MouseMove ? mkMouseMove : mkMouseDown;
       Msg.X = P.x();
       Msg.Y = P.y();
-      Msg.Button = Button(Mouse->button());
+      Msg.Button = ButtonOf(Mouse->button());
       break;
     }
     case QEvent::KeyPress:
@@ -190,27 +154,41 @@ void TApplication::SetTitle(const std::string& Title) {
   QCoreApplication::setApplicationName(QString::fromStdString(Title));
 }
 
-void TApplication::SetOnMessage(TMessageFilter Filter) { FImpl->OnMessage = std::move(Filter); }
+void TApplication::SetOnMessage(TMessageFilter Filter) {
+  FImpl->OnMessage = std::move(Filter);
+}
 
 void TApplication::SetIdleTimer(TDXTimer* Timer) {
   FImpl->IdleTimer = Timer;
-  if (Timer) FImpl->ArmIdle();
-  else FImpl->IdleTick.stop();
+  if (Timer)
+    FImpl->ArmIdle();
+  else
+    FImpl->IdleTick.stop();
 }
 
-int TApplication::Run() { return QApplication::exec(); }
+int TApplication::Run() {
+  return QApplication::exec();
+}
 
-void TApplication::Terminate(int ExitCode) { QCoreApplication::exit(ExitCode); }
+void TApplication::Terminate(int ExitCode) {
+  QCoreApplication::exit(ExitCode);
+}
 
-void TApplication::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TApplication::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 bool TApplication::Active() const {
   return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-TApplication* TApplication::Instance() { return TheApplication; }
+TApplication* TApplication::Instance() {
+  return TheApplication;
+}
 
-static TRect ToRect(const QRect& R) { return {R.left(), R.top(), R.right() + 1, R.bottom() + 1}; }
+static TRect ToRect(const QRect& R) {
+  return {R.left(), R.top(), R.right() + 1, R.bottom() + 1};
+}
 
 TRect PrimaryScreenRect() {
   const QScreen* Screen = QGuiApplication::primaryScreen();
@@ -219,7 +197,8 @@ TRect PrimaryScreenRect() {
 
 std::vector<TRect> MonitorRects() {
   std::vector<TRect> Rects;
-  for (const QScreen* Screen : QGuiApplication::screens()) Rects.push_back(ToRect(Screen->geometry()));
+  for (const QScreen* Screen : QGuiApplication::screens())
+    Rects.push_back(ToRect(Screen->geometry()));
   if (Rects.empty()) Rects.push_back(PrimaryScreenRect());
   return Rects;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/QtInput.h"
 
 namespace platform {
 
@@ -27,47 +28,6 @@ int CursorCount = 0;
 
 bool HaveGui() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-int VirtualKey(const QKeyEvent* Event) {
-  const int Key = Event->key();
-  switch (Key) {
-    case Qt::Key_Escape:
-      return VK_ESCAPE;
-    case Qt::Key_Backspace:
-      return VK_BACK;
-    case Qt::Key_Tab:
-      return VK_TAB;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return VK_RETURN;
-    case Qt::Key_Space:
-      return VK_SPACE;
-    case Qt::Key_End:
-      return VK_END;
-    case Qt::Key_Insert:
-      return VK_INSERT;
-    case Qt::Key_Delete:
-      return VK_DELETE;
-    case Qt::Key_Shift:
-      return 0x10;
-    case Qt::Key_Control:
-      return 0x11;
-    case Qt::Key_Alt:
-      return 0x12;
-    default:
-      break;
-  }
-  if ((Key >= Qt::Key_0 && Key <= Qt::Key_9) || (Key >= Qt::Key_A && Key <= Qt::Key_Z)) return Key;
-  if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return 0x70 + (Key - Qt::Key_F1);
-  // Every other key is still a key: something non-zero that no named key uses.
-  return 0xFF;
-}
-
-TMouseButton ButtonOf(Qt::MouseButton B) {
-  if (B == Qt::RightButton) return mbRight;
-  if (B == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
 }
 
 TRect Unite(const TRect& A, const TRect& B) {

@@ -1,0 +1,61 @@
+#include "platform/QtInput.h"
+
+namespace platform {
+
+int VirtualKey(const QKeyEvent* Event) {
+  const int Key = Event->key();
+  switch (Key) {
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Home:
+      return 0x24;
+    case Qt::Key_Left:
+      return 0x25;
+    case Qt::Key_Up:
+      return 0x26;
+    case Qt::Key_Right:
+      return 0x27;
+    case Qt::Key_Down:
+      return 0x28;
+    case Qt::Key_PageUp:
+      return 0x21;
+    case Qt::Key_PageDown:
+      return 0x22;
+    case Qt::Key_Shift:
+      return 0x10;
+    case Qt::Key_Control:
+      return 0x11;
+    case Qt::Key_Alt:
+      return 0x12;
+    default:
+      break;
+  }
+  if ((Key >= Qt::Key_0 && Key <= Qt::Key_9) || (Key >= Qt::Key_A && Key <= Qt::Key_Z)) return Key;
+  if (Key >= Qt::Key_F1 && Key <= Qt::Key_F24) return 0x70 + (Key - Qt::Key_F1);
+  // Any other key still is a key: report something non-zero and distinct
+  // from the keys the programs tell apart.
+  return 0xFF;
+}
+
+TMouseButton ButtonOf(Qt::MouseButton B) {
+  if (B == Qt::RightButton) return mbRight;
+  if (B == Qt::MiddleButton) return mbMiddle;
+  return mbLeft;
+}
+
+}  // namespace platform
