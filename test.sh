@@ -15,4 +15,11 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON -DZELMOR_
 cmake --build build-asan -j"$JOBS"
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit --timeout 600
+# A short run of the profile-file fuzzer when clang's libFuzzer is at hand.
+if command -v clang++ >/dev/null &&
+  ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZELMOR_FUZZ=ON -DZELMOR_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$JOBS" --target ini_fuzz
+  build-fuzz/bin/ini_fuzz -max_total_time=30 -max_len=65536 -print_final_stats=0 2>&1 | tail -n 2
+fi
 echo "All tests passed."

@@ -48,7 +48,17 @@ wait_exit() {
 # still_running PID SECONDS: true when PID is alive after that long.
 still_running() { sleep "$2"; kill -0 "$1" 2>/dev/null; }
 
-# green_fraction FILE: per-mille of pixels whose green clearly dominates.
-green_fraction() {
-  convert "$1" -fx 'g>0.15 && g>1.5*r && g>1.5*b ? 1 : 0' -format '%[fx:int(1000*mean)]' info:
+# lit_tiles FILE COLS ROWS: how many tiles of a COLS x ROWS split of the
+# screenshot hold some lit green.
+lit_tiles() {
+  convert "$1" -channel G -separate -threshold 15% -scale "$2x$3!" -depth 8 txt:- |
+    grep -c -v -E '^#|\(0\)|gray\(0'
+}
+
+# lit_pixels FILE [GEOMETRY]: lit green pixels in the screenshot, or in a
+# crop of it (WxH+X+Y).
+lit_pixels() {
+  local crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
+  convert "$1" "${crop[@]}" -channel G -separate -threshold 15% -format '%[fx:int(mean*w*h+0.5)]\n' info:
 }

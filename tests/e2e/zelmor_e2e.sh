@@ -42,9 +42,39 @@ wait_exit $SAVER 5 || fail "still running after a 201-pixel move"
 
 echo "a key press ends it"
 start_saver
+echo "  green rain over most of the screen, moving"
+sleep 2.5
+import -window root "$WORK/rain1.png"
+sleep 1
+import -window root "$WORK/rain2.png"
+for shot in rain1 rain2; do
+  tiles=$(lit_tiles "$WORK/$shot.png" 8 6)
+  [ "$tiles" -ge 36 ] || fail "$shot: rain in only $tiles of 48 tiles"
+done
+[ "$(compare -metric AE "$WORK/rain1.png" "$WORK/rain2.png" null: 2>&1)" -gt 10000 ] ||
+  fail "the rain does not move"
+[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/rain1.png" "$E2E_SHOTS/zelmor-rain.png"
+
 xdotool key a
 wait_exit $SAVER 5 || fail "still running after a key press"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the key"
+
+echo "a short rain ends with its text alone in the middle row"
+printf '[Code]\r\nFallingCodeDuration=2\r\nFallingCodeDurationDelta=0\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
+start_saver
+ended=""
+for _ in $(seq 120); do
+  sleep 0.5
+  import -window root "$WORK/end.png"
+  all=$(lit_pixels "$WORK/end.png")
+  row=$(lit_pixels "$WORK/end.png" 1024x16+0+384)  # grid row 48 div 2
+  if [ "$row" -gt 0 ] && [ "$row" -eq "$all" ]; then ended=1; break; fi
+done
+[ -n "$ended" ] || fail "no frame with the end text alone"
+[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/end.png" "$E2E_SHOTS/zelmor-end.png"
+rm "$WORK/zelmor.ini"
+xdotool key d
+wait_exit $SAVER 5 || fail "did not end after the ending"
 
 echo "a second copy ends at once and leaves the first running"
 start_saver
