@@ -79,17 +79,22 @@ wait_desktop
 cp "$WORK/now.png" "$SHOTS/thezelmor-desktop.png"
 
 echo "switches that end at once without a window"
-for args in "-s" "s" "/p 1234" "/P" "/x"; do
+# "-reverse" is also an option of the toolkit, which must not turn it into
+# no argument at all.
+for args in "-s" "s" "/p 1234" "/P" "/x" "-reverse"; do
   timeout 10 "$WORK/TheZelmor" $args
   code=$?
   [ $code -eq 0 ] || fail "TheZelmor $args exited with $code"
 done
 xdotool search --name '^(Win0|Form3)$' >/dev/null 2>&1 && fail "a window appeared"
 
-echo "configure mode shows the About box until it is closed"
+echo "configure mode shows the About box until it is closed, at idle priority when asked"
+printf '[PowerSave]\r\nLowPriority=1\r\n' >"$WORK/TheZelmor.ini"
 "$WORK/TheZelmor" /c &
 SAVER=$!
 wait_window "About The Zelmor Screen Saver" || fail "no About box"
+[ "$(ps -o cls= -p $SAVER | tr -d ' ')" = IDL ] || fail "configure mode ignores LowPriority"
+rm "$WORK/TheZelmor.ini"
 xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && fail "configure mode made a render window"
 xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$' windowfocus --sync
 xdotool key Escape
@@ -167,5 +172,19 @@ echo "a click ends it"
 start_saver click /S
 xdotool click 3
 expect_end "a click"
+
+echo "with UseEscapeLMBExit only Escape or the left button ends it"
+printf '[PowerSave]\r\nUseEscapeLMBExit=1\r\n' >"$WORK/TheZelmor.ini"
+start_saver escape /s
+xdotool key a
+xdotool mousemove 400 400
+xdotool click 3
+still_running $SAVER 1 || fail "ended by input other than Escape and the left button"
+xdotool key Escape
+expect_end "Escape"
+start_saver escape-left /s
+xdotool click 1
+expect_end "the left button"
+rm "$WORK/TheZelmor.ini"
 
 echo "passed"

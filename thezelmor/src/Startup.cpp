@@ -65,11 +65,14 @@ std::unique_ptr<TRunWindows> CreateRunWindows() {
 }
 
 int Main(int Argc, char** Argv) {
+  // The switch is the first argument as the system gave it: the toolkit
+  // takes its own options (such as "-reverse") out of the arguments, and
+  // such an argument must end the process like any other unknown switch.
+  const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
   platform::TApplication Application(Argc, Argv);
   LoadSettings();
   if (LowPriority) platform::SetLowPriority();
 
-  std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
   switch (SaverMode(Args)) {
     case smRun: {
       std::unique_ptr<TRunWindows> Run = CreateRunWindows();

@@ -146,6 +146,41 @@ TEST_F(ScriptTiming, RunWaitsUntilStoppedWithoutAWindow) {
   EXPECT_LT(Clock.Now, 3005u);
 }
 
+TEST_F(ScriptTiming, Timer1StartsTheScriptOnceThenClosesItsWindow) {
+  platform::TSimClock Clock(1000);
+  platform::SetClock(&Clock);
+  TTaskFrm Window0;
+  Window0.SetBounds(0, 0, 320, 200);
+  TWindowList List = {&Window0};
+  Window0.WindowList = &List;
+  Window0.Timer1.SetEnabled(true);
+  int Closes = 0;
+  Window0.OnClose = [&] { ++Closes; };
+  // Values the start has to replace.
+  FontSize = ColumnWidth = RowHeight = 0;
+  OnPump = [&] {
+    // The timer must not fire again while the script pumps messages.
+    EXPECT_FALSE(Window0.Timer1.Enabled());
+    EXPECT_EQ(Closes, 0);
+    FakeThread->Stopped = true;
+  };
+  Window0.Timer1Timer();
+  EXPECT_FALSE(PumpedAt.empty());
+  EXPECT_EQ(Closes, 1);
+  EXPECT_EQ(PrimaryWnd, &Window0);
+  EXPECT_EQ(ScreenWidth, 320);
+  EXPECT_EQ(ScreenHeight, 200);
+  EXPECT_EQ(FontSize, 14);
+  EXPECT_EQ(ColumnWidth, 16);
+  EXPECT_EQ(RowHeight, 20);
+  EXPECT_FALSE(LowColour);
+  ASSERT_NE(FakeThread, nullptr);
+  EXPECT_EQ(FakeThread->Windows, &List);
+  ASSERT_NE(PrimaryDC, nullptr);
+  EXPECT_EQ(PrimaryDC->Font(), SceneFont);
+  ResetSceneSlots();
+}
+
 TEST(ScriptColours, DerivedFromTheTint) {
   ResetSettings();
   TFakeThread Default;
