@@ -33,12 +33,35 @@ std::string PrintableOnly(const std::string& Text) {
   return Result;
 }
 
+// Letters outside ASCII count as separators too: some locales end the year,
+// the month and the day each with a letter of their own script.
 bool IsSeparator(char Ch) {
   const auto C = static_cast<unsigned char>(Ch);
-  return C < 128 && !std::isalnum(C);
+  return C >= 128 || !std::isalnum(C);
 }
 
-// Each run of separators between the parts of a date becomes one "-".
+bool IsContinuationByte(char Ch) {
+  return (static_cast<unsigned char>(Ch) & 0xC0) == 0x80;
+}
+
+// The first Count characters of a UTF-8 text; a character is never cut apart.
+std::string FirstCharacters(const std::string& Text, size_t Count) {
+  size_t End = 0;
+  for (size_t Taken = 0; Taken < Count && End < Text.size(); ++Taken) {
+    ++End;
+    while (End < Text.size() && IsContinuationByte(Text[End])) ++End;
+  }
+  return Text.substr(0, End);
+}
+
+// The settings are taken without clamping, so the derived values are
+// computed with 32-bit wrap-around instead of overflowing.
+int Wrapped(int64_t Value) {
+  return static_cast<int32_t>(Value);
+}
+
+}  // namespace
+
 std::string DashSeparated(const std::string& Date) {
   std::string Result;
   bool Pending = false;
@@ -53,6 +76,8 @@ std::string DashSeparated(const std::string& Date) {
   }
   return Result;
 }
+
+namespace {
 
 std::string FormatTime(const char* Format, const std::tm& Time) {
   char Buffer[128];
@@ -81,8 +106,8 @@ TPhoneSequence::TPhoneSequence(const std::string& PhoneNumber, int FindingNumber
     : FPhoneNumberToFind(PhoneNumber.substr(0, NUMBER_LENGTH)),
       FPhoneNumber(NUMBER_LENGTH, ' '),
       FTimer(Timer),
-      FFindingNumberSpeed(110 - FindingNumberSpeed),
-      FSysFailProbability(10 * FFindingNumberSpeed),
+      FFindingNumberSpeed(Wrapped(int64_t{110} - FindingNumberSpeed)),
+      FSysFailProbability(Wrapped(int64_t{10} * FFindingNumberSpeed)),
       FDateTime(std::move(DateTime)) {
   BuildLines(-1);
 }
@@ -90,7 +115,7 @@ TPhoneSequence::TPhoneSequence(const std::string& PhoneNumber, int FindingNumber
 // A negative TimeLength keeps the whole time.
 void TPhoneSequence::BuildLines(int TimeLength) {
   const TDateTimeText Now = FDateTime();
-  const std::string Time = TimeLength < 0 ? Now.Time : Now.Time.substr(0, TimeLength);
+  const std::string Time = TimeLength < 0 ? Now.Time : FirstCharacters(Now.Time, TimeLength);
   FLines = {PrintableOnly("Call trans opt:received." + Now.Date + " " + Time + " RBC:Log>"),
             "WARNING: carrier anomaly", "Trace program: running"};
 }

@@ -21,6 +21,10 @@ struct TDateTimeText {
 };
 using TDateTimeSource = std::function<TDateTimeText()>;
 
+// A date as the locale writes it, each run of separators between its parts
+// turned into one "-".
+std::string DashSeparated(const std::string& Date);
+
 // The wall-clock date ("%x" of the current locale, its separators turned to
 // "-") and time ("%X" of the current locale).
 TDateTimeText LocalDateTimeText();

@@ -1,5 +1,7 @@
 #include "zelmor/src/Trinity.h"
 
+#include <cstdint>
+
 #include "platform/Random.h"
 
 namespace zelmor {
@@ -19,12 +21,18 @@ std::string PrintableOnly(const std::string& Text) {
   return Result;
 }
 
+// The writing speed is taken without clamping, so the pauses are computed
+// with 32-bit wrap-around instead of overflowing.
+int Wrapped(int64_t Value) {
+  return static_cast<int32_t>(Value);
+}
+
 }  // namespace
 
 TTrinityText::TTrinityText(int WritingSpeed, const std::vector<std::string>& Sl,
                            platform::TDXTimer& Timer)
-    : FTrinityFixedInterval(110 - WritingSpeed),
-      FTrinityRandomInterval(5 * FTrinityFixedInterval),
+    : FTrinityFixedInterval(Wrapped(int64_t{110} - WritingSpeed)),
+      FTrinityRandomInterval(Wrapped(int64_t{5} * FTrinityFixedInterval)),
       FTimer(Timer) {
   for (const std::string& Line : Sl) FLines.push_back(PrintableOnly(Line));
 }
@@ -88,7 +96,7 @@ void TTrinityText::TypeLetter() {
 }
 
 int TTrinityText::NextPause() const {
-  return FTrinityFixedInterval + platform::Random(FTrinityRandomInterval);
+  return Wrapped(int64_t{FTrinityFixedInterval} + platform::Random(FTrinityRandomInterval));
 }
 
 }  // namespace zelmor

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <set>
 #include <string>
@@ -155,11 +156,17 @@ TEST_F(PhoneSequenceTest, FirstLineIsRebuiltAtEachStartWithTheFirstFiveCharacter
   const TCase Cases[] = {
       {{"05-04-2024", "14:05:09"}, "Call trans opt:received.05-04-2024 14:05 RBC:Log>"},
       {{"12-31-99", "9:07:33 PM"}, "Call trans opt:received.12-31-99 9:07: RBC:Log>"},
-      // A day-period name outside ASCII is passed over, so typing goes on.
+      // Five characters, not five bytes: a letter outside ASCII counts as
+      // one, and it is passed over, so typing goes on.
       {{"1-2-2025",
         "\xE5\x8D\x88"
         "10:05"},
-       "Call trans opt:received.1-2-2025 10 RBC:Log>"},
+       "Call trans opt:received.1-2-2025 10:0 RBC:Log>"},
+      {{"2026-12-15",
+        "14\xE6\x97\xB6"
+        "05\xE5\x88\x86"
+        "09\xE7\xA7\x92"},
+       "Call trans opt:received.2026-12-15 1405 RBC:Log>"},
   };
   TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
   for (const TCase& C : Cases) {
@@ -172,7 +179,27 @@ TEST_F(PhoneSequenceTest, FirstLineIsRebuiltAtEachStartWithTheFirstFiveCharacter
     EXPECT_EQ(Typed, C.Line);
     Scene.EndIt();
   }
-  EXPECT_EQ(Host.Switches, 3);
+  EXPECT_EQ(Host.Switches, 4);
+}
+
+TEST(PhoneDateTest, LocaleDatesGetOneDashBetweenTheirParts) {
+  struct TCase {
+    std::string LocaleDate;
+    std::string Shown;
+  };
+  const TCase Cases[] = {
+      {"12/15/26", "12-15-26"},
+      {"15.12.2026", "15-12-2026"},
+      {"2026-12-15", "2026-12-15"},
+      {"2026. 12. 15.", "2026-12-15"},
+      // Year, month and day each followed by a letter outside ASCII.
+      {"2026\xE5\xB9\xB4"
+       "12\xE6\x9C\x88"
+       "15\xE6\x97\xA5",
+       "2026-12-15"},
+      {"2026\xEB\x85\x84 12\xEC\x9B\x94 15\xEC\x9D\xBC", "2026-12-15"},
+  };
+  for (const TCase& C : Cases) EXPECT_EQ(zelmor::DashSeparated(C.LocaleDate), C.Shown);
 }
 
 TEST_F(PhoneSequenceTest, DateOfTheWallClockUsesDashes) {
@@ -233,29 +260,64 @@ void CheckSearch(const std::vector<TTick>& Ticks, const std::string& Number, int
   EXPECT_GT(HighLighted, 0) << "some flickering digits are highlighted";
 }
 
-TEST_F(PhoneSequenceTest, SearchTickDrawsFromTheGeneratorInOrder) {
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
-  Scene.NewSequence();
-  RunUntil([](const TTick& T) { return T.Interval == 10 && T.Draws.empty(); });
-  const uint32_t Before = platform::GetRandSeed();
-  const TTick First = Tick();
-  const uint32_t After = platform::GetRandSeed();
+// Replays every search tick of whole runs from the generator state before
+// the tick: column by column, each flickering cell takes its digit and then
+// its highlight; then come the chance to find a digit (drawn even when the
+// number is complete), the positions tried, and the chance to break off.
+TEST_F(PhoneSequenceTest, EverySearchTickDrawsFromTheGeneratorInOrder) {
+  const std::string Number = "5558462871";
+  constexpr int Speed = 100, FindChance = 10, FailChance = 100;
+  int Completed = 0, Banners = 0;
+  for (uint32_t Seed = 1; Seed <= 30; ++Seed) {
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    platform::RandSeed(Seed);
+    TPhoneSequence Scene(Number, Speed, Timer, DateTime);
+    Scene.NewSequence();
+    RunUntil([](const TTick& T) { return T.Interval == 10 && T.Draws.empty(); });
+    std::set<int> Found;
+    for (bool Over = false; !Over;) {
+      const uint32_t Before = platform::GetRandSeed();
+      const TTick T = Tick();
+      const uint32_t After = platform::GetRandSeed();
 
-  // Column by column, each flickering cell takes its digit and then its
-  // highlight; then come the chance to find a digit and the chance to break off.
-  platform::RandSeed(Before);
-  std::vector<TDraw> Expected;
-  for (int I = 0; I < 20; ++I)
-    for (int J = 4; J <= 5; ++J) {
-      if (J == 4 && I < 10) continue;
-      const char Digit = char('0' + platform::Random(10));
-      const bool HighLight = platform::Random(7) == 0;
-      Expected.push_back({'N', Digit, 20 * I, 3 + 20 * J, HighLight});
+      platform::RandSeed(Before);
+      const int F = int(Found.size());
+      std::vector<TDraw> Expected;
+      for (int I = 0; I < 20; ++I)
+        for (int J = 4; J <= 5; ++J) {
+          if (J == 4 && I < 10) {
+            if (Found.count(I)) Expected.push_back({'N', Number[I], 20 * I, 83, false});
+          } else if (!Found.count(I % 10)) {
+            const char Digit = char('0' + platform::Random(10));
+            const bool HighLight = platform::Random(7) == 0;
+            Expected.push_back({'N', Digit, 20 * I, 3 + 20 * J, HighLight});
+          } else {
+            Expected.push_back(Alpha(' ', 20 * I, 3 + 20 * J));
+          }
+        }
+      const bool FindNow = platform::Random(FindChance) == 0;
+      if (F < 10 && FindNow) {
+        int Position;
+        do Position = platform::Random(10);
+        while (Found.count(Position));
+        Found.insert(Position);
+      }
+      const bool FailNow = platform::Random(FailChance) == 0;
+      if (FailNow && F >= 3 && F <= 6) Expected.push_back({'S', 0, 400, 400});
+
+      ASSERT_EQ(T.Draws, Expected) << "found " << F;
+      ASSERT_EQ(platform::GetRandSeed(), After) << "found " << F;
+      platform::RandSeed(After);
+      if (F == 10) ++Completed;
+      if (T.Banner()) ++Banners;
+      Over = F == 10 || T.Banner();
+      ASSERT_EQ(T.Interval, F == 10 ? 100 : T.Banner() ? 5000 : 10) << "found " << F;
     }
-  EXPECT_EQ(First.Draws, Expected);
-  platform::Random(60);
-  platform::Random(600);
-  EXPECT_EQ(platform::GetRandSeed(), After) << "two chances are drawn after the cells";
+    Scene.EndIt();
+    Host.Draws.clear();
+  }
+  EXPECT_GT(Completed, 0);
+  EXPECT_GT(Banners, 0);
 }
 
 TEST_F(PhoneSequenceTest, NumberRowShowsOnlyFoundDigits) {
@@ -366,6 +428,24 @@ TEST_F(PhoneSequenceTest, CertainChancesFindEveryTickAndBreakOffAtTheThirdDigit)
   EXPECT_EQ(Shown, (std::vector<size_t>{0, 1, 2, 3}));
 }
 
+TEST_F(PhoneSequenceTest, SpeedsOfHandEditedSettingsBeyondTheRangeFindADigitEveryTick) {
+  for (const int Speed : {110, 1000, INT_MAX, INT_MIN}) {
+    SCOPED_TRACE("speed " + std::to_string(Speed));
+    TPhoneSequence Scene("5558462871", Speed, Timer, DateTime);
+    Scene.NewSequence();
+    RunUntil([](const TTick& T) { return T.Searched(); });
+    size_t Shown = 0;
+    for (;;) {
+      const TTick T = Tick();
+      ASSERT_EQ(T.NumberRow().size(), Shown + 1);
+      Shown = T.NumberRow().size();
+      if (T.Banner() || Shown == 10) break;
+    }
+    Scene.EndIt();
+    Host.Draws.clear();
+  }
+}
+
 TEST_F(PhoneSequenceTest, DigitAreaCoversA1024By768SurfaceWithItsLastCellsCut) {
   zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
   TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
@@ -440,6 +520,19 @@ TEST_F(PhoneSequenceTest, ANewRunFinishesTheBlinkingLeftByThePreviousOne) {
   const TTick Silent = Tick();
   EXPECT_TRUE(Silent.Draws.empty()) << ::testing::PrintToString(Silent.Draws);
   EXPECT_EQ(Silent.Interval, 10);
+  EXPECT_EQ(Tick().Draws, (std::vector<TDraw>{Alpha('C', 0, 3), Alpha(CURSOR, 20, 3)}));
+  Scene.EndIt();
+
+  // Ended by the banner, whose tick left the count at -1: the next run's
+  // first tick takes it to -2, an even count, and so erases the first cell.
+  TPhoneSequence Failing("5558462871", 110, Timer, DateTime);
+  Failing.NewSequence();
+  ASSERT_TRUE(RunUntil([](const TTick& T) { return T.Banner(); }).back().Banner());
+  ASSERT_TRUE(Tick().Switched);
+  Failing.NewSequence();
+  const TTick Erasing = Tick();
+  EXPECT_EQ(Erasing.Draws, std::vector<TDraw>{Alpha(' ', 0, 3)});
+  EXPECT_EQ(Erasing.Interval, 10);
   EXPECT_EQ(Tick().Draws, (std::vector<TDraw>{Alpha('C', 0, 3), Alpha(CURSOR, 20, 3)}));
 }
 

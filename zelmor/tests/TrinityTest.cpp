@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,21 @@ TEST_F(TrinityTextTest, WritingSpeedSetsThePauseRange) {
     EXPECT_LE(Most, C.Most) << "speed " << C.WritingSpeed << ", seed " << SEED;
     EXPECT_LT(Least, C.Least + (C.Most - C.Least) / 10) << "the pause should use its range";
     EXPECT_GT(Most, C.Most - (C.Most - C.Least) / 10) << "the pause should use its range";
+  }
+}
+
+TEST_F(TrinityTextTest, WritingSpeedsOfHandEditedSettingsBeyondTheRangeStillTypeTheLine) {
+  // The settings are read without clamping; pauses from such speeds are
+  // odd, but the letter is typed as usual.
+  for (const int WritingSpeed : {INT_MIN, INT_MAX, -1900000000}) {
+    Host.Switches = 0;
+    Host.Draws.clear();
+    TTrinityText Scene(WritingSpeed, {"ab"}, Timer);
+    Scene.NewSequence();
+    const std::vector<TTick> Ticks = RunToSwitch(100);
+    ASSERT_EQ(Ticks.size(), 2u + 10u + 1u) << "speed " << WritingSpeed;
+    EXPECT_EQ(Ticks[0].Draws, (std::vector<TDraw>{Alpha('a', 20, 3), Alpha(CURSOR, 40, 3)}));
+    EXPECT_EQ(Ticks[1].Draws, (std::vector<TDraw>{Alpha('b', 40, 3), Alpha(CURSOR, 60, 3)}));
   }
 }
 
