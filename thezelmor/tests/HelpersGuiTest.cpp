@@ -111,6 +111,11 @@ TEST_F(LowColourWarning, TwoCentredLinesSurviveLaterScenesOnTheSameContext) {
   };
   EXPECT_GT(WhiteIn(Left, Top, Left + W1, Top + H), 300);
   EXPECT_GT(WhiteIn(Left, Top + H, Left + W1, Top + 2 * H), 200);
+  // The second line is centred on its own width; ink may overhang a pixel.
+  const int W2 = 38 * 11, Left2 = (800 - W2) / 2;
+  EXPECT_EQ(WhiteIn(0, Top + H, Left2 - 1, Top + 2 * H), 0);
+  EXPECT_GT(WhiteIn(Left2, Top + H, Left2 + 11, Top + 2 * H), 10);
+  EXPECT_EQ(WhiteIn(Left2 + W2 + 1, Top + H, 800, Top + 2 * H), 0);
   EXPECT_EQ(WhiteIn(0, 0, 800, Top), 0);
   EXPECT_EQ(Screen.Pixel(0, 0), 0u) << "the screen was cleared to black";
   const platform::TBitmap32 Before = Screen;
@@ -172,6 +177,10 @@ TEST_F(ScreenOutput, DrawingIsPresentedAtTheNextFlushPoint) {
   DC->Rectangle(0, 0, 64, 48);
   ProcessMessages();
   EXPECT_EQ(Shown(20, 20), 0x0000FFu);
+
+  // A filled box is shown at once.
+  FillBox(*DC, {0, 0, 64, 48}, RGB(255, 255, 0));
+  EXPECT_EQ(Shown(20, 20), 0xFFFF00u);
 }
 
 TEST_F(ScreenOutput, ContextsOutliveTheirWindow) {

@@ -52,7 +52,9 @@ TEST(Colours, DefaultTintGivesTheDerivedTextColours) {
 TEST(Colours, SaturationZeroIsGreyWhateverTheHue) {
   for (double Hue : {0.0, 0.3, 0.99})
     for (auto [L, Grey] :
-         {std::pair{0.0, 0}, std::pair{0.5, 128}, std::pair{1.0, 255}, std::pair{0.2, 51}}) {
+         {std::pair{0.0, 0}, std::pair{0.5, 128}, std::pair{1.0, 255}, std::pair{0.2, 51},
+          // Halves go to the even neighbour.
+          std::pair{126.5 / 255, 126}, std::pair{2.5 / 255, 2}}) {
       const TRGBColour C = HSLToRGB(Hue, 0, L);
       EXPECT_EQ(TRGB(C.Red, C.Green, C.Blue), TRGB(Grey, Grey, Grey)) << Hue << " " << L;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -229,6 +230,26 @@ TEST_F(RunWindows, AHeldKeyRepeatingAsReleaseAndPressDoesNotEndIt) {
   Send(QEvent::KeyRelease, 900);
   Settle();
   EXPECT_TRUE(FakeThread->Stopped);
+}
+
+TEST(RenderWindow, ShowingTakesThePointerAsReferenceAndClearsTheWake) {
+  ResetScriptGlobals();
+  QCursor::setPos(1900, 300);
+  WakeRequested = true;
+  TTaskFrm Window;
+  Window.SetBounds(1824, 100, 640, 480);
+  Window.Show();
+  EXPECT_EQ(Window.LastMouseX, 1900);
+  EXPECT_EQ(Window.LastMouseY, 300);
+  EXPECT_FALSE(WakeRequested);
+  // The pointer has not moved: the window's own report of it changes
+  // nothing.
+  FakeThread = std::make_unique<TFakeThread>();
+  const QPoint Client =
+      QPoint(1900, 300) - QPoint(Window.WindowRect().Left, Window.WindowRect().Top);
+  Window.FormMouseMove(Client.x(), Client.y());
+  EXPECT_FALSE(FakeThread->Stopped);
+  ResetScriptGlobals();
 }
 
 TEST(SaverMode, SwitchTable) {
