@@ -45,13 +45,18 @@ class RunWindows : public ::testing::Test {
   // Shows the main form and runs the events until it has closed; the
   // script pumps through Pump.
   void RunUntilMainFormCloses(std::function<void()> Pump) {
-    SetMessagePump([Pump] {
-      Pump();
-      QCoreApplication::processEvents();
-    });
-    platform::MainForm()->Show();
     QElapsedTimer Guard;
     Guard.start();
+    SetMessagePump([Pump, Guard] {
+      Pump();
+      QCoreApplication::processEvents();
+      // A script that nothing stops would otherwise keep the test here.
+      if (Guard.elapsed() > 20000 && FakeThread && !FakeThread->Stopped) {
+        ADD_FAILURE() << "the script was not stopped";
+        FakeThread->Stopped = true;
+      }
+    });
+    platform::MainForm()->Show();
     while (Run->WindowList[0]->Visible() && Guard.elapsed() < 20000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
@@ -135,6 +140,19 @@ TEST_F(RunWindows, AKeyReleasedOnAnotherWindowEndsTheSaver) {
   ASSERT_NE(PrimaryDC, nullptr);
   EXPECT_EQ(PrimaryDC->Font(), SceneFont);
   EXPECT_FALSE(LowColour);
+}
+
+TEST_F(RunWindows, ClosingAnotherWindowEndsTheSaver) {
+  Run = CreateRunWindows();
+  QWidget* Middle = WindowTitled("Win1");
+  ASSERT_NE(Middle, nullptr);
+  bool Closed = false;
+  RunUntilMainFormCloses([&] {
+    if (!Closed) Closed = Middle->close();
+  });
+  ASSERT_NE(FakeThread, nullptr);
+  EXPECT_TRUE(FakeThread->Stopped);
+  EXPECT_FALSE(Run->WindowList[0]->Visible());
 }
 
 TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
