@@ -53,9 +53,10 @@ int VirtualKey(const QKeyEvent* Event) {
 }
 
 TMouseButton ButtonOf(Qt::MouseButton B) {
+  if (B == Qt::LeftButton) return mbLeft;
   if (B == Qt::RightButton) return mbRight;
-  if (B == Qt::MiddleButton) return mbMiddle;
-  return mbLeft;
+  // The wheel button and any extra buttons count as the middle one.
+  return mbMiddle;
 }
 
 }  // namespace platform

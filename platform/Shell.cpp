@@ -79,9 +79,15 @@ std::string LoggedOnUserName() {
 }
 
 void SetLowPriority() {
-  sched_param Param{};
-  sched_setscheduler(0, SCHED_IDLE, &Param);
-  setpriority(PRIO_PROCESS, 0, 10);
+  // Linux schedules threads, not processes: every thread the process has
+  // (the toolkit starts some of its own early) goes to the idle class.
+  std::error_code Ec;
+  for (const auto& Task : fs::directory_iterator("/proc/self/task", Ec)) {
+    const pid_t Tid = pid_t(std::atoi(Task.path().filename().c_str()));
+    sched_param Param{};
+    sched_setscheduler(Tid, SCHED_IDLE, &Param);
+    setpriority(PRIO_PROCESS, id_t(Tid), 10);
+  }
 }
 
 bool OpenUrl(const std::string& Url) {
