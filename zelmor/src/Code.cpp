@@ -147,8 +147,12 @@ bool TRow::Init(int NbRow, char Letter) {
 
 void TRow::StepIt(bool ReInit) {
   ++Pos;
-  // The head flickers at every step, a falling letter's head too.
-  if (InGrid(X, Y)) FParent->TheZelmor[X][Y].CharNum = Random(NB_GLYPH);
+  // The head flickers at every step, a falling letter's head too. The draw
+  // follows the head's row alone; only cells in use are written.
+  if (Y >= 0 && Y < GridHeight()) {
+    const int CharNum = Random(NB_GLYPH);
+    if (InGrid(X, Y)) FParent->TheZelmor[X][Y].CharNum = CharNum;
+  }
   if (Pos > Speed) Move(ReInit);
 }
 
@@ -164,33 +168,41 @@ void TRow::Move(bool ReInit) {
   }
 }
 
+// The draws are made whatever the grid's size; a cell that lies outside the
+// grid in use (possible only on a grid without columns or rows) is not written.
 void TRow::MoveLetter() {
-  if (!InGrid(X, Y)) return;
-  auto& Column = FParent->TheZelmor[X];
   if (Y > FY1 && Y >= 1) {
     // The cell left behind keeps its brightness and fades like a trail.
-    TChar& Left = Column[Y - 1];
-    Left.IsLatin = false;
-    Left.CharNum = Random(NB_GLYPH);
-    Left.Changing = SPEED_MAX;
+    const int CharNum = Random(NB_GLYPH);
+    if (InGrid(X, Y - 1)) {
+      TChar& Left = FParent->TheZelmor[X][Y - 1];
+      Left.IsLatin = false;
+      Left.CharNum = CharNum;
+      Left.Changing = SPEED_MAX;
+    }
   }
-  TChar& Head = Column[Y];
-  Head.IsLatin = true;
-  Head.CharNum = static_cast<unsigned char>(FChar) - 32;
-  Head.Changing = 0;
-  Head.Visible = LitValue();
+  const int Visible = LitValue();
+  if (InGrid(X, Y)) {
+    TChar& Head = FParent->TheZelmor[X][Y];
+    Head.IsLatin = true;
+    Head.CharNum = static_cast<unsigned char>(FChar) - 32;
+    Head.Changing = 0;
+    Head.Visible = Visible;
+  }
   const int H = GridHeight();
   if (Y > H / 2 - 1) Y = H + 1;
 }
 
 void TRow::MoveRain() {
-  if (!InGrid(X, Y)) return;
   const int D = SideShift();
   const bool Dark = FParent->ZelmorState() == msFallEnding && ColumnDark();
   if (Y > FY1 && Random(15) > 0 && !Dark) {
-    TChar& C = FParent->TheZelmor[X + D][Y];
-    C.Visible = LitValue();
-    C.HighLighted = 2 * Speed;
+    const int Visible = LitValue();
+    if (InGrid(X + D, Y)) {
+      TChar& C = FParent->TheZelmor[X + D][Y];
+      C.Visible = Visible;
+      C.HighLighted = 2 * Speed;
+    }
   }
 }
 
@@ -203,8 +215,9 @@ int TRow::SideShift() const {
 // While the rain drains, a row lights nothing below a column with no lit
 // cell above its head, so the rain empties from the top.
 bool TRow::ColumnDark() const {
+  if (X < 0 || X >= GridWidth()) return true;
   const auto& Column = FParent->TheZelmor[X];
-  for (int Row = Y; Row >= 0; --Row)
+  for (int Row = std::min(Y, GridHeight() - 1); Row >= 0; --Row)
     if (Column[Row].Visible > 0) return false;
   return true;
 }
@@ -223,7 +236,7 @@ void TShortRow::Init() {
     X = Random(W);
     Y1 = Random(H - 15);
     Y2 = Y1 + 5 + Random(10);
-    if (Try < 40 && Y2 < H && X < W && FParent->ShortRowFree(X, Y1, Y2)) {
+    if (Try < 40 && Y2 < H && FParent->ShortRowFree(X, Y1, Y2)) {
       Speed = SPEED_MAX;
       Pos = Random(Speed);
       return;
@@ -233,16 +246,22 @@ void TShortRow::Init() {
 }
 
 void TShortRow::StepIt(bool ReInit) {
-  if (X < 0 || !InGrid(X, Y1) || !InGrid(X, Y2)) return;
+  if (X < 0) return;
   if (++Pos <= Speed) return;
   Pos = 0;
-  Slide();
-  TChar& Top = FParent->TheZelmor[X][Y1];
-  Top.CharNum = Random(NB_GLYPH);
+  // A placed segment lies in the grid, except on a grid without columns,
+  // where only the draws are made.
+  const bool InUse = InGrid(X, Y1) && InGrid(X, Y2);
+  if (InUse) Slide();
+  const int CharNum = Random(NB_GLYPH);
+  if (InUse) FParent->TheZelmor[X][Y1].CharNum = CharNum;
   if (Random(6) == 0) {
     const int B = Random(5);
-    Top.BlackTemp = B * SPEED_MAX;
-    Top.BlackTempVisible = 2 * SPEED_MAX;
+    if (InUse) {
+      TChar& Top = FParent->TheZelmor[X][Y1];
+      Top.BlackTemp = B * SPEED_MAX;
+      Top.BlackTempVisible = 2 * SPEED_MAX;
+    }
   }
   if (ReInit) Init();
 }
@@ -297,7 +316,9 @@ void TCodeEmulator::NewSequence() {
   const int64_t Seconds = std::max<int64_t>(0, int64_t(NbIterationMini) + Random(NbIterationRand));
   const int64_t MeanInterval =
       std::max<int64_t>(1, 60 - int64_t(CodeIntervalMini) - std::max(0, CodeIntervalRand) / 2);
-  FNbIterationsMax = ClampToInt(Seconds * 1000 / MeanInterval, 0, INT_MAX);
+  // One below the largest count, so that the saturating count of falling
+  // steps still passes it.
+  FNbIterationsMax = ClampToInt(Seconds * 1000 / MeanInterval, 0, INT_MAX - 1);
   SetChangingWindowFrequency();
 
   FZelmorState = msOpeningNewWindow;
@@ -375,9 +396,10 @@ void TCodeEmulator::RefreshChars(bool RandomChange) {
   for (int I = 0; I < NB_NEW_GLYPH; ++I) {
     const int X = Random(W);
     const int Y = Random(H);
-    if (!InGrid(X, Y)) continue;
+    const int CharNum = Random(NB_GLYPH);
+    if (!InGrid(X, Y)) continue;  // a grid without columns or rows
     TChar& C = TheZelmor[X][Y];
-    C.CharNum = Random(NB_GLYPH);
+    C.CharNum = CharNum;
     C.Changing = SPEED_MAX;
   }
 }
@@ -438,7 +460,7 @@ void TCodeEmulator::StepFalling(int LagCount) {
 
 void TCodeEmulator::FallingStep() {
   RefreshChars(true);
-  ++FNbIterations;
+  if (FNbIterations < INT_MAX) ++FNbIterations;
   if (FNbIterations > FNbIterationsMax) {
     EndingClamp();
   } else if (Random(FChangingWindowFrequency) == 0) {

@@ -26,6 +26,8 @@ struct TChar {
   // While above 0 the cell is dark and drawn by BlackTempVisible.
   int32_t BlackTemp = 0;
   int32_t BlackTempVisible = 0;
+
+  bool operator==(const TChar&) const = default;
 };
 
 enum TZelmorState {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -986,6 +989,17 @@ const TExtreme EXTREMES[] = {
 INSTANTIATE_TEST_SUITE_P(Code, CodeExtreme, ::testing::ValuesIn(EXTREMES),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// The count of falling steps saturates at the largest int, so the longest
+// duration stays one below it and the rain still ends.
+TEST_F(CodeTest, LongestDurationStaysBelowTheSaturatedCount) {
+  TZelmorSettings S;
+  S.FallingCodeDuration = INT_MAX;
+  S.FallingCodeDurationDelta = 0;
+  DeriveParameters(S, 1024, 768);
+  Start(23);
+  EXPECT_EQ(E->NbIterationsMax(), INT_MAX - 1);
+}
+
 TEST_F(CodeTest, RowCountIsLoweredToThePool) {
   TZelmorSettings S;
   S.CharacterDensity = 46;
@@ -999,6 +1013,652 @@ TEST_F(CodeTest, RowCountIsLoweredToThePool) {
   Start(22);
   EXPECT_EQ(E->NbRow(), 0);
 }
+
+// ---------------------------------------------------------------------------
+// A second, literal reading of the rain's rules, written step by step apart
+// from Code.cpp. Run in lockstep with TCodeEmulator from the same generator
+// state, it must draw the same numbers in the same order and leave the same
+// cells, rows, counters and frames after every tick. Only our decisions for
+// hand-edited values are added, each marked.
+
+class TReferenceRain {
+ public:
+  struct TReferenceRow {
+    char FChar = 0;
+    int FY1 = 0, FY2 = 0;
+    bool FHighlight = false;
+    int X = 0, Y = 0, Speed = 0, Pos = 0, Height = 0;
+  };
+  struct TReferenceShortRow {
+    int X = -1, Y1 = -1, Y2 = -1, Speed = 0, Pos = 0;
+  };
+
+  // Create(Timer).
+  TReferenceRain() : W(ZELMOR_WIDTH), H(ZELMOR_HEIGHT), FFallingEndText(FallingEndText) {
+    Rows.resize(std::min(NB_ROW_MAX + 1, NB_ROW_MAX_MAX));
+    ShortRows.resize(NB_SHORT_ROW);
+  }
+
+  const int W, H;
+  TGrid G{};
+  TZelmorState State = msFalling;
+  std::vector<TReferenceRow> Rows;
+  std::vector<TReferenceShortRow> ShortRows;
+  int FNbRow = 0, FInterval = 0, FNbIterationsMax = 0, FNbIterations = 0, FNbIter = 0;
+  int FChangingWindowFrequency = 0, FChangingWindowFrequency2 = 0;
+  std::string FFallingEndText, EndText;
+  bool EndTextInit[161] = {};  // positions 1 to 160
+  int TimerInterval = 0;
+  std::vector<TDrawCall> LastFrame;
+  int Frames = 0, Switches = 0;
+
+  // Our decision for grids without columns or rows: a cell outside
+  // the grid in use reads as blank and takes no writes.
+  TChar Scratch;
+  TChar& At(int X, int Y) {
+    if (X >= 0 && X < W && Y >= 0 && Y < H) return G[X][Y];
+    return Scratch = TChar{};
+  }
+  TChar Read(int X, int Y) { return At(X, Y); }
+
+  bool RowFree(int X, int Speed) {
+    bool Free = true;
+    for (int I = 0; I < FNbRow; ++I) {
+      const TReferenceRow& R = Rows[I];
+      if (R.X == X && (R.Y < 5 || (H - R.Y) * R.Speed >= H * Speed)) Free = false;
+    }
+    return Free;
+  }
+
+  bool RowInit(TReferenceRow& R, int NbRow = -1, char Letter = ' ') {
+    R.Height = Random(3 * H) + 15;  // 1
+    bool Partial = false;           // 2
+    if (NbRow == -1) {
+      if (Random(5) == 0) {
+        Partial = true;
+        const int Which = Random(3);
+        if (Which == 0) {
+          R.FY1 = Random(H / 2);
+          R.FY2 = H;
+        } else if (Which == 1) {
+          R.FY1 = -1;
+          R.FY2 = H / 2 + Random(H / 2);
+        } else {
+          R.FY1 = Random(H / 2 - 5);
+          R.FY2 = H / 2 + Random(H / 2 - 5);
+        }
+      }
+    }
+    if (!Partial) R.FY1 = -1, R.FY2 = H;
+    R.Speed = Random(SPEED_MAX) + 1;  // 3
+    R.FHighlight = Random(5) == 0;
+    R.Pos = Random(R.Speed);
+    R.FChar = ' ';
+    if (NbRow != -1) {  // 4
+      if (!RowFree(NbRow, R.Speed)) return false;
+      R.Height = Random(H / 3 - 5) + 5;
+      R.X = NbRow;
+      R.Y = -1;
+      R.FChar = Letter;
+      return true;
+    }
+    for (int Draw = 1; Draw <= 40; ++Draw) {  // 5
+      R.X = Random(W);
+      if (Draw == 40) return false;
+      if (RowFree(R.X, R.Speed)) {
+        R.Y = -1;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void RowStepIt(TReferenceRow& R, bool ReInit = true) {
+    R.Pos = R.Pos + 1;                                                // 1
+    if (0 <= R.Y && R.Y <= H - 1) At(R.X, R.Y).CharNum = Random(48);  // 2
+    if (R.Pos > R.Speed) {                                            // 3
+      const bool Letter = R.FChar != ' ';
+      if (!Letter || R.Y < H / 2) R.Y = R.Y + 1;
+      R.Pos = 0;
+      const int S = R.FHighlight ? -1 : 1;
+      if (R.Y < R.FY2) {
+        if (Letter) {
+          if (R.Y > R.FY1 && R.Y >= 1) {
+            TChar& Left = At(R.X, R.Y - 1);
+            Left.IsLatin = false;
+            Left.CharNum = Random(48);
+            Left.Changing = SPEED_MAX;
+          }
+          TChar& Head = At(R.X, R.Y);
+          Head.IsLatin = true;
+          Head.CharNum = int(static_cast<unsigned char>(R.FChar)) - 32;
+          Head.Changing = 0;
+          Head.Visible = S * R.Speed * R.Height + Random(10);
+          if (R.Y > H / 2 - 1) R.Y = H + 1;
+        } else {
+          int D = 0;
+          if (Random(25) == 0 && R.X > 0) {
+            D = -1;
+          } else if (Random(25) == 0 && R.X < W - 1) {
+            D = 1;
+          }
+          bool Dark = false;
+          if (State == msFallEnding) {
+            Dark = true;
+            for (int Y = R.Y; Y >= 0; --Y)
+              if (Read(R.X, Y).Visible > 0) Dark = false;
+          }
+          if (R.Y > R.FY1) {
+            if (Random(15) > 0) {
+              if (!Dark) {
+                TChar& C = At(R.X + D, R.Y);
+                C.Visible = S * R.Speed * R.Height + Random(10);
+                C.HighLighted = 2 * R.Speed;
+              }
+            }
+          }
+        }
+      } else if (ReInit) {
+        RowInit(R);
+      }
+    }
+  }
+
+  void ShortInit(TReferenceShortRow& S) {
+    for (int Draw = 1; Draw <= 41; ++Draw) {
+      S.X = Random(W);
+      S.Y1 = Random(H - 15);
+      S.Y2 = S.Y1 + 5 + Random(10);
+      if (Draw <= 40 && S.Y2 < H) {  // ShortRowFree is always true
+        S.Speed = SPEED_MAX;
+        S.Pos = Random(S.Speed);
+        return;
+      }
+    }
+    S.X = S.Y1 = S.Y2 = -1;
+  }
+
+  void ShortStepIt(TReferenceShortRow& S, bool ReInit = true) {
+    if (S.X < 0) return;
+    S.Pos = S.Pos + 1;
+    if (S.Pos > S.Speed) {
+      S.Pos = 0;
+      for (int Y = S.Y2; Y >= S.Y1 + 1; --Y) {
+        const TChar A = Read(S.X, Y - 1);
+        TChar& C = At(S.X, Y);
+        C.CharNum = A.CharNum;
+        C.Changing = SPEED_MAX;
+        if (A.BlackTemp > 0) {
+          C.BlackTemp = A.BlackTemp + S.Speed;
+          C.BlackTempVisible = A.BlackTempVisible + S.Speed;
+        }
+      }
+      At(S.X, S.Y1).CharNum = Random(48);
+      if (Random(6) == 0) {
+        const int B = Random(5);
+        At(S.X, S.Y1).BlackTemp = B * SPEED_MAX;
+        At(S.X, S.Y1).BlackTempVisible = 2 * SPEED_MAX;
+      }
+      if (ReInit) ShortInit(S);
+    }
+  }
+
+  // Our decisions: a row count within the pool, an interval of at
+  // least 1 ms, negative durations and spreads as 0.
+  void DrawRowCount() { FNbRow = std::clamp(NbRowMini + Random(NbRowRand), 0, int(Rows.size())); }
+  void DrawInterval() {
+    FInterval = std::max(1, 60 - (CodeIntervalMini + Random(CodeIntervalRand)));
+  }
+  void ChangingFrequencies() {
+    FChangingWindowFrequency = std::max(0, ChangingWindowFrequency * 1000 / FInterval);
+    FChangingWindowFrequency2 = FChangingWindowFrequency / 4;
+  }
+
+  void NewSequence() {
+    DrawRowCount();                                                              // 1
+    DrawInterval();                                                              // 2
+    const int Seconds = std::max(0, NbIterationMini + Random(NbIterationRand));  // 3
+    FNbIterationsMax =
+        Seconds * 1000 / std::max(1, 60 - CodeIntervalMini - std::max(0, CodeIntervalRand) / 2);
+    ChangingFrequencies();       // 4
+    State = msOpeningNewWindow;  // 5
+    TimerInterval = FInterval;
+    FNbIterations = 0;
+    FNbIter = 0;
+    EndText = FFallingEndText.substr(0, 160);  // 6
+    for (int I = 1; I <= W; ++I) EndTextInit[I] = false;
+    for (int X = 0; X < W; ++X)  // 7
+      for (int Y = 0; Y < H; ++Y) {
+        TChar& C = G[X][Y];
+        C.IsLatin = false;
+        C.CharNum = Random(48);
+        C.Changing = SPEED_MAX;
+        C.HighLighted = C.Visible = C.BlackTemp = C.BlackTempVisible = 0;
+      }
+    for (int I = 0; I < FNbRow; ++I) {  // 8
+      RowInit(Rows[I]);
+      RowStepIt(Rows[I], true);
+    }
+    for (TReferenceShortRow& S : ShortRows) {  // 9
+      ShortInit(S);
+      ShortStepIt(S, true);
+    }
+    TimerInterval = FInterval;    // 10
+    for (int T = 0; T < 50; ++T)  // 11
+      for (int I = 0; I < FNbRow; ++I) RowStepIt(Rows[I], true);
+  }
+
+  void RefreshChars(bool RandomChange = true) {
+    for (int X = 0; X < W; ++X)
+      for (int Y = 0; Y < H; ++Y) {
+        TChar& C = G[X][Y];
+        if (C.Visible > 0)
+          --C.Visible;
+        else if (C.Visible < 0)
+          ++C.Visible;
+        if (C.HighLighted > 0) --C.HighLighted;
+        if (C.BlackTemp > 0) --C.BlackTemp;
+        if (C.BlackTempVisible > 0) --C.BlackTempVisible;
+      }
+    if (RandomChange)
+      for (int I = 0; I < NB_NEW_GLYPH; ++I) {
+        const int X = Random(W);
+        const int Y = Random(H);
+        At(X, Y).CharNum = Random(48);
+        At(X, Y).Changing = SPEED_MAX;
+      }
+  }
+
+  void EndingClamp() {
+    for (int X = 0; X < W; ++X) {
+      const int R = Random(20);
+      const int V = Random(SPEED_MAX - 2) + 1;
+      for (int Y = 0; Y < H; ++Y) {
+        const int L = Y * V + R;
+        if (G[X][Y].Visible > L) G[X][Y].Visible = L;
+        if (G[X][Y].Visible < -L) G[X][Y].Visible = -L;
+      }
+    }
+    for (int I = 0; I < FNbRow; ++I) {
+      if (Rows[I].Height > 20) Rows[I].Height = 10 + Random(10);
+      if (Rows[I].Y < 3) Rows[I].Y = H + 3;
+    }
+    FNbIter = 0;
+    State = msFallEnding;
+  }
+
+  bool IsLetter(int I) const { return I <= int(EndText.size()) && EndText[I - 1] != '_'; }
+  bool AllStarted() const {
+    for (int I = 1; I <= W; ++I)
+      if (IsLetter(I) && !EndTextInit[I]) return false;
+    return true;
+  }
+
+  // m and k of step n; a grid without rows of cells (no division by 0) keeps m at 0.
+  void Frame(int N, int& M, int& K) const {
+    M = H > 0 ? W * N / (2 * H) : 0;
+    K = N / 2;
+  }
+
+  void StepIt(int LagCount) {
+    const int Cx = W / 2, Cy = H / 2;
+    int M = 0, K = 0;
+    switch (State) {
+      case msFalling:
+        for (int Step = 0; Step < LagCount; ++Step) {
+          RefreshChars(true);
+          FNbIterations = FNbIterations + 1;
+          if (FNbIterations > FNbIterationsMax) {
+            EndingClamp();
+          } else if (Random(FChangingWindowFrequency) == 0) {
+            State = msStopped;
+            FNbIter = 0;
+          } else if (Random(FChangingWindowFrequency2) == 0) {
+            State = msOpeningNewWindow2;
+            FNbIter = 0;
+          }
+          for (int I = 0; I < FNbRow; ++I) RowStepIt(Rows[I], true);
+          for (TReferenceShortRow& S : ShortRows) {
+            const bool R = Random(300) == 0;
+            ShortStepIt(S, R);
+          }
+        }
+        DrawAll();
+        break;
+      case msFallEnding: {
+        for (int Step = 0; Step < LagCount; ++Step) {
+          RefreshChars(false);
+          // Our decision: without active rows no letter can start.
+          if (!AllStarted() && FNbRow > 0) {
+            int I;
+            do I = Random(W) + 1;
+            while (!IsLetter(I) || EndTextInit[I]);
+            for (int Draw = 0; Draw < 200; ++Draw) {
+              TReferenceRow& R = Rows[Random(FNbRow)];
+              if (R.Y >= H) {
+                EndTextInit[I] = RowInit(R, I - 1, EndText[I - 1]);
+                break;
+              }
+            }
+          }
+          for (int I = 0; I < FNbRow; ++I) RowStepIt(Rows[I], false);
+        }
+        int Lit = 0, Letters = 0;
+        for (int X = 0; X < W; ++X)
+          for (int Y = 0; Y < H; ++Y) Lit += G[X][Y].Visible != 0;
+        for (const char C : EndText) Letters += C != '_';
+        if ((AllStarted() || FNbRow == 0) && Lit <= Letters) {
+          for (int X = 0; X < W; ++X)
+            for (int Y = 0; Y < H; ++Y)
+              if (!G[X][Y].IsLatin) G[X][Y].Visible = 0;
+          State = msFallEnded;
+          FNbIter = 0;
+        }
+        DrawAll();
+        break;
+      }
+      case msFallEnded:
+        FNbIter = FNbIter + LagCount;
+        if (FNbIter >= 201) ++Switches;
+        break;
+      case msOpeningNewWindow:
+        for (int Step = 0; Step < LagCount && State == msOpeningNewWindow; ++Step) {
+          for (int I = 0; I < FNbRow; ++I) RowStepIt(Rows[I], true);
+          Frame(FNbIter, M, K);
+          const int OL = Cx - 4 - M, OT = Cy - 4 - K, OR = Cx + 3 + M, OB = Cy + 3 + K;
+          const int IL = Cx - 1 - M, IT = Cy - 1 - K, IR = Cx + M, IB = Cy + K;
+          if (OL < 0 || OR >= W || OT < 0 || OB >= H) {
+            State = msFalling;
+          } else {
+            for (int X = 0; X < W; ++X)
+              for (int Y = 0; Y < H; ++Y) {
+                const bool Outer = OL <= X && X < OR && OT <= Y && Y < OB;
+                const bool Inner = IL <= X && X < IR && IT <= Y && Y < IB;
+                if (Outer && !Inner) G[X][Y].HighLighted = SPEED_MAX - 1;
+                if (!Outer) G[X][Y].Visible = 0, G[X][Y].HighLighted = 0;
+              }
+          }
+          RefreshChars(true);
+          FNbIter = FNbIter + 1;
+        }
+        DrawAll();
+        break;
+      case msOpeningNewWindow2:
+        for (int Step = 0; Step < LagCount; ++Step) {
+          for (int I = 0; I < FNbRow; ++I) RowStepIt(Rows[I], true);
+          Frame(FNbIter, M, K);
+          for (int X = 0; X < W; ++X)
+            for (int Y = 0; Y < H; ++Y) {
+              const bool Outer =
+                  Cx - 4 - M <= X && X <= Cx + 3 + M && Cy - 4 - K <= Y && Y <= Cy + 3 + K;
+              const bool Inner = Cx - 1 - M <= X && X <= Cx + M && Cy - 1 - K <= Y && Y <= Cy + K;
+              TChar& C = G[X][Y];
+              if (Outer && !Inner && (C.HighLighted > 0 || C.Visible > 0 || C.BlackTempVisible > 0))
+                C.HighLighted = SPEED_MAX - 1;
+            }
+          RefreshChars(true);
+          FNbIter = FNbIter + 1;
+        }
+        DrawAll();
+        Frame(FNbIter, M, K);
+        if (Cx - M - 4 < 0 || Cy - K - 4 < 0) State = msFalling;
+        break;
+      case msStopped:
+        if (FNbIter == 0) {
+          for (int X = 0; X < W; ++X)
+            for (int Y = 0; Y < H; ++Y) {
+              TChar& C = G[X][Y];
+              if (C.Visible != 0) C.Visible = 6;
+              if (C.HighLighted > 0) C.HighLighted = SPEED_MAX - 1;
+              C.BlackTemp = 0;
+            }
+          FNbIter = 1;
+        } else if (FNbIter <= 7) {
+          for (int X = 0; X < W; ++X)
+            for (int Y = 0; Y < H; ++Y) {
+              TChar& C = G[X][Y];
+              if (C.Visible > 0)
+                --C.Visible;
+              else if (C.Visible < 0)
+                ++C.Visible;
+            }
+          FNbIter = FNbIter + 1;
+          DrawAll();
+        } else if (FNbIter <= 50) {
+          FNbIter = FNbIter + 1;
+        } else {
+          DrawRowCount();
+          DrawInterval();
+          TimerInterval = FInterval;
+          ChangingFrequencies();
+          State = msOpeningNewWindow;
+          FNbIter = 0;
+        }
+        break;
+      case msDejaVu:
+        break;
+    }
+  }
+
+  void OpenWindow() {
+    State = Random(2) == 0 ? msOpeningNewWindow2 : msStopped;
+    FNbIter = 0;
+  }
+  void EndIt() { EndingClamp(); }
+
+  void DrawAll() {
+    LastFrame.clear();
+    for (int X = 0; X < W; ++X)
+      for (int Y = 0; Y < H; ++Y) {
+        TChar& C = G[X][Y];
+        int Num = C.CharNum, Style = -1;
+        const int Magnitude = C.Visible < 0 ? -C.Visible : C.Visible;
+        if (C.IsLatin) {
+          Num = C.CharNum % 48, Style = 6 + C.CharNum / 48;
+        } else if (C.HighLighted > SPEED_MAX) {
+          Style = 5;
+        } else if (C.HighLighted > 0) {
+          Style = 4;
+        } else if (C.BlackTemp > 0) {
+          if (C.BlackTempVisible > 5)
+            Style = 1;
+          else if (C.BlackTempVisible > 0)
+            Style = 0;
+        } else if (Magnitude > 10) {
+          if (C.Changing > 0) {
+            Style = 3;
+            C.Changing = C.Changing - 1;
+          } else {
+            Style = C.Visible > 0 ? 2 : 4;
+          }
+        } else if (Magnitude > 5) {
+          Style = 1;
+        } else if (Magnitude > 0) {
+          Style = 0;
+        }
+        if (Style >= 0) LastFrame.push_back({Num, 12 * X, 16 * Y, Style});
+      }
+    ++Frames;
+  }
+};
+
+// The first difference between the scene and the literal reading, or "".
+std::string Difference(TTestEmulator& E, const TReferenceRain& S, const TRecordingHost& Host,
+                       const platform::TDXTimer& Timer) {
+  auto Say = [](const char* What, long long Got, long long Want) {
+    return std::string(What) + ": " + std::to_string(Got) + ", the Parts give " +
+           std::to_string(Want);
+  };
+  if (E.ZelmorState() != S.State) return Say("state", E.ZelmorState(), S.State);
+  if (E.NbRow() != S.FNbRow) return Say("FNbRow", E.NbRow(), S.FNbRow);
+  if (E.NbRowCreated() != int(S.Rows.size())) return Say("rows", E.NbRowCreated(), S.Rows.size());
+  if (E.NbShortRow() != int(S.ShortRows.size()))
+    return Say("short rows", E.NbShortRow(), S.ShortRows.size());
+  if (E.Interval() != S.FInterval) return Say("FInterval", E.Interval(), S.FInterval);
+  if (Timer.Interval() != S.TimerInterval) return Say("timer", Timer.Interval(), S.TimerInterval);
+  if (E.NbIter() != S.FNbIter) return Say("FNbIter", E.NbIter(), S.FNbIter);
+  if (E.NbIterations() != S.FNbIterations)
+    return Say("FNbIterations", E.NbIterations(), S.FNbIterations);
+  if (E.NbIterationsMax() != S.FNbIterationsMax)
+    return Say("FNbIterationsMax", E.NbIterationsMax(), S.FNbIterationsMax);
+  if (Host.Frames != S.Frames) return Say("frames", Host.Frames, S.Frames);
+  if (Host.Switches != S.Switches) return Say("scene switches", Host.Switches, S.Switches);
+  if (Host.Frame != S.LastFrame) return "the last frame's glyphs differ";
+  for (int I = 1; I <= S.W; ++I)
+    if (E.LetterStarted(I) != S.EndTextInit[I])
+      return Say("EndTextInit at position", I, S.EndTextInit[I]);
+  auto Fields = [](const TChar& C) {
+    return std::tuple(C.IsLatin, C.CharNum, C.Changing, C.HighLighted, C.Visible, C.BlackTemp,
+                      C.BlackTempVisible);
+  };
+  for (int X = 0; X < S.W; ++X)
+    for (int Y = 0; Y < S.H; ++Y)
+      if (!(E.TheZelmor[X][Y] == S.G[X][Y]))
+        return "cell " + std::to_string(X) + "," + std::to_string(Y) + " (IsLatin, CharNum, " +
+               "Changing, HighLighted, Visible, BlackTemp, BlackTempVisible): " +
+               ::testing::PrintToString(Fields(E.TheZelmor[X][Y])) + ", the Parts give " +
+               ::testing::PrintToString(Fields(S.G[X][Y]));
+  for (int I = 0; I < int(S.Rows.size()); ++I) {
+    TRow& A = E.Row(I);
+    const TReferenceRain::TReferenceRow& B = S.Rows[I];
+    const auto Got = std::tuple(A.X, A.Y, A.Speed, A.Pos, A.Height, A.Y1(), A.Y2(), A.Highlight(),
+                                int(A.Letter()));
+    const auto Want =
+        std::tuple(B.X, B.Y, B.Speed, B.Pos, B.Height, B.FY1, B.FY2, B.FHighlight, int(B.FChar));
+    if (Got != Want)
+      return "row " + std::to_string(I) + " (X, Y, Speed, Pos, Height, FY1, FY2, FHighlight, " +
+             "FChar): " + ::testing::PrintToString(Got) + ", the Parts give " +
+             ::testing::PrintToString(Want);
+  }
+  for (int I = 0; I < int(S.ShortRows.size()); ++I) {
+    const TShortRow& A = E.ShortRow(I);
+    const TReferenceRain::TReferenceShortRow& B = S.ShortRows[I];
+    const auto Got = std::tuple(A.X, A.Y1, A.Y2, A.Speed, A.Pos);
+    const auto Want = std::tuple(B.X, B.Y1, B.Y2, B.Speed, B.Pos);
+    if (Got != Want)
+      return "short row " + std::to_string(I) +
+             " (X, Y1, Y2, Speed, Pos): " + ::testing::PrintToString(Got) + ", the Parts give " +
+             ::testing::PrintToString(Want);
+  }
+  return "";
+}
+
+struct TLockstepCase {
+  const char* Name;
+  std::function<void(TZelmorSettings&)> Edit;
+  int SW, SH;
+  int MaxLag;       // lags are 1 to MaxLag, from a generator of the test's own
+  int KeyPercent;   // chance per tick of Delete or End between ticks
+  int Rains;        // whole rains to run, each to its scene switch
+  int Seeds;        // how many of the seeds 1, 99 and 4242 to run
+  bool EveryState;  // the run must tick in each of the six states that transitions reach
+};
+
+void PrintTo(const TLockstepCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
+class CodeLockstep : public CodeTest, public ::testing::WithParamInterface<TLockstepCase> {};
+
+TEST_P(CodeLockstep, DrawsAndStepsAsThePartsSay) {
+  const TLockstepCase& C = GetParam();
+  TZelmorSettings Settings;
+  C.Edit(Settings);
+  DeriveParameters(Settings, C.SW, C.SH);
+  const uint32_t SEEDS[] = {1u, 99u, 4242u};
+  for (int K = 0; K < C.Seeds; ++K) {
+    const uint32_t Seed = SEEDS[K];
+    SCOPED_TRACE("seed " + std::to_string(Seed));
+    Host = TRecordingHost{};
+    RandSeed(Seed);
+    E = std::make_unique<TTestEmulator>(Timer);
+    TReferenceRain S;
+    // Runs one operation on both from the same generator state.
+    auto Both = [&](const char* What, const std::function<void()>& OnScene,
+                    const std::function<void()>& OnReference) {
+      const uint32_t Before = GetRandSeed();
+      OnScene();
+      const uint32_t After = GetRandSeed();
+      RandSeed(Before);
+      OnReference();
+      if (GetRandSeed() != After) return std::string(What) + ": the draws differ";
+      return Difference(*E, S, Host, Timer);
+    };
+    std::minstd_rand Driver(Seed);  // lags and keys, apart from the scene's generator
+    std::set<TZelmorState> Ticked;
+    for (int Rain = 0; Rain < C.Rains; ++Rain) {
+      std::string Diff = Both(
+          "NewSequence", [&] { E->NewSequence(); }, [&] { S.NewSequence(); });
+      ASSERT_EQ(Diff, "") << "rain " << Rain << ", NewSequence";
+      for (int T = 1; S.Switches == Rain; ++T) {
+        ASSERT_LT(T, 200000) << "no end in state " << StateName(S.State);
+        const int Key = int(Driver() % 1000);
+        if (Key < C.KeyPercent * 10) {
+          const bool End = Key % 2 == 0;
+          Diff = End ? Both(
+                           "EndIt", [&] { E->EndIt(); }, [&] { S.EndIt(); })
+                     : Both(
+                           "OpenWindow", [&] { E->OpenWindow(); }, [&] { S.OpenWindow(); });
+          ASSERT_EQ(Diff, "") << "rain " << Rain << ", tick " << T;
+        }
+        const int Lag = 1 + int(Driver() % C.MaxLag);
+        const TZelmorState From = S.State;
+        Ticked.insert(From);
+        Diff = Both(
+            "StepIt", [&] { E->StepIt(Timer, Lag); }, [&] { S.StepIt(Lag); });
+        ASSERT_EQ(Diff, "") << "rain " << Rain << ", tick " << T << " from state "
+                            << StateName(From) << " with LagCount " << Lag;
+      }
+    }
+    if (C.EveryState) {
+      EXPECT_EQ(Ticked.size(), 6u) << "the run did not tick in every state";
+    }
+  }
+}
+
+const TLockstepCase LOCKSTEP_CASES[] = {
+    // Short rains with a stop or a growing frame every two or three seconds.
+    {"Defaults1024",
+     [](TZelmorSettings& S) { S.FallingCodeDuration = 4, S.ChangingWindowFrequency = 58; }, 1024,
+     768, 1, 0, 2, 2, true},
+    {"LateTicks800",
+     [](TZelmorSettings& S) { S.FallingCodeDuration = 6, S.ChangingWindowFrequency = 57; }, 800,
+     600, 4, 0, 2, 2, true},
+    // Delete and End at any moment, on the widest grid (a pool of 392 rows).
+    {"KeysWidest1920",
+     [](TZelmorSettings& S) { S.FallingCodeDuration = 3, S.ChangingWindowFrequency = 58; }, 1920,
+     1200, 3, 1, 1, 1, true},
+    {"DenseFast",
+     [](TZelmorSettings& S) {
+       S.CharacterDensity = 46, S.CharacterDensityDelta = 4, S.FallingSpeed = 58,
+       S.FallingSpeedDelta = 4, S.FallingCodeDuration = 1;
+     },
+     1280, 1024, 6, 0, 1, 2, false},
+    {"TextLongerThanTheGrid",
+     [](TZelmorSettings& S) {
+       S.FallingText = std::string(40, '_') + "THE_END" + std::string(150, 'x');
+       S.FallingCodeDuration = 2;
+     },
+     800, 600, 2, 0, 1, 3, false},
+    {"LowGridOfFourRows", [](TZelmorSettings& S) { S.FallingCodeDuration = 2; }, 480, 64, 3, 1, 1,
+     3, false},
+    {"NarrowGridOfTwoColumns", [](TZelmorSettings& S) { S.FallingCodeDuration = 2; }, 24, 768, 3, 1,
+     1, 3, false},
+    {"NoColumns", [](TZelmorSettings& S) { S.FallingCodeDuration = 1; }, 11, 768, 3, 1, 1, 3,
+     false},
+    {"NoRowsOfCells", [](TZelmorSettings& S) { S.FallingCodeDuration = 1; }, 800, 15, 3, 1, 1, 3,
+     false},
+    // Negative spreads act as 0; the duration is 1 - (-1) = 2 seconds.
+    {"NegativeValues",
+     [](TZelmorSettings& S) {
+       S.CharacterDensityDelta = -5, S.FallingSpeedDelta = -3, S.FallingCodeDurationDelta = -1;
+       S.FallingCodeDuration = 1;
+     },
+     1024, 768, 2, 1, 1, 2, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeLockstep, ::testing::ValuesIn(LOCKSTEP_CASES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace zelmor
