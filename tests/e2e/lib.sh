@@ -4,21 +4,28 @@
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# start_display WIDTHxHEIGHT: starts Xvfb on a free display number.
+# start_display WIDTHxHEIGHT [XVFB OPTION...]: starts Xvfb on a display
+# number the server picks itself, so parallel tests never share one.
 start_display() {
-  local size=$1 n
-  for n in $(seq 20 69 | shuf); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 $XVFB_PID 2>/dev/null || break
-      sleep 0.1
-    done
+  local size=$1 numfile n=""
+  shift
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${size}x24" "$@" -nolisten tcp -noreset 3>"$numfile" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$numfile")
+    [ -n "$n" ] && break
+    kill -0 $XVFB_PID 2>/dev/null || break
+    sleep 0.1
   done
-  fail "could not start Xvfb"
+  rm -f "$numfile"
+  [ -n "$n" ] || fail "could not start Xvfb"
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "Xvfb on $DISPLAY does not answer"
 }
 
 stop_display() { [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null || true; }

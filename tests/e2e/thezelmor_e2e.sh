@@ -25,18 +25,7 @@ export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 
 # A display of 1440 x 600 pixels; with xrandr it is split into a primary
 # monitor of 800 x 600 and a second one of 640 x 480 to its right.
-for n in $(seq 70 79 | shuf); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1440x600x24 +bs -nolisten tcp -noreset >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && xdpyinfo >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  xdpyinfo >/dev/null 2>&1 && break
-done
-xdpyinfo >/dev/null 2>&1 || fail "could not start Xvfb"
+start_display 1440x600 +bs
 
 MONITORS=1
 if command -v xrandr >/dev/null 2>&1 &&

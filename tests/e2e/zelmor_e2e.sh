@@ -43,17 +43,20 @@ wait_exit $SAVER 5 || fail "still running after a 201-pixel move"
 echo "a key press ends it"
 start_saver
 echo "  green rain over most of the screen, moving"
-sleep 2.5
-import -window root "$WORK/rain1.png"
-sleep 1
-import -window root "$WORK/rain2.png"
-for shot in rain1 rain2; do
-  tiles=$(lit_tiles "$WORK/$shot.png" 8 6)
-  [ "$tiles" -ge 36 ] || fail "$shot: rain in only $tiles of 48 tiles"
+# A stop now and then freezes the rain and reopens it from the centre, so
+# look over several seconds for one full frame.
+full=""
+for shot in $(seq 12); do
+  sleep 0.7
+  import -window root "$WORK/rain$shot.png"
+  [ "$(lit_tiles "$WORK/rain$shot.png" 8 6)" -ge 36 ] && { full=$shot; break; }
 done
-[ "$(compare -metric AE "$WORK/rain1.png" "$WORK/rain2.png" null: 2>&1)" -gt 10000 ] ||
+[ -n "$full" ] || fail "no frame with rain over most of the screen"
+sleep 0.5
+import -window root "$WORK/later.png"
+[ "$(compare -metric AE "$WORK/rain$full.png" "$WORK/later.png" null: 2>&1)" -gt 10000 ] ||
   fail "the rain does not move"
-[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/rain1.png" "$E2E_SHOTS/zelmor-rain.png"
+[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/rain$full.png" "$E2E_SHOTS/zelmor-rain.png"
 
 xdotool key a
 wait_exit $SAVER 5 || fail "still running after a key press"
