@@ -21,12 +21,8 @@ using zelmor::TPhoneSequence;
 
 constexpr int NUMBER_ROW_Y = 83;
 
-// One timer tick: what it drew and the interval it left on the timer.
-struct TTick {
-  std::vector<TDraw> Draws;
-  int Interval;
-  bool Switched;
-
+// A tick of the trace, with what its drawing tells.
+struct TTick : TTickRecord {
   // The digit field is drawn from the number row down.
   bool Searched() const {
     for (const TDraw& D : Draws)
@@ -67,19 +63,7 @@ class PhoneSequenceTest : public ::testing::Test {
     zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
   }
 
-  // Lets the simulated clock run to the next tick; the scene is driven only
-  // through the handler it installed on the timer.
-  TTick Tick() {
-    const size_t Before = Host.Draws.size();
-    const int Switches = Host.Switches;
-    const int Frames = Host.Frames;
-    Clock.Advance(Timer.Interval());
-    EXPECT_TRUE(Timer.DoIdle());
-    EXPECT_EQ(Host.Frames, Frames + 1) << "every tick presents one frame";
-    return {{Host.Draws.begin() + Before, Host.Draws.end()},
-            Timer.Interval(),
-            Host.Switches > Switches};
-  }
+  TTick Tick() { return {RunTick(Clock, Timer, Host)}; }
 
   // Ticks until Done holds for a tick or the scene switches; gives up after
   // Limit ticks. The last tick returned is the one Done held for.

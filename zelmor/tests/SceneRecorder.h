@@ -6,6 +6,8 @@
 #include <ostream>
 #include <vector>
 
+#include "platform/Clock.h"
+#include "platform/FrameTimer.h"
 #include "zelmor/src/Global.h"
 
 namespace zelmor::testing {
@@ -48,5 +50,27 @@ class TRecordingHost : public TSceneHost {
   void UpdateDisplay() override { ++Frames; }
   void NewSequence() override { ++Switches; }
 };
+
+// One timer tick: what it drew, the interval it left on the timer and
+// whether it asked for the scene switch.
+struct TTickRecord {
+  std::vector<TDraw> Draws;
+  int Interval;
+  bool Switched;
+};
+
+// Lets the simulated clock run to the next tick; the scene is driven only
+// through the handler it installed on the timer.
+inline TTickRecord RunTick(platform::TSimClock& Clock, platform::TDXTimer& Timer,
+                           TRecordingHost& Host) {
+  const size_t Before = Host.Draws.size();
+  const int Switches = Host.Switches;
+  const int Frames = Host.Frames;
+  Clock.Advance(Timer.Interval());
+  EXPECT_TRUE(Timer.DoIdle());
+  EXPECT_EQ(Host.Frames, Frames + 1) << "every tick presents one frame";
+  return {
+      {Host.Draws.begin() + Before, Host.Draws.end()}, Timer.Interval(), Host.Switches > Switches};
+}
 
 }  // namespace zelmor::testing

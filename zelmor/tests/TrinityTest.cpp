@@ -17,12 +17,7 @@ using namespace zelmor::testing;
 
 using zelmor::TTrinityText;
 
-// One timer tick: what it drew and the interval it left on the timer.
-struct TTick {
-  std::vector<TDraw> Draws;
-  int Interval;
-  bool Switched;
-};
+using TTick = TTickRecord;
 
 class TrinityTextTest : public ::testing::Test {
  protected:
@@ -38,19 +33,7 @@ class TrinityTextTest : public ::testing::Test {
   }
   void TearDown() override { zelmor::MainForm = nullptr; }
 
-  // Lets the simulated clock run to the next tick; the scene is driven only
-  // through the handler it installed on the timer.
-  TTick Tick() {
-    const size_t Before = Host.Draws.size();
-    const int Switches = Host.Switches;
-    const int Frames = Host.Frames;
-    Clock.Advance(Timer.Interval());
-    EXPECT_TRUE(Timer.DoIdle());
-    EXPECT_EQ(Host.Frames, Frames + 1) << "every tick presents one frame";
-    return {{Host.Draws.begin() + Before, Host.Draws.end()},
-            Timer.Interval(),
-            Host.Switches > Switches};
-  }
+  TTick Tick() { return RunTick(Clock, Timer, Host); }
 
   // Ticks until the scene asks for the switch; gives up after Limit ticks.
   std::vector<TTick> RunToSwitch(int Limit = 10000) {
