@@ -12,6 +12,7 @@ void TBitmap32::SetSize(int Width, int Height) {
 }
 
 void TBitmap32::Fill(uint32_t Colour) {
+  if (FPixels.empty()) return;
   if (Colour == 0)
     std::memset(FPixels.data(), 0, FPixels.size() * sizeof(uint32_t));
   else
