@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -508,6 +509,146 @@ TEST_F(ConfigForm, TheFormHasItsCaptionSizeAndFirstTab) {
   Form.show();
   EXPECT_FALSE(Form.ShowFPSCheckBox->isVisible());
   EXPECT_TRUE(Form.OkBtn->isVisible());
+}
+
+QString Caption(const QWidget* Control) {
+  if (const auto* Label = qobject_cast<const QLabel*>(Control)) return Label->text();
+  if (const auto* Button = qobject_cast<const QAbstractButton*>(Control)) return Button->text();
+  return {};
+}
+
+TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
+  TTestForm Form;
+  struct TRow {
+    const char* Name;
+    const char* Parent;
+    QRect Place;          // a zero size: the control takes the size of its caption
+    const char* Caption;  // null: any caption
+  };
+  const TRow Rows[] = {
+      {"Label3", "", {8, 8, 0, 0}, "分辨率 :"},
+      {"ResolCb", "", {72, 4, 175, 20}, ""},
+      {"Label1", "", {256, 8, 129, 13}, nullptr},
+      {"PageControl1", "", {8, 32, 377, 273}, ""},
+      {"CharacterDensityLbl", "TabSheet1", {8, 16, 0, 0}, "字符密度 :"},
+      {"CharacterDensityTrackBar", "TabSheet1", {152, 12, 174, 38}, ""},
+      {"CharacterDensityDeltaTrackBar", "TabSheet1", {328, 2, 33, 43}, ""},
+      {"FallingSpeedLbl", "TabSheet1", {8, 64, 0, 0}, "落下速度 :"},
+      {"FallingSpeedTrackBar", "TabSheet1", {152, 60, 174, 38}, ""},
+      {"FallingSpeedDeltaTrackBar", "TabSheet1", {328, 50, 33, 43}, ""},
+      {"FallingCodeDurationLbl", "TabSheet1", {8, 112, 0, 0}, "落下的代码持续时间 :"},
+      {"FallingCodeDurationTrackBar", "TabSheet1", {152, 108, 174, 38}, ""},
+      {"FallingCodeDurationDeltaTrackBar", "TabSheet1", {328, 98, 33, 43}, ""},
+      {"ChangingWindowFrequencyLbl", "TabSheet1", {8, 162, 0, 0}, "更新窗口的频率 :"},
+      {"ChangingWindowFrequencyTrackBar", "TabSheet1", {152, 156, 174, 38}, ""},
+      {"Label2", "TabSheet1", {8, 192, 0, 0}, "（输入）下落的文字 :"},
+      {"FallingTextEdt", "TabSheet1", {8, 212, 353, 20}, ""},
+      {"ActivatePhoneSequenceCheckBox", "TabSheet2", {8, 4, 225, 17}, "激活电话号码"},
+      {"Bevel1", "TabSheet2", {8, 24, 353, 105}, ""},
+      {"PhoneNumberLbl", "TabSheet2", {16, 44, 0, 0}, "电话号码 :"},
+      {"PhoneNumberEdt", "TabSheet2", {144, 40, 209, 20}, ""},
+      {"FindingNumberSpeedLbl", "TabSheet2", {16, 84, 0, 0}, "搜寻数字的速度 :"},
+      {"FindingNumberSpeedTrackBar", "TabSheet2", {139, 80, 214, 45}, ""},
+      {"ActivateTrinityTextCheckBox", "TabSheet3", {8, 4, 225, 17}, "激活崔妮蒂的书信"},
+      {"Bevel2", "TabSheet3", {8, 24, 353, 153}, ""},
+      {"WritingSpeedLbl", "TabSheet3", {16, 36, 0, 0}, "写书信速度 :"},
+      {"WritingSpeedTrackBar", "TabSheet3", {96, 32, 257, 45}, ""},
+      {"TrinityTextLbl", "TabSheet3", {16, 84, 0, 0}, "文字 :"},
+      {"TrinityTextMemo", "TabSheet3", {56, 80, 289, 81}, ""},
+      {"Panel1", "TabSheet3", {8, 182, 353, 59}, ""},
+      {"SpeedButton1", "Panel1", {322, 30, 23, 22}, ""},
+      {"ShowFPSCheckBox", "", {8, 312, 0, 0}, "Show FPS"},
+      {"OkBtn", "", {144, 320, 75, 25}, "确定"},
+      {"CancelBtn", "", {228, 320, 75, 25}, "取消"},
+      {"DefaultBtn", "", {312, 320, 75, 25}, "默认"}};
+  for (const TRow& Row : Rows) {
+    const auto* Control = Form.findChild<QWidget*>(Row.Name);
+    ASSERT_NE(Control, nullptr) << Row.Name;
+    const QWidget* Parent = Control->parentWidget();
+    EXPECT_EQ(Parent == &Form ? QString() : Parent->objectName(), Row.Parent) << Row.Name;
+    EXPECT_EQ(Control->pos(), Row.Place.topLeft()) << Row.Name;
+    if (!Row.Place.size().isNull()) {
+      EXPECT_EQ(Control->size(), Row.Place.size()) << Row.Name;
+    }
+    if (Row.Caption) {
+      EXPECT_EQ(Caption(Control), QString::fromUtf8(Row.Caption)) << Row.Name;
+    }
+  }
+  // Each credit line is engraved: a second copy one pixel up and to the left.
+  for (const auto& [Light, Shadow] :
+       {std::pair{Form.Label4, Form.Label5}, {Form.Label6, Form.Label7}}) {
+    EXPECT_EQ(Light->parentWidget(), Form.Panel1);
+    EXPECT_EQ(Shadow->parentWidget(), Form.Panel1);
+    EXPECT_EQ(Shadow->pos(), Light->pos() - QPoint(1, 1));
+    EXPECT_EQ(Shadow->text(), Light->text());
+    EXPECT_FALSE(Shadow->autoFillBackground());
+  }
+
+  const char* const Tabs[][2] = {
+      {"TabSheet1", "代码模拟"}, {"TabSheet2", "电话号码"}, {"TabSheet3", "崔妮蒂的书信"}};
+  ASSERT_EQ(Form.PageControl1->count(), 3);
+  for (int Index = 0; Index < 3; ++Index) {
+    EXPECT_EQ(Form.PageControl1->widget(Index)->objectName(), Tabs[Index][0]);
+    EXPECT_EQ(Form.PageControl1->tabText(Index), QString::fromUtf8(Tabs[Index][1]));
+  }
+
+  const char* const Items[] = {"800  × 600",         "1024 × 768",         "1152 × 864",
+                               "1280 × 1024",        "1600 × 1200",        "1280 × 800  (宽屏)",
+                               "1440 × 900  (宽屏)", "1680 × 1050 (宽屏)", "1920 × 1200 (宽屏)"};
+  ASSERT_EQ(Form.ResolCb->count(), 9);
+  EXPECT_FALSE(Form.ResolCb->isEditable());
+  for (int Index = 0; Index < 9; ++Index)
+    EXPECT_EQ(Form.ResolCb->itemText(Index), QString::fromUtf8(Items[Index])) << Index;
+
+  EXPECT_EQ(Form.font().families().value(0), QString::fromUtf8("宋体"));
+  EXPECT_EQ(Form.font().pixelSize(), 12);
+  EXPECT_EQ(Form.Label1->font().families().value(0), "MS Sans Serif");
+  EXPECT_EQ(Form.Label1->font().pixelSize(), 11);
+  EXPECT_EQ(Form.Label1->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_EQ(Form.FallingTextEdt->MaxLength(), 50);
+  EXPECT_EQ(Form.PhoneNumberEdt->MaxLength(), 10);
+  EXPECT_TRUE(Form.ChangingWindowFrequencyLbl->wordWrap());
+}
+
+TEST_F(ConfigForm, SlidersHaveTheirRangesAndSteps) {
+  TTestForm Form;
+  struct TRow {
+    TTrackBar* TrackBar;
+    Qt::Orientation Orientation;
+    int Min, Max, LineSize, PageSize, Frequency;
+  };
+  const TRow Rows[] = {{Form.CharacterDensityTrackBar, Qt::Horizontal, 14, 46, 4, 3, 4},
+                       {Form.CharacterDensityDeltaTrackBar, Qt::Vertical, 0, 4, 1, 2, 1},
+                       {Form.FallingSpeedTrackBar, Qt::Horizontal, 42, 58, 2, 10, 2},
+                       {Form.FallingSpeedDeltaTrackBar, Qt::Vertical, 0, 4, 1, 2, 1},
+                       {Form.FallingCodeDurationTrackBar, Qt::Horizontal, 60, 300, 30, 60, 30},
+                       {Form.FallingCodeDurationDeltaTrackBar, Qt::Vertical, 0, 4, 1, 2, 1},
+                       {Form.ChangingWindowFrequencyTrackBar, Qt::Horizontal, 6, 30, 5, 10, 3},
+                       {Form.FindingNumberSpeedTrackBar, Qt::Horizontal, 0, 100, 10, 10, 10},
+                       {Form.WritingSpeedTrackBar, Qt::Horizontal, 40, 100, 5, 10, 5}};
+  for (const TRow& Row : Rows) {
+    const std::string Name = Row.TrackBar->objectName().toStdString();
+    EXPECT_EQ(Row.TrackBar->orientation(), Row.Orientation) << Name;
+    EXPECT_EQ(Row.TrackBar->minimum(), Row.Min) << Name;
+    EXPECT_EQ(Row.TrackBar->maximum(), Row.Max) << Name;
+    EXPECT_EQ(Row.TrackBar->singleStep(), Row.LineSize) << Name;
+    EXPECT_EQ(Row.TrackBar->pageStep(), Row.PageSize) << Name;
+    EXPECT_EQ(Row.TrackBar->tickInterval(), Row.Frequency) << Name;
+  }
+}
+
+TEST_F(ConfigForm, EnterAndEscapeCloseNothing) {
+  WriteBytes(CfgFile, FULL_FILE);
+  TTestForm Form;
+  Form.show();
+  for (QPushButton* Button : {Form.OkBtn, Form.CancelBtn, Form.DefaultBtn})
+    for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      Type(Button, Key, "");
+      Type(&Form, Key, "");
+    }
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
+  EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE);
 }
 
 class SourcesArchive : public ConfigForm {};
