@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -251,8 +252,7 @@ void TTrackBar::paintEvent(QPaintEvent*) {
 
 TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {}
 
-void TEdit::TypeText(const QString& Text) {
-  if (isReadOnly()) return;
+QString TEdit::KeptCharacters(const QString& Text) {
   QString Kept;
   for (const QChar Char : Text) {
     char16_t Key = Char.unicode();
@@ -260,6 +260,12 @@ void TEdit::TypeText(const QString& Text) {
     // A paste cannot press keys: control characters never enter the text.
     if (Key != 0 && QChar(Key).isPrint()) Kept += QChar(Key);
   }
+  return Kept;
+}
+
+void TEdit::TypeText(const QString& Text) {
+  if (isReadOnly()) return;
+  QString Kept = KeptCharacters(Text);
   if (FMaxLength > 0) {
     const int Room = FMaxLength - int(text().size() - selectedText().size());
     Kept.truncate(std::max(0, Room));
@@ -319,13 +325,25 @@ void TEdit::dropEvent(QDropEvent* Event) {
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* Event) {
-  if (!Event->commitString().isEmpty() && Event->preeditString().isEmpty() &&
-      Event->replacementLength() == 0) {
-    TypeText(Event->commitString());
-    Event->accept();
+  if (Event->commitString().isEmpty() || isReadOnly()) {
+    QLineEdit::inputMethodEvent(Event);
     return;
   }
-  QLineEdit::inputMethodEvent(Event);
+  // A commit may come with the next composition or replace text around the
+  // cursor; either way its characters pass the same filter and limit as
+  // typed ones, and the composition itself is left to the edit.
+  QString Kept = KeptCharacters(Event->commitString());
+  if (FMaxLength > 0) {
+    const int Remaining = int(text().size() - selectedText().size());
+    const int Cursor = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int From = std::clamp(Cursor + Event->replacementStart(), 0, Remaining);
+    const int Replaced = std::clamp(Event->replacementLength(), 0, Remaining - From);
+    Kept.truncate(std::max(0, FMaxLength - (Remaining - Replaced)));
+  }
+  QInputMethodEvent Filtered(Event->preeditString(), Event->attributes());
+  Filtered.setCommitString(Kept, Event->replacementStart(), Event->replacementLength());
+  QLineEdit::inputMethodEvent(&Filtered);
+  Event->setAccepted(Filtered.isAccepted());
 }
 
 // ---------------------------------------------------------------------------

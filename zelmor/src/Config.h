@@ -80,6 +80,9 @@ class TEdit : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* Event) override;
 
  private:
+  // Text less the characters that OnKeyPress or the edit refuses.
+  QString KeptCharacters(const QString& Text);
+
   int FMaxLength = 0;
 };
 

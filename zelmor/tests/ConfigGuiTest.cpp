@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -393,6 +394,38 @@ TEST_F(ConfigForm, PhoneNumberTakesOnlyDigits) {
     Form.PhoneNumberEdtKeyPress(Edit, Copy);
     const bool Allowed = (Key >= '0' && Key <= '9') || Key == 8 || Key == 9 || Key == 13;
     EXPECT_EQ(Copy, Allowed ? Key : 0) << int(Key);
+  }
+}
+
+TEST_F(ConfigForm, InputMethodCommitsAreFilteredAndLimited) {
+  TTestForm Form;
+  TEdit* Edit = Form.PhoneNumberEdt;
+  struct TCase {
+    const char* Name;
+    QString Start;
+    QString Preedit;
+    QString Commit;
+    int ReplaceFrom;  // relative to the cursor, which stands at the end
+    int ReplaceLength;
+    QString Expected;
+  };
+  const TCase Cases[] = {
+      {"plain commit", "12", "", "a3b", 0, 0, "123"},
+      {"commit with a new composition", "12", "x", "a3b", 0, 0, "123"},
+      {"full-width digits", "12", "x", QString::fromUtf8("３4"), 0, 0, "124"},
+      {"commit replacing text", "123", "", "9z", -1, 1, "129"},
+      {"commit past the limit", "123456789", "x", "1234", 0, 0, "1234567891"},
+      {"replacing within the limit", "1234567890", "", "77", -2, 2, "1234567877"}};
+  for (const TCase& Case : Cases) {
+    Edit->setText(Case.Start);
+    Edit->setCursorPosition(int(Case.Start.size()));
+    QInputMethodEvent Event(Case.Preedit, {});
+    Event.setCommitString(Case.Commit, Case.ReplaceFrom, Case.ReplaceLength);
+    QApplication::sendEvent(Edit, &Event);
+    EXPECT_EQ(Edit->text(), Case.Expected) << Case.Name;
+    // End any composition before the next case.
+    QInputMethodEvent Done;
+    QApplication::sendEvent(Edit, &Done);
   }
 }
 
