@@ -512,6 +512,24 @@ TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
   EXPECT_EQ(ReadBytes(FDir + "/plain"), "x");
 }
 
+TEST_F(ConfigForm, AKeyThatCannotBeWrittenStopsTheSaveAndKeepsWhatCameBefore) {
+  WriteBytes(CfgFile, std::string(FULL_FILE) + "[Other]\r\nKey=value\r\n");
+  TTestForm Form;
+  Form.show();
+  Form.CharacterDensityTrackBar->setValue(40);
+  // A pasted NUL cannot go into the file: the save stops at that line.
+  Form.TrinityTextMemo->setPlainText(QString::fromUtf16(u"one\nt\0wo", 8));
+  Form.OkBtn->click();
+
+  ASSERT_EQ(Form.Errors.size(), 1u);
+  EXPECT_TRUE(Form.isVisible());
+  const platform::TIniFile Ini(CfgFile);
+  EXPECT_EQ(Ini.ReadString("Code", "CharacterDensity", ""), "40");
+  EXPECT_EQ(Ini.ReadString("Trinity", "WritingSpeed", ""), "45");
+  EXPECT_EQ(ReadLetterLines(Ini), (std::vector<std::string>{"one", "second"}));
+  EXPECT_EQ(Ini.ReadString("Other", "Key", ""), "value");
+}
+
 TEST_F(ConfigForm, OkCreatesTheSettingsFolder) {
   CfgFile = FDir + "/config/Zelmor/zelmor.ini";
   TTestForm Form;
