@@ -277,6 +277,23 @@ TEST_F(ConfigForm, OkWritesEveryKey) {
   EXPECT_EQ(ReadBytes(CfgFile).rfind("; kept\r\n", 0), 0u);
 }
 
+TEST_F(ConfigForm, OkWritesTheKeysInTheirOrder) {
+  TTestForm Form({800, 600});
+  Form.OkBtn->click();
+  EXPECT_EQ(ReadBytes(CfgFile),
+            "[Common]\r\nResolution=0\r\nShowFPS=0\r\n"
+            "[Code]\r\nCharacterDensity=24\r\nCharacterDensityDelta=2\r\nFallingSpeed=50\r\n"
+            "FallingSpeedDelta=2\r\nFallingCodeDuration=180\r\nFallingCodeDurationDelta=2\r\n"
+            "ChangingWindowFrequency=30\r\nFallingText=" +
+                std::string(28, '_') + "Z_E_L_M_O_R" + std::string(27, '_') +
+                "\r\n"
+                "[Phone]\r\nPhoneSequenceEnabled=1\r\nPhoneNumber=5558462871\r\n"
+                "FindingNumberSpeed=50\r\n"
+                "[Trinity]\r\nTrinityTextEnabled=1\r\nWritingSpeed=70\r\nLine0=Wake up Neo...\r\n"
+                "Line1=The zelmor has you...\r\nLine2=Follow the white rabbit.\r\n"
+                "Line3=Knock, knock, Neo.\r\n");
+}
+
 TEST_F(ConfigForm, OkWithAnEmptyLetterBoxWritesTheDefaultLetter) {
   WriteBytes(CfgFile,
              "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nLine5=f\r\n");
