@@ -48,8 +48,7 @@ TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight) {
   TSurfaceSize Size{ScreenWidth, ScreenHeight};
   if (Resolution >= 0 && Resolution < int(RESOLUTIONS.size()) && Resolution != 1)
     Size = RESOLUTIONS[Resolution];
-  for (int Factor = 2; Size.Width > SURFACE_WIDTH_MAX || Size.Height > SURFACE_HEIGHT_MAX;
-       ++Factor)
+  for (int Factor = 2; Size.Width > SURFACE_WIDTH_MAX || Size.Height > SURFACE_HEIGHT_MAX; ++Factor)
     Size = {ScreenWidth / Factor, ScreenHeight / Factor};
   return Size;
 }
@@ -61,7 +60,8 @@ TZelmorSettings ReadSettings(const platform::TIniFile& Ini) {
   S.PhoneSequenceEnabled = Ini.ReadBool("Phone", "PhoneSequenceEnabled", S.PhoneSequenceEnabled);
   S.TrinityTextEnabled = Ini.ReadBool("Trinity", "TrinitytextEnabled", S.TrinityTextEnabled);
   S.CharacterDensity = Ini.ReadInteger("Code", "CharacterDensity", S.CharacterDensity);
-  S.CharacterDensityDelta = Ini.ReadInteger("Code", "CharacterDensityDelta", S.CharacterDensityDelta);
+  S.CharacterDensityDelta =
+      Ini.ReadInteger("Code", "CharacterDensityDelta", S.CharacterDensityDelta);
   S.FallingSpeed = Ini.ReadInteger("Code", "FallingSpeed", S.FallingSpeed);
   S.FallingSpeedDelta = Ini.ReadInteger("Code", "FallingSpeedDelta", S.FallingSpeedDelta);
   S.FallingCodeDuration = Ini.ReadInteger("Code", "FallingCodeDuration", S.FallingCodeDuration);
@@ -87,7 +87,9 @@ std::vector<std::string> ReadLetterLines(const platform::TIniFile& Ini) {
   return Lines;
 }
 
-static int Nearest(double X) { return int(std::nearbyint(X)); }
+static int Nearest(double X) {
+  return int(std::nearbyint(X));
+}
 
 void DeriveParameters(const TZelmorSettings& S, int SW, int SH) {
   ZELMOR_WIDTH = SW / GLYPH_WIDTH;
@@ -107,7 +109,9 @@ void DeriveParameters(const TZelmorSettings& S, int SW, int SH) {
   FallingEndText = S.FallingText;
 }
 
-void TSceneHost::ClearScreen() { Surface.Fill(0); }
+void TSceneHost::ClearScreen() {
+  Surface.Fill(0);
+}
 
 void TSceneHost::DrawGlyph(int CharNum, int X, int Y, int Style) {
   const int L = GLYPH_WIDTH * CharNum, T = GLYPH_HEIGHT * Style;
@@ -118,7 +122,8 @@ void TSceneHost::DrawGlyph(int CharNum, int X, int Y, int Style) {
 
 void TSceneHost::DrawAlpha(char Ch, int X, int Y) {
   const int C = static_cast<unsigned char>(Ch);
-  Surface.Draw(X, Y, AlphaSurface, {ALPHA_WIDTH * (C - 32), 0, ALPHA_WIDTH * (C - 31), ALPHA_HEIGHT});
+  Surface.Draw(X, Y, AlphaSurface,
+               {ALPHA_WIDTH * (C - 32), 0, ALPHA_WIDTH * (C - 31), ALPHA_HEIGHT});
 }
 
 void TSceneHost::DrawNum(char Ch, int X, int Y, bool HighLight) {
@@ -128,7 +133,9 @@ void TSceneHost::DrawNum(char Ch, int X, int Y, bool HighLight) {
   Surface.Draw(X, Y, NumSurface, Src);
 }
 
-void TSceneHost::DrawSysFail(int X, int Y) { Surface.Draw(X, Y, SysFailSurface, {0, 0, 239, 39}); }
+void TSceneHost::DrawSysFail(int X, int Y) {
+  Surface.Draw(X, Y, SysFailSurface, {0, 0, 239, 39});
+}
 
 void TSceneSwitch::NewSequence() {
   if (ScreenState != ssCodeEmulator || (!PhoneSequenceEnabled && !TrinityTextEnabled)) {
@@ -149,9 +156,12 @@ void TSceneSwitch::NewSequence() {
 
 TScene& TSceneSwitch::Current() const {
   switch (ScreenState) {
-    case ssPhoneSequence: return *PhoneSequence;
-    case ssTrinitysTalking: return *TrinityText;
-    default: return *CodeEmulator;
+    case ssPhoneSequence:
+      return *PhoneSequence;
+    case ssTrinitysTalking:
+      return *TrinityText;
+    default:
+      return *CodeEmulator;
   }
 }
 
@@ -169,12 +179,26 @@ TFilterAction DeactivateAction(const platform::TMessage& Msg, platform::TPoint C
   return faNone;
 }
 
-void ClearScreen() { MainForm->ClearScreen(); }
-void DrawGlyph(int CharNum, int X, int Y, int Style) { MainForm->DrawGlyph(CharNum, X, Y, Style); }
-void DrawAlpha(char Ch, int X, int Y) { MainForm->DrawAlpha(Ch, X, Y); }
-void DrawNum(char Ch, int X, int Y, bool HighLight) { MainForm->DrawNum(Ch, X, Y, HighLight); }
-void DrawSysFail(int X, int Y) { MainForm->DrawSysFail(X, Y); }
-void UpdateDisplay() { MainForm->UpdateDisplay(); }
-void NewSequence() { MainForm->NewSequence(); }
+void ClearScreen() {
+  MainForm->ClearScreen();
+}
+void DrawGlyph(int CharNum, int X, int Y, int Style) {
+  MainForm->DrawGlyph(CharNum, X, Y, Style);
+}
+void DrawAlpha(char Ch, int X, int Y) {
+  MainForm->DrawAlpha(Ch, X, Y);
+}
+void DrawNum(char Ch, int X, int Y, bool HighLight) {
+  MainForm->DrawNum(Ch, X, Y, HighLight);
+}
+void DrawSysFail(int X, int Y) {
+  MainForm->DrawSysFail(X, Y);
+}
+void UpdateDisplay() {
+  MainForm->UpdateDisplay();
+}
+void NewSequence() {
+  MainForm->NewSequence();
+}
 
 }  // namespace zelmor

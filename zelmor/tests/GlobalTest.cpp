@@ -1,5 +1,3 @@
-#include "zelmor/src/Global.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,6 +5,7 @@
 #include <fstream>
 
 #include "platform/Random.h"
+#include "zelmor/src/Global.h"
 
 namespace zelmor {
 namespace {
@@ -34,25 +33,24 @@ TEST_P(DerivedParameters, FollowTheResolutionTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DerivedParameters,
-    ::testing::Values(
-        TDerivedCase{0, 1024, 768, 800, 600, 66, 37, 31, 194, 39, 40, 30},
-        TDerivedCase{1, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
-        TDerivedCase{2, 1024, 768, 1152, 864, 96, 54, 63, 282, 56, 57, 43},
-        TDerivedCase{3, 1024, 768, 1280, 1024, 106, 64, 83, 312, 62, 64, 51},
-        TDerivedCase{4, 1024, 768, 1600, 1200, 133, 75, 122, 391, 78, 80, 60},
-        TDerivedCase{5, 1024, 768, 1280, 800, 106, 50, 65, 312, 62, 64, 40},
-        TDerivedCase{6, 1024, 768, 1440, 900, 120, 56, 82, 353, 71, 72, 45},
-        TDerivedCase{7, 1024, 768, 1680, 1050, 140, 65, 112, 412, 82, 84, 52},
-        TDerivedCase{8, 1024, 768, 1920, 1200, 160, 75, 146, 471, 94, 96, 60},
-        // Index 1 and unknown indices take the screen's own size.
-        TDerivedCase{1, 1280, 1024, 1280, 1024, 106, 64, 83, 312, 62, 64, 51},
-        TDerivedCase{9, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
-        TDerivedCase{-1, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
-        // A screen too large for the grid is served at a whole fraction.
-        TDerivedCase{1, 3840, 2160, 1920, 1080, 160, 67, 132, 471, 94, 96, 54},
-        TDerivedCase{1, 1920, 1600, 1920, 1600, 160, 100, 195, 471, 94, 96, 80},
-        TDerivedCase{1, 2560, 1440, 1280, 720, 106, 45, 59, 312, 62, 64, 36},
-        TDerivedCase{1, 5760, 1080, 1920, 360, 160, 22, 44, 471, 94, 96, 18}));
+    ::testing::Values(TDerivedCase{0, 1024, 768, 800, 600, 66, 37, 31, 194, 39, 40, 30},
+                      TDerivedCase{1, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
+                      TDerivedCase{2, 1024, 768, 1152, 864, 96, 54, 63, 282, 56, 57, 43},
+                      TDerivedCase{3, 1024, 768, 1280, 1024, 106, 64, 83, 312, 62, 64, 51},
+                      TDerivedCase{4, 1024, 768, 1600, 1200, 133, 75, 122, 391, 78, 80, 60},
+                      TDerivedCase{5, 1024, 768, 1280, 800, 106, 50, 65, 312, 62, 64, 40},
+                      TDerivedCase{6, 1024, 768, 1440, 900, 120, 56, 82, 353, 71, 72, 45},
+                      TDerivedCase{7, 1024, 768, 1680, 1050, 140, 65, 112, 412, 82, 84, 52},
+                      TDerivedCase{8, 1024, 768, 1920, 1200, 160, 75, 146, 471, 94, 96, 60},
+                      // Index 1 and unknown indices take the screen's own size.
+                      TDerivedCase{1, 1280, 1024, 1280, 1024, 106, 64, 83, 312, 62, 64, 51},
+                      TDerivedCase{9, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
+                      TDerivedCase{-1, 1024, 768, 1024, 768, 85, 48, 50, 250, 50, 51, 38},
+                      // A screen too large for the grid is served at a whole fraction.
+                      TDerivedCase{1, 3840, 2160, 1920, 1080, 160, 67, 132, 471, 94, 96, 54},
+                      TDerivedCase{1, 1920, 1600, 1920, 1600, 160, 100, 195, 471, 94, 96, 80},
+                      TDerivedCase{1, 2560, 1440, 1280, 720, 106, 45, 59, 312, 62, 64, 36},
+                      TDerivedCase{1, 5760, 1080, 1920, 360, 160, 22, 44, 471, 94, 96, 18}));
 
 TEST(DerivedParameters, SpreadsAndIntervals) {
   TZelmorSettings S;
@@ -130,11 +128,11 @@ TEST_F(SettingsFile, LetterLinesStopAtTheFirstMissingNumber) {
 
 TEST(Mode, SwitchTable) {
   const std::vector<std::pair<std::string, TSSMode>> Cases = {
-      {"", ssConfig},       {"/c:1234", ssConfig}, {"-C", ssConfig},  {"c", ssConfig},
-      {"/S", ssRun},        {"/s", ssRun},         {"-S", ssRun},     {"S", ssRun},
-      {"SAVE", ssRun},      {"screen", ssRun},     {"/P", ssPreview}, {"p", ssPreview},
-      {"/a", ssSetPwd},     {"A", ssSetPwd},       {"X", ssNone},     {"/X", ssNone},
-      {"/", ssNone},        {"--s", ssNone},       {" /s", ssNone}};
+      {"", ssConfig},   {"/c:1234", ssConfig}, {"-C", ssConfig},  {"c", ssConfig},
+      {"/S", ssRun},    {"/s", ssRun},         {"-S", ssRun},     {"S", ssRun},
+      {"SAVE", ssRun},  {"screen", ssRun},     {"/P", ssPreview}, {"p", ssPreview},
+      {"/a", ssSetPwd}, {"A", ssSetPwd},       {"X", ssNone},     {"/X", ssNone},
+      {"/", ssNone},    {"--s", ssNone},       {" /s", ssNone}};
   for (const auto& [Arg, Mode] : Cases) EXPECT_EQ(DecideMode(Arg), Mode) << "argument " << Arg;
 }
 
@@ -153,14 +151,19 @@ TEST(InputFilter, RulesAsATable) {
   TMessage Click;
   Click.Kind = mkMouseDown;
   const std::vector<std::pair<TMessage, TFilterAction>> Cases = {
-      {Move(700, 600), faNone},       {Move(300, 200), faNone},
-      {Move(701, 400), faClose},      {Move(500, 199), faClose},
-      {Move(299, 400), faClose},      {Click, faNone},
+      {Move(700, 600), faNone},
+      {Move(300, 200), faNone},
+      {Move(701, 400), faClose},
+      {Move(500, 199), faClose},
+      {Move(299, 400), faClose},
+      {Click, faNone},
       {Key(mkKeyDown, VK_INSERT), faTogglePause},
       {Key(mkKeyDown, VK_DELETE), faOpenWindow},
       {Key(mkKeyDown, VK_END), faEndScene},
-      {Key(mkKeyDown, 'A'), faClose}, {Key(mkKeyDown, VK_ESCAPE), faClose},
-      {Key(mkKeyUp, 'A'), faNone},    {Activate, faClose}};
+      {Key(mkKeyDown, 'A'), faClose},
+      {Key(mkKeyDown, VK_ESCAPE), faClose},
+      {Key(mkKeyUp, 'A'), faNone},
+      {Activate, faClose}};
   for (size_t I = 0; I < Cases.size(); ++I)
     EXPECT_EQ(DeactivateAction(Cases[I].first, Crs), Cases[I].second) << "case " << I;
 }
