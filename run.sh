@@ -21,13 +21,12 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 mkdir -p shots
-DISPLAY_NUMBER=${RUN_DISPLAY:-97}
-Xvfb ":$DISPLAY_NUMBER" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-XVFB=$!
-trap 'kill $XVFB 2>/dev/null || true' EXIT
-export DISPLAY=":$DISPLAY_NUMBER"
-sleep 1
-"$BIN" "$@" &
+. tests/e2e/lib.sh
+start_display 1280x1024
+trap stop_display EXIT
+# The virtual display is private, and so is this copy's single-instance guard.
+RUNTIME=$(mktemp -d)
+XDG_RUNTIME_DIR=$RUNTIME "$BIN" "$@" &
 SAVER=$!
 for second in 2 4 6; do
   sleep 2
@@ -35,4 +34,5 @@ for second in 2 4 6; do
 done
 kill $SAVER 2>/dev/null || true
 wait $SAVER 2>/dev/null || true
+rm -rf "$RUNTIME"
 echo "Screenshots of $PROGRAM $* are in $(pwd)/shots/"
