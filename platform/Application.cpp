@@ -99,6 +99,9 @@ bool TInputFilter::eventFilter(QObject* Receiver, QEvent* Event) {
       if (Event->type() == QEvent::KeyRelease && Key->isAutoRepeat()) return false;
       Msg.Kind = Event->type() == QEvent::KeyPress ? mkKeyDown : mkKeyUp;
       Msg.Key = VirtualKey(Key);
+      const Qt::KeyboardModifiers Mods = Key->modifiers();
+      Msg.SysKey =
+          (Key->key() == Qt::Key_Alt || (Mods & Qt::AltModifier)) && !(Mods & Qt::ControlModifier);
       break;
     }
     default:

@@ -33,6 +33,10 @@ struct TMessage {
   int Key = 0;       // virtual-key code
   TMouseButton Button = mbLeft;
   bool Active = false;  // activation: the application became active
+  // A key pressed or released while Alt is held without Ctrl. Such keys
+  // belong to the system (menus, window switching) rather than to the
+  // program, so rules about ordinary key presses leave them out.
+  bool SysKey = false;
 };
 
 using TMessageFilter = std::function<void(const TMessage& Msg, bool& Handled)>;

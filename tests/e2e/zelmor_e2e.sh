@@ -7,7 +7,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
 WORK=$(mktemp -d)
-trap 'stop_display; pkill -f "$WORK/Zelmor" 2>/dev/null; rm -rf "$WORK"' EXIT
+SAVER=""
+trap 'stop_display; [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null; rm -rf "$WORK"' EXIT
 cp "$BIN" "$WORK/Zelmor"
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 start_display 1024x768
@@ -62,6 +63,59 @@ xdotool key a
 wait_exit $SAVER 5 || fail "still running after a key press"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the key"
 
+# end_text_alone FILE: true when the lit pixels below the frame-rate line all
+# lie in the middle grid row (48 div 2), that is, the rain has spelled its
+# end text and drained.
+end_text_alone() {
+  local all row
+  all=$(lit_pixels "$1" 1024x752+0+16)
+  row=$(lit_pixels "$1" 1024x16+0+384)
+  [ "$row" -gt 0 ] && [ "$row" -eq "$all" ]
+}
+
+echo "the frame-rate line; Insert pauses and resumes; Alt combinations do not end it; End ends the rain"
+printf '[Common]\r\nShowFPS=1\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
+start_saver
+sleep 1.5
+import -window root "$WORK/fps.png"
+[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/fps.png" "$E2E_SHOTS/zelmor-fps.png"
+# "FPS: " in white on its black box at the top left: grey only, some of it bright.
+colour=$(convert "$WORK/fps.png" -crop 36x14+0+0 +repage -fx 'abs(r-g)+abs(g-b)' -format '%[fx:maxima]' info:)
+bright=$(convert "$WORK/fps.png" -crop 36x14+0+0 +repage -channel R -separate -threshold 80% \
+  -format '%[fx:int(mean*w*h+0.5)]' info:)
+[ "$colour" = 0 ] && [ "$bright" -ge 20 ] || fail "no white frame-rate line at the top left"
+xdotool key Insert
+sleep 0.5
+import -window root "$WORK/paused1.png"
+sleep 1
+import -window root "$WORK/paused2.png"
+[ "$(compare -metric AE "$WORK/paused1.png" "$WORK/paused2.png" null: 2>&1)" = 0 ] ||
+  fail "the picture changes while paused"
+xdotool key alt+x
+xdotool key alt
+still_running $SAVER 1 || fail "ended after an Alt combination"
+xdotool key Insert
+moved=""
+for _ in $(seq 6); do
+  sleep 0.5
+  import -window root "$WORK/resumed.png"
+  [ "$(compare -metric AE "$WORK/paused2.png" "$WORK/resumed.png" null: 2>&1)" -gt 1000 ] && {
+    moved=1
+    break
+  }
+done
+[ -n "$moved" ] || fail "the rain does not resume after a second Insert"
+xdotool key End
+ended=""
+for _ in $(seq 60); do
+  sleep 0.5
+  import -window root "$WORK/end.png"
+  end_text_alone "$WORK/end.png" && { ended=1; break; }
+done
+[ -n "$ended" ] || fail "End does not end the rain with its text"
+xdotool key a
+wait_exit $SAVER 5 || fail "still running after a key press"
+
 echo "a short rain ends with its text alone in the middle row"
 printf '[Code]\r\nFallingCodeDuration=2\r\nFallingCodeDurationDelta=0\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
 start_saver
@@ -69,9 +123,7 @@ ended=""
 for _ in $(seq 120); do
   sleep 0.5
   import -window root "$WORK/end.png"
-  all=$(lit_pixels "$WORK/end.png")
-  row=$(lit_pixels "$WORK/end.png" 1024x16+0+384)  # grid row 48 div 2
-  if [ "$row" -gt 0 ] && [ "$row" -eq "$all" ]; then ended=1; break; fi
+  end_text_alone "$WORK/end.png" && { ended=1; break; }
 done
 [ -n "$ended" ] || fail "no frame with the end text alone"
 [ -n "${E2E_SHOTS:-}" ] && cp "$WORK/end.png" "$E2E_SHOTS/zelmor-end.png"

@@ -10,6 +10,7 @@
 namespace zelmor {
 
 std::string CfgFile;
+std::string CfgWriteFile;
 
 int ZELMOR_WIDTH = 85;
 int ZELMOR_HEIGHT = 48;
@@ -94,7 +95,8 @@ static int Nearest(double X) {
 void DeriveParameters(const TZelmorSettings& S, int SW, int SH) {
   ZELMOR_WIDTH = SW / GLYPH_WIDTH;
   ZELMOR_HEIGHT = SH / GLYPH_HEIGHT;
-  NB_NEW_GLYPH = Nearest(double(int32_t(50 * SW * SH)) / 786432.0);
+  // The product wraps in 32 bits, as a machine integer does, before the division.
+  NB_NEW_GLYPH = Nearest(double(int32_t(50u * uint32_t(SW) * uint32_t(SH))) / 786432.0);
   NB_ROW_MAX = Nearest(250.0 * ZELMOR_WIDTH / 85.0);
   NB_SHORT_ROW = Nearest(50.0 * ZELMOR_WIDTH / 85.0);
   PHONE_WIDTH = SW / ALPHA_WIDTH;
@@ -167,7 +169,7 @@ TScene& TSceneSwitch::Current() const {
 
 TFilterAction DeactivateAction(const platform::TMessage& Msg, platform::TPoint Crs) {
   using namespace platform;
-  if (Msg.Kind == mkKeyDown) {
+  if (Msg.Kind == mkKeyDown && !Msg.SysKey) {
     if (Msg.Key == VK_INSERT) return faTogglePause;
     if (Msg.Key == VK_DELETE) return faOpenWindow;
     if (Msg.Key == VK_END) return faEndScene;

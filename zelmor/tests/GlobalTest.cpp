@@ -52,6 +52,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TDerivedCase{1, 2560, 1440, 1280, 720, 106, 45, 59, 312, 62, 64, 36},
                       TDerivedCase{1, 5760, 1080, 1920, 360, 160, 22, 44, 471, 94, 96, 18}));
 
+TEST(DerivedParameters, NewGlyphProductWrapsIn32Bits) {
+  // 50 x 7000 x 7000 does not fit 32 bits; the product wraps to
+  // -1844967296 before the division.
+  DeriveParameters(TZelmorSettings{}, 7000, 7000);
+  EXPECT_EQ(NB_NEW_GLYPH, -2346);
+  DeriveParameters(TZelmorSettings{}, 1920, 1600);
+  EXPECT_EQ(NB_NEW_GLYPH, 195);
+}
+
 TEST(DerivedParameters, SpreadsAndIntervals) {
   TZelmorSettings S;
   S.CharacterDensity = 30;
@@ -146,6 +155,11 @@ TEST(InputFilter, RulesAsATable) {
     M.Key = K;
     return M;
   };
+  auto SysKey = [&Key](int K) {
+    TMessage M = Key(mkKeyDown, K);
+    M.SysKey = true;
+    return M;
+  };
   TMessage Activate;
   Activate.Kind = mkActivate;
   TMessage Click;
@@ -163,7 +177,12 @@ TEST(InputFilter, RulesAsATable) {
       {Key(mkKeyDown, 'A'), faClose},
       {Key(mkKeyDown, VK_ESCAPE), faClose},
       {Key(mkKeyUp, 'A'), faNone},
-      {Activate, faClose}};
+      {Activate, faClose},
+      // Keys held with Alt are the system's and end nothing, command keys included.
+      {SysKey('X'), faNone},
+      {SysKey(0x12), faNone},
+      {SysKey(VK_INSERT), faNone},
+      {SysKey(VK_END), faNone}};
   for (size_t I = 0; I < Cases.size(); ++I)
     EXPECT_EQ(DeactivateAction(Cases[I].first, Crs), Cases[I].second) << "case " << I;
 }
