@@ -1,8 +1,8 @@
-#include "platform/FrameTimer.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "platform/FrameTimer.h"
 
 namespace platform {
 namespace {
@@ -39,6 +39,14 @@ TEST_F(FrameTimer, ZeroIntervalFiresOnEveryPassWithElapsedMsAsLag) {
   Timer.DoIdle();
   Timer.DoIdle();
   EXPECT_EQ(Lags, (std::vector<int>{7, 1}));
+}
+
+TEST_F(FrameTimer, NegativeIntervalFiresOnEveryPassLikeZero) {
+  Timer.SetInterval(-5);
+  Clock.Advance(3);
+  EXPECT_TRUE(Timer.DoIdle());
+  EXPECT_EQ(Timer.MsUntilDue(), 0);
+  EXPECT_EQ(Lags, (std::vector<int>{3}));
 }
 
 TEST_F(FrameTimer, PauseIsNotCaughtUp) {
@@ -82,6 +90,33 @@ TEST_F(FrameTimer, FrameRateIsTicksPerSecondRecomputedEachSecond) {
   }
   EXPECT_EQ(Timer.FrameRate(), 20);
 }
+
+struct TRateCase {
+  const char* Name;
+  int Ticks, StepMs;
+  int Expected;
+};
+
+class FrameRateRounding : public ::testing::TestWithParam<TRateCase> {};
+
+// Ticks x 1000 / elapsed, rounded to the nearest integer rather than cut.
+TEST_P(FrameRateRounding, IsTicksPerSecondRounded) {
+  const TRateCase& C = GetParam();
+  TSimClock Clock;
+  TDXTimer Timer{Clock};
+  Timer.SetInterval(1);
+  for (int I = 0; I < C.Ticks; ++I) {
+    Clock.Advance(C.StepMs);
+    Timer.DoIdle();
+  }
+  EXPECT_EQ(Timer.FrameRate(), C.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameRateRounding,
+                         ::testing::Values(TRateCase{"ThreeIn1101Ms", 3, 367, 3},  // 2.72
+                                           TRateCase{"SevenIn1001Ms", 7, 143, 7},  // 6.99
+                                           TRateCase{"TwoIn1500Ms", 2, 750, 1}),   // 1.33
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace platform
