@@ -37,11 +37,17 @@ static std::string UserConfigDir() {
   return "/tmp";
 }
 
-std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder) {
+std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder) {
   const std::string Dir = ProgramDir();
-  const std::string Beside = Dir + FileName;
-  if (access(Beside.c_str(), F_OK) == 0 || access(Dir.c_str(), W_OK) == 0) return Beside;
+  if (access(Dir.c_str(), W_OK) == 0) return Dir + FileName;
   return UserConfigDir() + "/" + AppFolder + "/" + FileName;
+}
+
+std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder) {
+  const std::string Written = SettingsWritePath(FileName, AppFolder);
+  const std::string Beside = ProgramDir() + FileName;
+  if (Written == Beside || access(Written.c_str(), F_OK) == 0) return Written;
+  return access(Beside.c_str(), F_OK) == 0 ? Beside : Written;
 }
 
 bool EnsureFolderFor(const std::string& Path) {
@@ -68,11 +74,12 @@ std::unique_ptr<TNamedGuard> TNamedGuard::Create(const std::string& Name, bool& 
   return std::unique_ptr<TNamedGuard>(new TNamedGuard(Fd));
 }
 
-TNamedGuard::~TNamedGuard() { close(FFd); }
+TNamedGuard::~TNamedGuard() {
+  close(FFd);
+}
 
 std::string LoggedOnUserName() {
-  if (const passwd* Pw = getpwuid(getuid()); Pw && Pw->pw_name && *Pw->pw_name)
-    return Pw->pw_name;
+  if (const passwd* Pw = getpwuid(getuid()); Pw && Pw->pw_name && *Pw->pw_name) return Pw->pw_name;
   for (const char* Var : {"USER", "LOGNAME"})
     if (const char* V = std::getenv(Var); V && *V) return V;
   return "";

@@ -8,10 +8,14 @@ namespace platform {
 // The folder of the running program file, with a trailing separator.
 std::string ProgramDir();
 
-// Where a program keeps its settings file: beside the program when the file
-// is there or the folder can be written, otherwise in the user's
-// configuration folder ($XDG_CONFIG_HOME or ~/.config, then AppFolder).
+// Where a program reads its settings file: beside the program when that
+// folder can be written. Otherwise the user's own file in their
+// configuration folder ($XDG_CONFIG_HOME or ~/.config, then AppFolder) when
+// there is one, else a file shipped beside the program, else the user's.
 std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder);
+// Where settings are written: beside the program when its folder can be
+// written, otherwise in the user's configuration folder.
+std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder);
 // Creates the folder that will hold Path; false when it cannot.
 bool EnsureFolderFor(const std::string& Path);
 

@@ -26,7 +26,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "platform/Application.h"
 #include "platform/IniFile.h"
@@ -541,16 +544,29 @@ void TConfigForm::LoadConfig() {
   CheckBoxClick(ActivateTrinityTextCheckBox);
 }
 
+namespace fs = std::filesystem;
+
+// Settings read from a file the dialog cannot write (one shipped beside an
+// installed program) start the user's own file, so that no key is lost.
+static bool SeedSettingsFile(const std::string& Source, const std::string& Target) {
+  if (Source == Target || fs::exists(Target) || !fs::exists(Source)) return true;
+  std::ifstream In(Source, std::ios::binary);
+  if (!In.is_open()) return false;
+  const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+  return platform::WriteFileAtomic(Target, Bytes);
+}
+
 bool TConfigForm::SaveConfig() {
   UpdateFallingTextWidth();
   const std::string FallingText =
       NormaliseFallingText(FallingTextEdt->text().toStdString(), ZELMOR_WIDTH);
 
-  platform::TIniFile Ini(CfgFile);
+  const std::string Target = CfgWriteFile.empty() ? CfgFile : CfgWriteFile;
+  platform::TIniFile Ini(Target);
   // Each write stands on its own: a failure stops here and keeps what is
   // already in the file.
   bool Ok =
-      platform::EnsureFolderFor(CfgFile) &&
+      platform::EnsureFolderFor(Target) && SeedSettingsFile(CfgFile, Target) &&
       Ini.WriteInteger("Common", "Resolution", ResolCb->currentIndex()) &&
       Ini.WriteBool("Common", "ShowFPS", ShowFPSCheckBox->isChecked()) &&
       Ini.WriteInteger("Code", "CharacterDensity", CharacterDensityTrackBar->value()) &&
@@ -581,7 +597,8 @@ bool TConfigForm::SaveConfig() {
       Ok = Ini.DeleteKey("Trinity", "Line" + std::to_string(N));
   }
 
-  if (!Ok) ShowError(Q("Unable to write to ") + Q(CfgFile));
+  if (!Ok) ShowError(Q("Unable to write to ") + Q(Target));
+  if (Ok) CfgFile = Target;
   return Ok;
 }
 

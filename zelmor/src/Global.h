@@ -84,8 +84,10 @@ TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight);
 enum TSSMode { ssSetPwd, ssPreview, ssConfig, ssRun, ssNone };
 TSSMode DecideMode(const std::string& FirstArgument);
 
-// The settings path, fixed once at start.
+// The settings path, fixed once at start, and where the dialog writes when
+// that is another place (empty: the same file).
 extern std::string CfgFile;
+extern std::string CfgWriteFile;
 
 // Derived parameters, written once at start.
 extern int ZELMOR_WIDTH;

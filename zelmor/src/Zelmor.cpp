@@ -12,6 +12,7 @@ using namespace zelmor;
 
 int main(int argc, char** argv) {
   CfgFile = platform::SettingsFilePath(SETTINGS_FILE_NAME, "Zelmor");
+  CfgWriteFile = platform::SettingsWritePath(SETTINGS_FILE_NAME, "Zelmor");
   bool AlreadyRunning = false;
   const auto Guard = platform::TNamedGuard::Create("SimpleSaverSemaphore", AlreadyRunning);
   if (AlreadyRunning) return 0;

@@ -764,5 +764,26 @@ TEST_F(SourcesArchive, TheButtonTellsThenWritesBesideTheProgram) {
   if (!Existed) fs::remove(Path);
 }
 
+// An installed program's folder cannot be written: the settings read from a
+// file shipped beside it go, with every other key, to the user's own file.
+TEST_F(ConfigForm, SettingsReadFromAnotherPlaceAreWrittenToTheUsersFile) {
+  WriteBytes(CfgFile, std::string(FULL_FILE) + "[Extra]\r\nKept=yes\r\n");
+  const std::string Shipped = ReadBytes(CfgFile);
+  CfgWriteFile = FDir + "/user/Zelmor/zelmor.ini";
+  TTestForm Form;
+  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
+  Form.CharacterDensityTrackBar->setValue(40);
+  Form.OkBtn->click();
+  const std::string Written = CfgWriteFile;
+  CfgWriteFile.clear();
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_EQ(ReadBytes(FDir + "/zelmor.ini"), Shipped);
+  const platform::TIniFile User(Written);
+  EXPECT_EQ(User.ReadInteger("Code", "CharacterDensity", 0), 40);
+  EXPECT_EQ(User.ReadString("Extra", "Kept", ""), "yes");
+  EXPECT_EQ(User.ReadInteger("Common", "Resolution", 0), 5);
+  EXPECT_EQ(CfgFile, Written);
+}
+
 }  // namespace
 }  // namespace zelmor
