@@ -208,9 +208,15 @@ TEST(SceneSwitch, AlternatesTheRainWithTheEnabledScenes) {
     TSceneSwitch Switch{&Code, &Phone, &Trinity, C.Phone, C.Trinity, ssCodeEmulator};
     platform::RandSeed(3);
     for (int I = 0; I < 200; ++I) Switch.NewSequence();
+    const uint32_t AfterSwitches = platform::GetRandSeed();
     EXPECT_EQ(Code.Starts, C.ExpectCode);
     EXPECT_EQ(Phone.Starts, C.ExpectPhone);
     EXPECT_EQ(Trinity.Starts, C.ExpectTrinity);
+    // One draw follows each rain whenever another scene may follow, even
+    // when the flags alone decide which one.
+    platform::RandSeed(3);
+    for (int I = 0; I < C.ExpectPhone + C.ExpectTrinity; ++I) platform::Random(2);
+    EXPECT_EQ(AfterSwitches, platform::GetRandSeed());
   }
 }
 
