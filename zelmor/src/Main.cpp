@@ -35,6 +35,8 @@ TMainForm::TMainForm(platform::TApplication& App) : FApp(App) {
 }
 
 TMainForm::~TMainForm() {
+  // The timer goes before the drawing control; its finalising must not reach it.
+  DXDraw.OnFinalize = nullptr;
   FApp.SetOnMessage(nullptr);
   FApp.SetIdleTimer(nullptr);
   if (MainForm == this) MainForm = nullptr;
