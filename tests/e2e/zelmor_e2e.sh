@@ -73,6 +73,17 @@ end_text_alone() {
   [ "$row" -gt 0 ] && [ "$row" -eq "$all" ]
 }
 
+# wait_end_text SECONDS: screenshots every half second until one shows the
+# end text alone; it is left in end.png.
+wait_end_text() {
+  for _ in $(seq $(($1 * 2))); do
+    sleep 0.5
+    import -window root "$WORK/end.png"
+    end_text_alone "$WORK/end.png" && return 0
+  done
+  return 1
+}
+
 echo "the frame-rate line; Insert pauses and resumes; Alt combinations do not end it; End ends the rain"
 printf '[Common]\r\nShowFPS=1\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
 start_saver
@@ -106,26 +117,14 @@ for _ in $(seq 6); do
 done
 [ -n "$moved" ] || fail "the rain does not resume after a second Insert"
 xdotool key End
-ended=""
-for _ in $(seq 60); do
-  sleep 0.5
-  import -window root "$WORK/end.png"
-  end_text_alone "$WORK/end.png" && { ended=1; break; }
-done
-[ -n "$ended" ] || fail "End does not end the rain with its text"
+wait_end_text 30 || fail "End does not end the rain with its text"
 xdotool key a
 wait_exit $SAVER 5 || fail "still running after a key press"
 
 echo "a short rain ends with its text alone in the middle row"
 printf '[Code]\r\nFallingCodeDuration=2\r\nFallingCodeDurationDelta=0\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
 start_saver
-ended=""
-for _ in $(seq 120); do
-  sleep 0.5
-  import -window root "$WORK/end.png"
-  end_text_alone "$WORK/end.png" && { ended=1; break; }
-done
-[ -n "$ended" ] || fail "no frame with the end text alone"
+wait_end_text 60 || fail "no frame with the end text alone"
 [ -n "${E2E_SHOTS:-}" ] && cp "$WORK/end.png" "$E2E_SHOTS/zelmor-end.png"
 rm "$WORK/zelmor.ini"
 xdotool key d
