@@ -1,6 +1,6 @@
-#include "platform/Bitmap.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/Bitmap.h"
 
 namespace platform {
 namespace {
@@ -38,6 +38,10 @@ struct TClipCase {
   uint32_t FirstValue;
 };
 
+void PrintTo(const TClipCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
 class BitmapClip : public ::testing::TestWithParam<TClipCase> {};
 
 TEST_P(BitmapClip, ClipsSourceAndDestinationTogether) {
@@ -53,15 +57,14 @@ TEST_P(BitmapClip, ClipsSourceAndDestinationTogether) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BitmapClip,
-    ::testing::Values(
-        TClipCase{"Inside", 0, 0, {0, 0, 4, 4}, 16, 0, 0, 0x010001},
-        TClipCase{"OffLeftTop", -2, -3, {0, 0, 4, 4}, 2, 0, 0, 0x040003},
-        TClipCase{"OffRightBottom", 3, 4, {0, 0, 4, 4}, 2, 3, 4, 0x010001},
-        TClipCase{"SourceLeftOfImage", 1, 1, {-2, 0, 2, 1}, 2, 3, 1, 0x010001},
-        TClipCase{"SourceWhollyOutside", 0, 0, {-40, 0, -20, 4}, 0, -1, 0, 0},
-        TClipCase{"SourcePastRight", 0, 0, {4, 0, 8, 4}, 0, -1, 0, 0},
-        TClipCase{"DestinationWhollyOutside", 9, 9, {0, 0, 4, 4}, 0, -1, 0, 0},
-        TClipCase{"EmptyRectangle", 0, 0, {2, 2, 2, 4}, 0, -1, 0, 0}),
+    ::testing::Values(TClipCase{"Inside", 0, 0, {0, 0, 4, 4}, 16, 0, 0, 0x010001},
+                      TClipCase{"OffLeftTop", -2, -3, {0, 0, 4, 4}, 2, 0, 0, 0x040003},
+                      TClipCase{"OffRightBottom", 3, 4, {0, 0, 4, 4}, 2, 3, 4, 0x010001},
+                      TClipCase{"SourceLeftOfImage", 1, 1, {-2, 0, 2, 1}, 2, 3, 1, 0x010001},
+                      TClipCase{"SourceWhollyOutside", 0, 0, {-40, 0, -20, 4}, 0, -1, 0, 0},
+                      TClipCase{"SourcePastRight", 0, 0, {4, 0, 8, 4}, 0, -1, 0, 0},
+                      TClipCase{"DestinationWhollyOutside", 9, 9, {0, 0, 4, 4}, 0, -1, 0, 0},
+                      TClipCase{"EmptyRectangle", 0, 0, {2, 2, 2, 4}, 0, -1, 0, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(Bitmap, KeyedCopyLeavesBlackSourcePixelsOut) {

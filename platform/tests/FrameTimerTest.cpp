@@ -97,6 +97,8 @@ struct TRateCase {
   int Expected;
 };
 
+void PrintTo(const TRateCase& C, std::ostream* Os) { *Os << C.Name; }
+
 class FrameRateRounding : public ::testing::TestWithParam<TRateCase> {};
 
 // Ticks x 1000 / elapsed, rounded to the nearest integer rather than cut.

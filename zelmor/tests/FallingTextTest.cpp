@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "zelmor/src/FallingText.h"
@@ -17,6 +18,10 @@ struct TNormaliseCase {
   int Width;
   std::string Expected;
 };
+
+void PrintTo(const TNormaliseCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class FallingTextNormalisation : public ::testing::TestWithParam<TNormaliseCase> {};
 

@@ -15,6 +15,10 @@ struct TDerivedCase {
   int SW, SH, W, H, NewGlyph, RowMax, ShortRow, PhoneW, PhoneH;
 };
 
+void PrintTo(const TDerivedCase& C, std::ostream* Os) {
+  *Os << "index " << C.Resolution << " on " << C.ScreenW << " x " << C.ScreenH;
+}
+
 class DerivedParameters : public ::testing::TestWithParam<TDerivedCase> {};
 
 TEST_P(DerivedParameters, FollowTheResolutionTable) {
@@ -50,7 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TDerivedCase{1, 3840, 2160, 1920, 1080, 160, 67, 132, 471, 94, 96, 54},
                       TDerivedCase{1, 1920, 1600, 1920, 1600, 160, 100, 195, 471, 94, 96, 80},
                       TDerivedCase{1, 2560, 1440, 1280, 720, 106, 45, 59, 312, 62, 64, 36},
-                      TDerivedCase{1, 5760, 1080, 1920, 360, 160, 22, 44, 471, 94, 96, 18}));
+                      TDerivedCase{1, 5760, 1080, 1920, 360, 160, 22, 44, 471, 94, 96, 18}),
+    [](const auto& Info) {
+      const TDerivedCase& C = Info.param;
+      return "Index" + std::string(C.Resolution < 0 ? "Minus" : "") +
+             std::to_string(std::abs(C.Resolution)) + "_Screen" + std::to_string(C.ScreenW) + "x" +
+             std::to_string(C.ScreenH);
+    });
 
 TEST(DerivedParameters, NewGlyphProductWrapsIn32Bits) {
   // 50 x 7000 x 7000 does not fit 32 bits; the product wraps to
