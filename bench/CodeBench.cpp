@@ -1,6 +1,7 @@
 // One tick of the running code rain with default settings: a model step and
-// the drawing of the whole grid, against a reference loop of a clear and one
-// plain cell copy per grid cell on a surface of the same size.
+// the drawing of the whole grid. Its reference, a clear and one plain cell
+// copy per grid cell on a surface of the same size, is BM_ReferenceFrame of
+// the same program.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -25,66 +26,53 @@ void StartFallingRain(zelmor::TCodeEmulator& Rain, platform::TDXTimer& Timer) {
   } while (Rain.ZelmorState() != msFalling);
 }
 
-void BM_CodeRainTick(benchmark::State& State) {
-  const int SW = int(State.range(0)), SH = int(State.range(1));
-  bench::TBenchHost Host(SW, SH);
-  zelmor::MainForm = &Host;
-  zelmor::DeriveParameters(zelmor::TZelmorSettings{}, SW, SH);
+// A rain with default settings on a surface of the benchmark's size,
+// already falling.
+struct TRainBench {
+  bench::TBenchHost Host;
   platform::TSimClock Clock;
-  platform::TDXTimer Timer(Clock);
-  platform::RandSeed(1);
-  auto Rain = std::make_unique<zelmor::TCodeEmulator>(Timer);
-  StartFallingRain(*Rain, Timer);
+  platform::TDXTimer Timer{Clock};
+  std::unique_ptr<zelmor::TCodeEmulator> Rain;
+
+  TRainBench(int SW, int SH) : Host(SW, SH) {
+    zelmor::MainForm = &Host;
+    zelmor::DeriveParameters(zelmor::TZelmorSettings{}, SW, SH);
+    platform::RandSeed(1);
+    Rain = std::make_unique<zelmor::TCodeEmulator>(Timer);
+    StartFallingRain(*Rain, Timer);
+  }
+  ~TRainBench() { zelmor::MainForm = nullptr; }
+};
+
+void BM_CodeRainTick(benchmark::State& State) {
+  TRainBench B(int(State.range(0)), int(State.range(1)));
   for (auto _ : State) {
     // Stops and growing frames come now and then; only falling ticks count.
-    if (Rain->ZelmorState() != msFalling) {
+    if (B.Rain->ZelmorState() != msFalling) {
       State.PauseTiming();
-      StartFallingRain(*Rain, Timer);
+      StartFallingRain(*B.Rain, B.Timer);
       State.ResumeTiming();
     }
-    Rain->StepIt(Timer, 1);
-    benchmark::DoNotOptimize(Host.Surface.Bits());
+    B.Rain->StepIt(B.Timer, 1);
+    benchmark::DoNotOptimize(B.Host.Surface.Bits());
   }
-  zelmor::MainForm = nullptr;
-  State.SetLabel("model step + DrawAll");
-}
-
-void BM_CodeRainReference(benchmark::State& State) {
-  bench::TBenchHost Host(int(State.range(0)), int(State.range(1)));
-  for (auto _ : State) {
-    Host.ReferenceFrame();
-    benchmark::DoNotOptimize(Host.Surface.Bits());
-  }
-  State.SetLabel("reference: clear + plain cell copies");
+  State.SetLabel("model step + DrawAll; compare with BM_ReferenceFrame");
 }
 
 // The model step alone (cells, rows and short rows), to see how small it is
 // beside the drawing.
 void BM_CodeRainModelStep(benchmark::State& State) {
-  const int SW = int(State.range(0)), SH = int(State.range(1));
-  zelmor::TSceneHost Host;
-  zelmor::MainForm = &Host;
-  zelmor::DeriveParameters(zelmor::TZelmorSettings{}, SW, SH);
-  platform::TSimClock Clock;
-  platform::TDXTimer Timer(Clock);
-  platform::RandSeed(1);
-  auto Rain = std::make_unique<zelmor::TCodeEmulator>(Timer);
-  Host.Surface.SetSize(SW, SH);
-  StartFallingRain(*Rain, Timer);
+  TRainBench B(int(State.range(0)), int(State.range(1)));
+  zelmor::TCodeEmulator& Rain = *B.Rain;
   for (auto _ : State) {
-    Rain->RefreshChars(true);
-    for (int I = 0; I < Rain->NbRow(); ++I) Rain->Row(I).StepIt(true);
-    for (int I = 0; I < Rain->NbShortRow(); ++I) Rain->ShortRow(I).StepIt(false);
+    Rain.RefreshChars(true);
+    for (int I = 0; I < Rain.NbRow(); ++I) Rain.Row(I).StepIt(true);
+    for (int I = 0; I < Rain.NbShortRow(); ++I) Rain.ShortRow(I).StepIt(false);
   }
-  zelmor::MainForm = nullptr;
 }
 
 }  // namespace
 
-BENCHMARK(BM_CodeRainReference)
-    ->Args({1024, 768})
-    ->Args({1920, 1200})
-    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodeRainTick)->Args({1024, 768})->Args({1920, 1200})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CodeRainModelStep)
     ->Args({1024, 768})
