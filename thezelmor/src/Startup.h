@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "thezelmor/src/About.h"
+#include "thezelmor/ui/About.h"
 #include "thezelmor/src/MaskWindow.h"
 #include "thezelmor/src/Taskform.h"
 

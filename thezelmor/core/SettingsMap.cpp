@@ -1,0 +1,204 @@
+#include "thezelmor/core/SettingsMap.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/IniFile.h"
+#include "platform/Shell.h"
+#include "thezelmor/src/Settings.h"
+
+namespace thezelmor {
+
+namespace {
+
+constexpr const char* SETTINGS = "Settings";
+constexpr const char* POWER_SAVE = "PowerSave";
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr uintmax_t SETTINGS_FILE_SIZE_MAX = 1 << 20;
+
+int SpeedFromPosition(int Position) {
+  return OVERALL_SPEED_MAX - 400 * Position;
+}
+
+}  // namespace
+
+TSettingsValues CurrentSettings() {
+  TSettingsValues V;
+  V.ShowTitle = ShowTitle;
+  V.ShowIntro = ShowIntro;
+  V.PhoneNumber = PhoneNumber;
+  V.UserMode = UserMode;
+  V.DateTimeMode = DateTimeMode;
+  V.UserName = UserName;
+  V.TintR = TintR;
+  V.TintG = TintG;
+  V.TintB = TintB;
+  V.HighlightR = HighlightR;
+  V.HighlightG = HighlightG;
+  V.HighlightB = HighlightB;
+  V.OverallSpeed = OverallSpeed;
+  V.Density = Density;
+  V.DensityFraction = DensityFraction;
+  V.Variance = Variance;
+  V.SuspendTimeout = SuspendTimeout;
+  V.UseEscapeLMBExit = UseEscapeLMBExit;
+  V.LowPriority = LowPriority;
+  return V;
+}
+
+void ApplySettings(const TSettingsValues& V) {
+  ShowTitle = V.ShowTitle;
+  ShowIntro = V.ShowIntro;
+  PhoneNumber = V.PhoneNumber;
+  UserMode = V.UserMode;
+  DateTimeMode = V.DateTimeMode;
+  UserName = V.UserName;
+  TintR = V.TintR;
+  TintG = V.TintG;
+  TintB = V.TintB;
+  HighlightR = V.HighlightR;
+  HighlightG = V.HighlightG;
+  HighlightB = V.HighlightB;
+  OverallSpeed = V.OverallSpeed;
+  Density = V.Density;
+  DensityFraction = V.DensityFraction;
+  Variance = V.Variance;
+  SuspendTimeout = V.SuspendTimeout;
+  UseEscapeLMBExit = V.UseEscapeLMBExit;
+  LowPriority = V.LowPriority;
+}
+
+TSettingsControls ShowSettings(const TSettingsValues& V) {
+  TSettingsControls C;
+  C.CheckBox1 = V.ShowTitle;
+  C.CheckBox2 = V.ShowIntro;
+  C.Edit1 = V.PhoneNumber;
+  C.Edit2 = V.UserName;
+  C.NameChoice = V.UserMode == 0 ? 0 : V.UserMode == 1 ? 1 : 2;
+  C.DateChoice = V.DateTimeMode == 0 ? 0 : 1;
+  C.CodeColour = {V.TintR, V.TintG, V.TintB};
+  C.HighlightColour = {V.HighlightR, V.HighlightG, V.HighlightB};
+  C.TrackBar1 = std::clamp((OVERALL_SPEED_MAX - V.OverallSpeed) / 400, 0, SPEED_POSITION_MAX);
+  C.TrackBar2 = std::clamp(V.Variance / 20, 0, VARIANCE_POSITION_MAX);
+  // Rounded, so that a step stored as a tenth comes back as the same step.
+  C.TrackBar3 = std::clamp(int(std::lround(V.DensityFraction * 10)), DENSITY_POSITION_MIN,
+                           DENSITY_POSITION_MAX);
+  C.Edit3 = std::to_string(V.SuspendTimeout);
+  C.CheckBox3 = V.UseEscapeLMBExit;
+  C.LowPriorityCheckbox = V.LowPriority;
+  return C;
+}
+
+TSettingsControls DefaultControls() {
+  TSettingsControls C;
+  C.CheckBox1 = true;
+  C.CheckBox2 = true;
+  C.Edit1 = DEFAULT_PHONE_NUMBER;
+  C.Edit2 = DEFAULT_USER_NAME;
+  C.NameChoice = 1;
+  C.DateChoice = 0;
+  C.CodeColour = {DEFAULT_TINT_R, DEFAULT_TINT_G, DEFAULT_TINT_B};
+  C.HighlightColour = {DEFAULT_HIGHLIGHT_R, DEFAULT_HIGHLIGHT_G, DEFAULT_HIGHLIGHT_B};
+  C.TrackBar1 = 7;
+  C.TrackBar2 = 5;
+  C.TrackBar3 = 4;
+  C.Edit3 = "0";
+  C.CheckBox3 = false;
+  C.LowPriorityCheckbox = false;
+  return C;
+}
+
+std::optional<int32_t> ParseSuspendAfter(std::string_view Text) {
+  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+  if (Text.empty() || Text.front() == '+') return std::nullopt;
+  int32_t Value = 0;
+  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+  if (Error != std::errc() || End != Text.data() + Text.size()) return std::nullopt;
+  return Value;
+}
+
+std::optional<TSettingsValues> ReadBackSettings(const TSettingsControls& C) {
+  const std::optional<int32_t> Suspend = ParseSuspendAfter(C.Edit3);
+  if (!Suspend) return std::nullopt;
+  TSettingsValues V;
+  V.ShowTitle = C.CheckBox1;
+  V.ShowIntro = C.CheckBox2;
+  V.PhoneNumber = C.Edit1;
+  V.UserMode = C.NameChoice;
+  V.DateTimeMode = C.DateChoice;
+  V.UserName = C.Edit2;
+  V.TintR = C.CodeColour[0];
+  V.TintG = C.CodeColour[1];
+  V.TintB = C.CodeColour[2];
+  V.HighlightR = C.HighlightColour[0];
+  V.HighlightG = C.HighlightColour[1];
+  V.HighlightB = C.HighlightColour[2];
+  V.OverallSpeed = SpeedFromPosition(C.TrackBar1);
+  V.Density = C.TrackBar3;
+  V.DensityFraction = C.TrackBar3 / 10.0;
+  V.Variance = 20 * C.TrackBar2;
+  V.SuspendTimeout = *Suspend;
+  V.UseEscapeLMBExit = C.CheckBox3;
+  V.LowPriority = C.LowPriorityCheckbox;
+  return V;
+}
+
+std::optional<std::string> SettingsFileImage(std::string_view FileBytes, const TSettingsValues& V) {
+  auto Text = [](bool B) { return std::string(B ? "1" : "0"); };
+  const std::pair<const char*, std::string> Keys[] = {
+      {"PhoneNumber", V.PhoneNumber},
+      {"UserName", V.UserName},
+      {"UserMode", std::to_string(V.UserMode)},
+      {"ShowIntro", Text(V.ShowIntro)},
+      {"ShowTitle", Text(V.ShowTitle)},
+      {"DateTimeMode", std::to_string(V.DateTimeMode)},
+      {"TintR", std::to_string(V.TintR)},
+      {"TintG", std::to_string(V.TintG)},
+      {"TintB", std::to_string(V.TintB)},
+      {"HighlightR", std::to_string(V.HighlightR)},
+      {"HighlightG", std::to_string(V.HighlightG)},
+      {"HighlightB", std::to_string(V.HighlightB)},
+      {"OverallSpeed", std::to_string(V.OverallSpeed)},
+      {"Density", std::to_string(V.Density)},
+      {"Variance", std::to_string(V.Variance)},
+      {"SuspendTimeout", std::to_string(V.SuspendTimeout)},
+      {"UseEscapeLMBExit", Text(V.UseEscapeLMBExit)},
+      {"LowPriority", Text(V.LowPriority)},
+  };
+  std::string Image(FileBytes);
+  for (size_t I = 0; I < std::size(Keys); ++I) {
+    const char* Section = I < 15 ? SETTINGS : POWER_SAVE;
+    const auto& [Key, Value] = Keys[I];
+    if (platform::IniLookup(Image, Section, Key) == Value) continue;
+    std::optional<std::string> Next = platform::IniWriteString(Image, Section, Key, Value);
+    // A value holding a line break would add lines of its own.
+    if (!Next) return std::nullopt;
+    Image = std::move(*Next);
+  }
+  return Image;
+}
+
+bool SaveSettingsFile(const std::string& ReadPath, const std::string& WritePath,
+                      const TSettingsValues& Values) {
+  namespace fs = std::filesystem;
+  std::error_code Ec;
+  std::string Bytes;
+  if (fs::exists(ReadPath, Ec)) {
+    if (!fs::is_regular_file(ReadPath, Ec) || fs::file_size(ReadPath, Ec) > SETTINGS_FILE_SIZE_MAX)
+      return false;
+    std::ifstream In(ReadPath, std::ios::binary);
+    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+    if (In.bad()) return false;
+  } else if (Ec) {
+    return false;
+  }
+  const std::optional<std::string> Image = SettingsFileImage(Bytes, Values);
+  return Image && platform::EnsureFolderFor(WritePath) &&
+         platform::WriteFileAtomic(WritePath, *Image);
+}
+
+}  // namespace thezelmor

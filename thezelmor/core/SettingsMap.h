@@ -1,0 +1,82 @@
+#pragma once
+// What the settings dialog shows of the settings, what it reads back, and
+// the file it writes.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace thezelmor {
+
+// The process-wide settings as one value.
+struct TSettingsValues {
+  bool ShowTitle = true;
+  bool ShowIntro = true;
+  std::string PhoneNumber;
+  int UserMode = 1;
+  int DateTimeMode = 0;
+  std::string UserName;
+  int TintR = 0, TintG = 0, TintB = 0;
+  int HighlightR = 0, HighlightG = 0, HighlightB = 0;
+  int OverallSpeed = 0;
+  int Density = 1;
+  double DensityFraction = 0.1;
+  int Variance = 0;
+  int SuspendTimeout = 0;
+  bool UseEscapeLMBExit = false;
+  bool LowPriority = false;
+};
+
+TSettingsValues CurrentSettings();
+void ApplySettings(const TSettingsValues& Values);
+
+// The ranges of the three track bars.
+constexpr int SPEED_POSITION_MAX = 10;
+constexpr int VARIANCE_POSITION_MAX = 10;
+constexpr int DENSITY_POSITION_MIN = 1;
+constexpr int DENSITY_POSITION_MAX = 10;
+
+// The state of the dialog's controls.
+struct TSettingsControls {
+  bool CheckBox1 = true;                 // "Show The Zelmor title sequence"
+  bool CheckBox2 = true;                 // "Show trace program sequence"
+  std::string Edit1;                     // phone number
+  std::string Edit2;                     // specified name
+  int NameChoice = 1;                    // RadioButton1, 2 or 3 as 0, 1 or 2
+  int DateChoice = 0;                    // RadioButton4 or 5 as 0 or 1
+  std::array<int, 3> CodeColour{};       // red, green, blue
+  std::array<int, 3> HighlightColour{};  // red, green, blue
+  int TrackBar1 = 0;                     // scroll speed
+  int TrackBar2 = 0;                     // variability
+  int TrackBar3 = 1;                     // density step
+  std::string Edit3;                     // "Suspend After", in minutes
+  bool CheckBox3 = false;                // "Use Escape/LMB Exit"
+  bool LowPriorityCheckbox = false;
+};
+
+// The controls filled from the settings; track-bar positions are kept in
+// their ranges.
+TSettingsControls ShowSettings(const TSettingsValues& Values);
+// The controls after "Defaults".
+TSettingsControls DefaultControls();
+// "Suspend After" as a signed decimal whole number of 32 bits; nullopt when
+// the text is none (empty, letters, a fraction, out of range).
+std::optional<int32_t> ParseSuspendAfter(std::string_view Text);
+// The settings the controls stand for; nullopt when "Suspend After" is no
+// whole number.
+std::optional<TSettingsValues> ReadBackSettings(const TSettingsControls& Controls);
+
+// The file image with the eighteen keys set to Values, in their order. A key
+// whose stored text already reads as the text to write keeps its bytes, and
+// every other line stays as it was. Nullopt when a value cannot be written
+// (it would break a line).
+std::optional<std::string> SettingsFileImage(std::string_view FileBytes,
+                                             const TSettingsValues& Values);
+// Reads the settings file at ReadPath (none there: an empty one), sets the
+// keys and replaces the file at WritePath in one atomic step. False when
+// anything fails; the file is then as it was.
+bool SaveSettingsFile(const std::string& ReadPath, const std::string& WritePath,
+                      const TSettingsValues& Values);
+
+}  // namespace thezelmor

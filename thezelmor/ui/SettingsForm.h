@@ -1,0 +1,102 @@
+#pragma once
+// The tabbed settings dialog of TheZelmor. It shows and reads back the
+// settings through its controls; the About box runs the exchange with the
+// process-wide settings and the file.
+#include <QDialog>
+
+#include "thezelmor/core/SettingsMap.h"
+
+class QCheckBox;
+class QColorDialog;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+
+namespace thezelmor {
+
+class TSettings : public QDialog {
+ public:
+  explicit TSettings(QWidget* Owner = nullptr);
+
+  QPushButton* Button1;  // "&Defaults"
+  QPushButton* Button2;  // "&Ok"
+  QPushButton* Button3;  // "&Cancel"
+  QTabWidget* TabbedNotebook1;
+  QColorDialog* ColorDialog1;
+
+  QWidget* IntroPage;
+  QGroupBox* GroupBox3;
+  QCheckBox* CheckBox1;
+  QCheckBox* CheckBox2;
+  QGroupBox* GroupBox4;
+  QRadioButton* RadioButton4;
+  QRadioButton* RadioButton5;
+  QGroupBox* GroupBox1;
+  QLabel* Label2;
+  QLineEdit* Edit1;
+  QGroupBox* GroupBox2;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  QRadioButton* RadioButton3;
+  QLineEdit* Edit2;
+
+  QWidget* CodePage;
+  QGroupBox* GroupBox5;
+  QLabel* Label1;
+  QSlider* TrackBar1;
+  QLabel* Label3;
+  QSlider* TrackBar2;
+  QGroupBox* GroupBox6;
+  QSlider* TrackBar3;
+  QGroupBox* GroupBox7;
+  QLabel* Label4;
+  QFrame* Panel1;
+  QPushButton* Button4;
+  QLabel* Label5;
+  QFrame* Panel2;
+  QPushButton* Button5;
+
+  QWidget* PowerPage;
+  QGroupBox* GroupBox8;
+  QLabel* Label6;
+  QLineEdit* Edit3;
+  QLabel* Label7;
+  QCheckBox* CheckBox3;
+  QCheckBox* LowPriorityCheckbox;
+  QLabel* Label8;
+
+  // The working copy of the two colours: red, green, blue each.
+  std::array<int, 3> CodeColour{};
+  std::array<int, 3> HighlightColour{};
+
+  void SetControls(const TSettingsControls& Controls);
+  TSettingsControls Controls() const;
+
+  void FormCreate();
+  void FormShow();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+  void Button5Click();
+
+ protected:
+  void showEvent(QShowEvent* Event) override;
+  // How the dialog asks and tells the user; tests replace them.
+  virtual bool ChooseColour(QColor& Colour);
+  virtual void ShowMessage(const QString& Text);
+
+ private:
+  void CreateControls();
+  void SelectColour(QFrame* Panel, std::array<int, 3>& Colour);
+};
+
+// The dialog while the About box's exchange runs, else null.
+extern TSettings* SettingsDlg;
+
+}  // namespace thezelmor
