@@ -1,9 +1,11 @@
 #include "thezelmor/ui/About.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cstdlib>
 #include <memory>
@@ -129,6 +131,8 @@ TForm1::TForm1(QWidget* Owner) : QDialog(Owner) {
   Timer1->start();
   Timer2->start();
   cgColorBtn1->setFocus();
+  if (const QScreen* Screen = QGuiApplication::primaryScreen())
+    move(Screen->geometry().center() - rect().center());
 }
 
 TForm1::~TForm1() = default;

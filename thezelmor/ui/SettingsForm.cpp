@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace thezelmor {
@@ -98,6 +100,17 @@ QFrame* NewSwatch(QWidget* Parent, const char* Name, const QRect& Rect) {
   return Panel;
 }
 
+// Tabs as narrow as their captions allow, so that the three pages' tabs fit
+// the notebook's width side by side as they do on the platform.
+class TCompactTabStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
+                  const QWidget* Widget) const override {
+    if (Metric == PM_TabBarTabHSpace) return 14;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
 QColor Composed(const std::array<int, 3>& Colour) {
   // Only the low byte of each part counts.
   return QColor(Colour[0] & 0xFF, Colour[1] & 0xFF, Colour[2] & 0xFF);
@@ -128,6 +141,9 @@ void TSettings::CreateControls() {
   TabbedNotebook1 = new QTabWidget(this);
   TabbedNotebook1->setObjectName("TabbedNotebook1");
   TabbedNotebook1->setGeometry(8, 8, 273, 341);
+  auto* TabStyle = new TCompactTabStyle;
+  TabStyle->setParent(TabbedNotebook1);
+  TabbedNotebook1->tabBar()->setStyle(TabStyle);
   ColorDialog1 = new QColorDialog(this);
   ColorDialog1->setObjectName("ColorDialog1");
 
@@ -147,7 +163,8 @@ void TSettings::CreateControls() {
   GroupBox2 = NewGroup(IntroPage, "GroupBox2", "Displayed Name", {4, 216, 257, 89});
   RadioButton1 = NewRadio(GroupBox2, "RadioButton1", "Use 'Neo' as name", {12, 20, 113, 17});
   RadioButton2 = NewRadio(GroupBox2, "RadioButton2", "Use computer user name", {12, 40, 149, 17});
-  RadioButton3 = NewRadio(GroupBox2, "RadioButton3", "Use specified name", {12, 60, 113, 17});
+  // Wide enough for its caption in our font, short of the name's edit box.
+  RadioButton3 = NewRadio(GroupBox2, "RadioButton3", "Use specified name", {12, 60, 140, 17});
   RadioButton2->setChecked(true);
   Edit2 = NewEdit(GroupBox2, "Edit2", "Neo", {156, 56, 89, 21}, 25);
 
