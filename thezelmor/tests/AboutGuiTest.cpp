@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "thezelmor/src/Settings.h"
+#include "thezelmor/ui/About.h"
+#include "thezelmor/ui/SettingsForm.h"
+#include "thezelmor/ui/cgbuttons.h"
+
+namespace thezelmor {
+namespace {
+
+std::string ReadFile(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& Path, const std::string& Bytes) {
+  std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+// A settings dialog that records its messages and answers the colour dialog
+// as the test says.
+class TTestSettings : public TSettings {
+ public:
+  using TSettings::TSettings;
+  std::vector<QString> Messages;
+  std::optional<QColor> Answer;
+
+ protected:
+  bool ChooseColour(QColor& Colour) override {
+    if (!Answer) return false;
+    Colour = *Answer;
+    return true;
+  }
+  void ShowMessage(const QString& Text) override { Messages.push_back(Text); }
+};
+
+// An About box whose settings exchange works on a folder of the test's own,
+// runs Act on the open dialog, and records errors and opened links.
+class TTestForm : public TForm1 {
+ public:
+  std::function<void(TTestSettings&)> Act;
+  std::vector<QString> Errors;
+  std::vector<std::string> Links;
+  std::vector<QString> DialogMessages;
+
+ protected:
+  TSettings* CreateSettingsDialog() override {
+    auto* Dialog = new TTestSettings(this);
+    QTimer::singleShot(0, Dialog, [this, Dialog] {
+      EXPECT_TRUE(Dialog->isVisible());
+      if (Act) Act(*Dialog);
+      DialogMessages = Dialog->Messages;
+      // Whatever the test did, the dialog ends here.
+      if (Dialog->isVisible()) Dialog->reject();
+    });
+    return Dialog;
+  }
+  void ShowError(const QString& Text) override { Errors.push_back(Text); }
+  void OpenLink(const std::string& Url) override { Links.push_back(Url); }
+};
+
+class AboutBox : public ::testing::Test {
+ protected:
+  QTemporaryDir Dir;
+  std::string Ini;
+  std::unique_ptr<TTestForm> Form;
+
+  void SetUp() override {
+    ResetSettings();
+    Ini = QDir(Dir.path()).filePath("TheZelmor.ini").toStdString();
+    Form = std::make_unique<TTestForm>();
+    Form->SettingsReadPath = Ini;
+    Form->SettingsWritePath = Ini;
+  }
+  void TearDown() override {
+    Form.reset();
+    ResetSettings();
+  }
+  // Presses "Settings" and lets Act work on the dialog.
+  void Exchange(std::function<void(TTestSettings&)> Act) {
+    Form->Act = std::move(Act);
+    Form->cgColorBtn2->click();
+    EXPECT_EQ(SettingsDlg, nullptr);
+  }
+};
+
+TEST_F(AboutBox, LinesSitAtTheirTopsAndSpanTheBox) {
+  Form->show();
+  const std::pair<QLabel*, int> Lines[] = {{Form->CreditLine1, 120}, {Form->ImagesByLine, 152},
+                                           {Form->CreditLine2, 168}, {Form->NoteLine1, 200},
+                                           {Form->NoteLine2, 216},   {Form->LinkLine, 232}};
+  for (const auto& [Label, Top] : Lines) {
+    SCOPED_TRACE(Label->objectName().toStdString());
+    EXPECT_EQ(Label->y(), Top);
+    EXPECT_EQ(Label->x(), 0);
+    EXPECT_EQ(Label->width(), 440);
+    EXPECT_FALSE(Label->text().isEmpty());
+  }
+  for (QLabel* Label : {Form->Label1, Form->Label2, Form->Label5, Form->Label9})
+    EXPECT_EQ(Label->width(), 440) << Label->objectName().toStdString();
+  EXPECT_EQ(Form->NoteLine1->height(), 17);
+  EXPECT_EQ(Form->LinkLine->text().toStdString(), WEB_ADDRESS);
+  EXPECT_FALSE(Form->Image1->isVisible());
+  EXPECT_EQ(Form->size(), QSize(440, 302));
+  EXPECT_TRUE(Form->windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(AboutBox, TimersRestoreLinesAndKeepThemCentred) {
+  Form->show();
+  const QString Original = Form->CreditLine1->text();
+  Form->CreditLine1->setText("x");
+  Form->CreditLine1->adjustSize();
+  Form->Timer1Timer();
+  EXPECT_EQ(Form->CreditLine1->text(), Original);
+  EXPECT_EQ(Form->CreditLine1->width(), 440);
+  Form->NoteLine2->setText("y");
+  Form->Timer2Timer();
+  EXPECT_NE(Form->NoteLine2->text(), "y");
+  EXPECT_TRUE(Form->Timer1->isActive());
+  EXPECT_EQ(Form->Timer2->interval(), 1000);
+}
+
+TEST_F(AboutBox, ButtonsAndLink) {
+  EXPECT_EQ(Form->cgColorBtn1->text(), "&Ok");
+  EXPECT_EQ(Form->cgColorBtn1->Color(), 49408u);
+  EXPECT_EQ(Form->cgColorBtn1->LightColour(), platform::RGB(96, 255, 96));
+  EXPECT_EQ(Form->cgColorBtn2->geometry(), QRect(136, 260, 75, 25));
+  Form->show();
+  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Form->LinkLine, &Release);
+  EXPECT_EQ(Form->Links, std::vector<std::string>{WEB_ADDRESS});
+  Form->cgColorBtn1->click();
+  EXPECT_EQ(Form->result(), QDialog::Accepted);
+  EXPECT_FALSE(Form->isVisible());
+}
+
+TEST_F(AboutBox, MappingShownAndReadBack) {
+  // The loader's defaults: speed 2400 and variance 130.
+  Exchange([](TTestSettings& D) {
+    EXPECT_EQ(D.TrackBar1->value(), 4);
+    EXPECT_EQ(D.TrackBar2->value(), 6);
+    EXPECT_EQ(D.TrackBar3->value(), 4);
+    EXPECT_TRUE(D.RadioButton2->isChecked());
+    D.TrackBar1->setValue(10);
+    D.Button2->click();
+  });
+  EXPECT_EQ(Variance, 120);
+  EXPECT_EQ(OverallSpeed, 0);
+  const std::string Saved = ReadFile(Ini);
+  EXPECT_NE(Saved.find("Variance=120\r\n"), std::string::npos);
+  EXPECT_NE(Saved.find("OverallSpeed=0\r\n"), std::string::npos);
+
+  UserMode = 5;
+  DateTimeMode = 7;
+  Exchange([](TTestSettings& D) {
+    EXPECT_TRUE(D.RadioButton3->isChecked());
+    EXPECT_TRUE(D.RadioButton5->isChecked());
+    D.Edit3->setText("-5");
+    D.LowPriorityCheckbox->setChecked(true);
+    D.Button2->click();
+  });
+  EXPECT_EQ(UserMode, 2);
+  EXPECT_EQ(DateTimeMode, 1);
+  EXPECT_EQ(SuspendTimeout, -5);
+  EXPECT_NE(ReadFile(Ini).find("LowPriority=1\r\n"), std::string::npos);
+}
+
+TEST_F(AboutBox, DensityStepsSurviveRepeatedOpenings) {
+  for (const int Step : {3, 6, 7}) {
+    SCOPED_TRACE(Step);
+    Exchange([Step](TTestSettings& D) {
+      D.TrackBar3->setValue(Step);
+      D.Button2->click();
+    });
+    for (int Round = 0; Round < 3; ++Round)
+      Exchange([Step](TTestSettings& D) {
+        EXPECT_EQ(D.TrackBar3->value(), Step);
+        D.Button2->click();
+      });
+    EXPECT_NE(ReadFile(Ini).find("Density=" + std::to_string(Step) + "\r\n"), std::string::npos);
+  }
+}
+
+TEST_F(AboutBox, OkOnAMissingFileWritesEveryKeyInOrder) {
+  Exchange([](TTestSettings& D) { D.Button2->click(); });
+  EXPECT_EQ(ReadFile(Ini),
+            "[Settings]\r\nPhoneNumber=5550690\r\nUserName=Neo\r\nUserMode=1\r\nShowIntro=1\r\n"
+            "ShowTitle=1\r\nDateTimeMode=0\r\nTintR=80\r\nTintG=248\r\nTintB=7\r\n"
+            "HighlightR=230\r\nHighlightG=253\r\nHighlightB=157\r\nOverallSpeed=2400\r\n"
+            "Density=4\r\nVariance=120\r\n[PowerSave]\r\nSuspendTimeout=0\r\n"
+            "UseEscapeLMBExit=0\r\nLowPriority=0\r\n");
+}
+
+TEST_F(AboutBox, SaveKeepsOtherLinesAndUnchangedValueBytes) {
+  const std::string Before =
+      "; mine\n[Settings]\nUserName = \"Neo\"\nExtra=kept\nVariance=130\n[Other]\nA=1\n";
+  WriteFile(Ini, Before);
+  LoadSettings(Ini);
+  Exchange([](TTestSettings& D) { D.Button2->click(); });
+  const std::string After = ReadFile(Ini);
+  EXPECT_EQ(After.rfind("; mine\n[Settings]\nUserName = \"Neo\"\nExtra=kept\n", 0), 0u) << After;
+  EXPECT_NE(After.find("Variance=120\r\n"), std::string::npos);
+  EXPECT_NE(After.find("[Other]\nA=1\n"), std::string::npos);
+}
+
+TEST_F(AboutBox, DefaultsThenCancelChangesNothing) {
+  const std::string Before = "[Settings]\r\nOverallSpeed=800\r\nTintR=1\r\n";
+  WriteFile(Ini, Before);
+  LoadSettings(Ini);
+  Exchange([](TTestSettings& D) {
+    D.Button1->click();
+    EXPECT_EQ(D.TrackBar1->value(), 7);
+    EXPECT_EQ(D.TrackBar2->value(), 5);
+    EXPECT_EQ(D.CodeColour, (std::array<int, 3>{80, 248, 7}));
+    D.Button3->click();
+  });
+  EXPECT_EQ(ReadFile(Ini), Before);
+  EXPECT_EQ(OverallSpeed, 800);
+  EXPECT_EQ(TintR, 1);
+}
+
+TEST_F(AboutBox, SuspendAfterThatIsNoNumberKeepsTheDialogOpen) {
+  WriteFile(Ini, "[PowerSave]\r\nSuspendTimeout=3\r\n");
+  LoadSettings(Ini);
+  for (const char* Text : {"", "abc", "1.5", "12 3"}) {
+    SCOPED_TRACE(Text);
+    bool StayedOpen = false;
+    Exchange([&](TTestSettings& D) {
+      D.CheckBox1->setChecked(false);
+      D.Edit3->setText(Text);
+      D.Button2->click();
+      StayedOpen = D.isVisible();
+    });
+    EXPECT_TRUE(StayedOpen);
+    EXPECT_EQ(Form->DialogMessages.size(), 1u);
+    EXPECT_TRUE(ShowTitle);
+    EXPECT_EQ(SuspendTimeout, 3);
+    EXPECT_EQ(ReadFile(Ini), "[PowerSave]\r\nSuspendTimeout=3\r\n");
+  }
+}
+
+TEST_F(AboutBox, FailedWriteShowsAnErrorAndChangesNothing) {
+  WriteFile(Ini, "x");
+  // A folder beneath a plain file can never be made.
+  Form->SettingsWritePath = Ini + "/sub/TheZelmor.ini";
+  Exchange([](TTestSettings& D) {
+    D.CheckBox2->setChecked(false);
+    D.Button2->click();
+  });
+  EXPECT_EQ(Form->Errors.size(), 1u);
+  EXPECT_TRUE(ShowIntro);
+  EXPECT_EQ(ReadFile(Ini), "x");
+}
+
+TEST_F(AboutBox, ColourPickers) {
+  Exchange([](TTestSettings& D) {
+    EXPECT_EQ(D.Panel1->palette().color(QPalette::Window), QColor(80, 248, 7));
+    D.Answer.reset();
+    D.Button4->click();
+    EXPECT_EQ(D.CodeColour, (std::array<int, 3>{80, 248, 7}));
+    D.Answer = QColor(1, 2, 3);
+    D.Button5->click();
+    EXPECT_EQ(D.Panel2->palette().color(QPalette::Window), QColor(1, 2, 3));
+    D.Button2->click();
+  });
+  EXPECT_EQ(TintR, 80);
+  EXPECT_EQ((std::array{HighlightR, HighlightG, HighlightB}), (std::array{1, 2, 3}));
+}
+
+// The colour button behaves as a push button in every other respect.
+TEST(ColourButton, ClicksByMouseKeyboardAndRoles) {
+  QDialog Dialog;
+  TcgColorBtn Button(&Dialog);
+  int Clicks = 0;
+  QObject::connect(&Button, &QPushButton::clicked, [&] { ++Clicks; });
+  Dialog.show();
+  Dialog.activateWindow();
+  Button.setFocus();
+  QApplication::processEvents();
+  const QPointF At(10, 10);
+  auto Mouse = [&](QEvent::Type Type) {
+    QMouseEvent Event(Type, At, Button.mapToGlobal(At), Qt::LeftButton,
+                      Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&Button, &Event);
+  };
+  Mouse(QEvent::MouseButtonPress);
+  Mouse(QEvent::MouseButtonRelease);
+  Mouse(QEvent::MouseButtonDblClick);
+  Mouse(QEvent::MouseButtonRelease);
+  EXPECT_EQ(Clicks, 2);
+
+  QKeyEvent Press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+  QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+  QApplication::sendEvent(&Button, &Press);
+  QApplication::sendEvent(&Button, &Release);
+  EXPECT_EQ(Clicks, 3);
+
+  EXPECT_TRUE(Button.FocusedLook());
+  Button.SetModalResult(QDialog::Accepted);
+  Button.click();
+  EXPECT_EQ(Dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(Dialog.isVisible());
+}
+
+TEST(ColourButton, DrawsPressedAndDisabledLooks) {
+  QWidget Parent;
+  TcgColorBtn Button(&Parent);
+  Button.SetColor(49408);
+  auto Shot = [&] { return Button.grab().toImage(); };
+  const QImage Up = Shot();
+  EXPECT_EQ(Up.pixelColor(0, 0), QColor(96, 255, 96));
+  EXPECT_EQ(Up.pixel(74, 24), Button.palette().color(QPalette::Shadow).rgb());
+  Button.setDown(true);
+  const QImage Down = Shot();
+  EXPECT_EQ(Down.pixelColor(0, 0), QColor(0, 127, 0));
+  EXPECT_EQ(Down.pixelColor(1, 1), QColor(0, 193, 0));
+  Button.setDown(false);
+  Button.setText("&Ok");
+  Button.setEnabled(false);
+  const QImage Disabled = Shot();
+  bool Light = false, Dark = false;
+  for (int Y = 3; Y < 22; ++Y)
+    for (int X = 3; X < 72; ++X) {
+      Light |= Disabled.pixelColor(X, Y) == QColor(96, 255, 96);
+      Dark |= Disabled.pixelColor(X, Y) == QColor(0, 127, 0);
+    }
+  EXPECT_TRUE(Light && Dark) << "the caption is not etched";
+}
+
+}  // namespace
+}  // namespace thezelmor
