@@ -85,7 +85,31 @@ wait_window "About The Zelmor Screen Saver" || fail "no About box"
 [ "$(ps -o cls= -p $SAVER | tr -d ' ')" = IDL ] || fail "configure mode ignores LowPriority"
 rm "$WORK/TheZelmor.ini"
 xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && fail "configure mode made a render window"
-xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$' windowfocus --sync
+ABOUT=$(xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$')
+xdotool windowfocus --sync $ABOUT
+sleep 0.5
+import -window $ABOUT "$SHOTS/thezelmor-about.png"
+# The green gradient with its bevel, lime credit lines and the red link.
+[ "$(convert "$SHOTS/thezelmor-about.png" -format '%w %h' info:)" = "440 302" ] || fail "the About box is not 440 x 302"
+g=$(convert "$SHOTS/thezelmor-about.png" -format '%[fx:int(255*p{20,20}.g)] %[fx:int(255*p{20,20}.r)]' info:)
+[ "${g#* }" = 0 ] && [ "${g% *}" -gt 60 ] || fail "no green gradient at the top left: $g"
+[ "$(convert "$SHOTS/thezelmor-about.png" -crop 440x17+0+232 +repage -fx 'r>0.9&&g<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 50 ] ||
+  fail "no red link line"
+[ "$(convert "$SHOTS/thezelmor-about.png" -crop 440x40+0+120 +repage -fx 'g>0.9&&r<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 100 ] ||
+  fail "no lime credit lines"
+echo "the settings dialog opens from the About box and cancels without writing"
+xdotool key alt+s
+wait_window "The Zelmor Settings" || fail "no settings dialog"
+sleep 0.5
+import -window "$(xdotool search --onlyvisible --name '^The Zelmor Settings$')" "$SHOTS/thezelmor-settings.png"
+xdotool key alt+c
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^The Zelmor Settings$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^The Zelmor Settings$' >/dev/null 2>&1 && fail "the settings dialog did not close"
+[ -e "$WORK/TheZelmor.ini" ] && fail "Cancel wrote the settings file"
+xdotool windowfocus --sync $ABOUT
 xdotool key Escape
 wait_exit $SAVER 5 || fail "the About box did not close"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
