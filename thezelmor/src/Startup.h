@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "thezelmor/ui/About.h"
 #include "thezelmor/src/MaskWindow.h"
 #include "thezelmor/src/Taskform.h"
+#include "thezelmor/ui/About.h"
 
 namespace thezelmor {
 
