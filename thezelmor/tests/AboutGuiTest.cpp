@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -234,6 +235,19 @@ TEST_F(AboutBox, DefaultsThenCancelChangesNothing) {
   EXPECT_EQ(ReadFile(Ini), Before);
   EXPECT_EQ(OverallSpeed, 800);
   EXPECT_EQ(TintR, 1);
+}
+
+TEST_F(AboutBox, EnterAndEscapeDoNotCloseTheSettingsDialog) {
+  bool StayedOpen = false;
+  Exchange([&](TTestSettings& D) {
+    for (Qt::Key Key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+      QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
+      QApplication::sendEvent(&D, &Press);
+    }
+    StayedOpen = D.isVisible();
+  });
+  EXPECT_TRUE(StayedOpen);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Ini)));
 }
 
 TEST_F(AboutBox, SuspendAfterThatIsNoNumberKeepsTheDialogOpen) {

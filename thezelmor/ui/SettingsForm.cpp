@@ -4,6 +4,7 @@
 #include <QColorDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -266,6 +267,16 @@ void TSettings::FormShow() {
 void TSettings::showEvent(QShowEvent* Event) {
   QDialog::showEvent(Event);
   FormShow();
+}
+
+void TSettings::keyPressEvent(QKeyEvent* Event) {
+  // No button is the default or the cancel button, so Escape means nothing to
+  // the dialog as a whole; only "&Cancel" or closing the window cancels.
+  if (Event->key() == Qt::Key_Escape) {
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
 }
 
 void TSettings::Button1Click() {

@@ -87,6 +87,7 @@ class TSettings : public QDialog {
 
  protected:
   void showEvent(QShowEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   // How the dialog asks and tells the user; tests replace them.
   virtual bool ChooseColour(QColor& Colour);
   virtual void ShowMessage(const QString& Text);
