@@ -274,40 +274,54 @@ struct TSpan {
   bool Empty() const { return Right <= Left; }
 };
 
-// The pixels of one row whose centres lie in an ellipse with semi-axes
-// (A, B) about (CX, CY): on its edge too (Row), or strictly inside
-// (RowInside).
+// The pixels of one row whose centres lie in an axis-aligned ellipse, on its
+// edge included or not. Lengths are counted in half pixels, so that centres
+// and semi-axes are whole numbers and every test is exact: pixel X has its
+// centre at 2X + 1, the ellipse its centre at (SX, SY) and the semi-axes A
+// and B. Rows are asked for in order; the half width of each row is found
+// from the last one's, so a whole ellipse costs time in proportion to its
+// outline.
 class TEllipseSpans {
  public:
-  TEllipseSpans(double CX, double CY, double A, double B) : FCX(CX), FCY(CY), FA(A), FB(B) {}
+  TEllipseSpans(int SX, int SY, int A, int B, bool Edge)
+      : FSX(SX), FSY(SY), FA(A), FB(B), FEdge(Edge), FAB(TWide(A) * A * B * B) {}
 
-  // The rows and columns any of its pixels can lie in.
+  // The rows any of its pixels can lie in.
+  int FirstRow() const { return CeilHalf(FSY - FB - 1); }
+  int EndRow() const { return FloorHalf(FSY + FB - 1) + 1; }
   TRect Box() const {
-    if (FA < 0 || FB < 0) return {};
-    return {int(std::floor(FCX - FA)), int(std::floor(FCY - FB)), int(std::ceil(FCX + FA)) + 1,
-            int(std::ceil(FCY + FB)) + 1};
+    return {CeilHalf(FSX - FA - 1), FirstRow(), FloorHalf(FSX + FA - 1) + 1, EndRow()};
   }
-  TSpan Row(int Y) const {
-    const double H = HalfWidth(Y);
-    if (H < 0) return {};
-    return {int(std::ceil(FCX - 0.5 - H)), int(std::floor(FCX - 0.5 + H)) + 1};
-  }
-  TSpan RowInside(int Y) const {
-    const double H = HalfWidth(Y);
-    if (H <= 0) return {};
-    return {int(std::floor(FCX - 0.5 - H)) + 1, int(std::ceil(FCX - 0.5 + H))};
+
+  TSpan Row(int Y) {
+    if (FA <= 0 || FB <= 0) return {};
+    const int64_t DY = int64_t(2) * Y + 1 - FSY;
+    if (FH < 0) FH = int64_t(double(FA) * std::sqrt(std::max(0.0, 1 - double(DY * DY) / FB / FB)));
+    while (Fits(FH + 1, DY)) ++FH;
+    while (FH >= 0 && !Fits(FH, DY)) --FH;
+    if (FH < 0) {
+      FH = 0;
+      return {};
+    }
+    return {CeilHalf(FSX - FH - 1), FloorHalf(FSX + FH - 1) + 1};
   }
 
  private:
-  // Half the width of the ellipse at the centre line of row Y; negative
-  // outside it.
-  double HalfWidth(int Y) const {
-    if (FA <= 0 || FB <= 0) return -1;
-    const double T = (Y + 0.5 - FCY) / FB;
-    const double Q = 1 - T * T;
-    return Q < 0 ? -1 : FA * std::sqrt(Q);
+  __extension__ typedef __int128 TWide;
+  static int FloorHalf(int64_t N) { return int(N >> 1); }
+  static int CeilHalf(int64_t N) { return int((N + 1) >> 1); }
+
+  // Whether a centre H half pixels beside the middle of a row DY half pixels
+  // from the middle lies in the ellipse.
+  bool Fits(int64_t H, int64_t DY) const {
+    const TWide Left = TWide(H) * H * FB * FB + TWide(DY) * DY * FA * FA;
+    return FEdge ? Left <= FAB : Left < FAB;
   }
-  double FCX, FCY, FA, FB;
+
+  int FSX, FSY, FA, FB;
+  bool FEdge;
+  TWide FAB;
+  int64_t FH = -1;
 };
 
 // The toolkit's painter over a bitmap's pixels, in place.
@@ -387,14 +401,6 @@ struct TDeviceContext::TImpl {
     if (!B) return;
     const uint32_t Pixel = ColorRefToPixel(Colour);
     ForVisible(Area, [&](const TRect& P) { B->FillRect(P, Pixel); });
-  }
-
-  void FillSpan(int Y, TSpan Span, uint32_t Pixel) {
-    if (Span.Empty()) return;
-    TBitmap32* B = Bits();
-    ForVisible({Span.Left, Y, Span.Right, Y + 1}, [&](const TRect& P) {
-      std::fill(B->ScanLine(Y) + P.Left, B->ScanLine(Y) + P.Right, Pixel);
-    });
   }
 
   void Changed(const TRect& Area) {
@@ -647,28 +653,38 @@ void TDeviceContext::Ellipse(int Left, int Top, int Right, int Bottom) {
   // when its centre lies between the two ellipses half a pen width outside
   // and inside that line, to the inside when it lies within the inner one.
   // Rings whose lines are closer than a pen width thus tile without gaps.
-  const double CX = (R.Left + R.Right) / 2.0, CY = (R.Top + R.Bottom) / 2.0;
-  const double RX = std::max(0.0, R.Width() / 2.0 - 0.5);
-  const double RY = std::max(0.0, R.Height() / 2.0 - 0.5);
-  const TEllipseSpans Outer(CX, CY, RX + W / 2.0, RY + W / 2.0);
-  const TEllipseSpans Inner(CX, CY, RX - W / 2.0, RY - W / 2.0);
+  const int SX = R.Left + R.Right, SY = R.Top + R.Bottom;
+  const int AX = std::max(0, R.Width() - 1), AY = std::max(0, R.Height() - 1);
+  TEllipseSpans Outer(SX, SY, AX + W, AY + W, true);
+  TEllipseSpans Inner(SX, SY, AX - W, AY - W, false);
   const uint32_t PenPixel = ColorRefToPixel(Pen.Colour);
   const uint32_t BrushPixel = ColorRefToPixel(Brush.Colour);
-  const TRect Box = Outer.Box();
-  for (int Y = Box.Top; Y < Box.Bottom; ++Y) {
+  const std::vector<TRect>& Parts = FImpl->Visible();
+  const auto FillSpan = [&](int Y, TSpan Span, uint32_t Pixel) {
+    if (Span.Empty()) return;
+    uint32_t* Row = B->ScanLine(Y);
+    for (const TRect& P : Parts)
+      if (Y >= P.Top && Y < P.Bottom) {
+        const int L = std::max(Span.Left, P.Left), R = std::min(Span.Right, P.Right);
+        if (L < R) std::fill(Row + L, Row + R, Pixel);
+      }
+  };
+  const int First = std::max(0, Outer.FirstRow()), End = std::min(B->Height(), Outer.EndRow());
+  for (int Y = First; Y < End; ++Y) {
     const TSpan O = Outer.Row(Y);
-    const TSpan I = W == 0 ? O : Inner.RowInside(Y);
+    if (O.Empty()) continue;
+    const TSpan I = W == 0 ? O : Inner.Row(Y);
     if (W > 0) {
       if (I.Empty()) {
-        FImpl->FillSpan(Y, O, PenPixel);
+        FillSpan(Y, O, PenPixel);
       } else {
-        FImpl->FillSpan(Y, {O.Left, I.Left}, PenPixel);
-        FImpl->FillSpan(Y, {I.Right, O.Right}, PenPixel);
+        FillSpan(Y, {O.Left, I.Left}, PenPixel);
+        FillSpan(Y, {I.Right, O.Right}, PenPixel);
       }
     }
-    if (Brush.Style == bsSolid) FImpl->FillSpan(Y, I, BrushPixel);
+    if (Brush.Style == bsSolid) FillSpan(Y, I, BrushPixel);
   }
-  FImpl->Changed(Box);
+  FImpl->Changed(Outer.Box());
 }
 
 void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TDeviceContext& Source,
