@@ -1,6 +1,7 @@
 #include "platform/DeviceContext.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,6 +9,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -17,19 +19,82 @@
 
 namespace platform {
 
+// A character drawn alone at a cell's top left corner: its advance and the
+// coverage of its ink, 0 to 255 per pixel.
+struct TGlyph {
+  int Advance = 0;
+  TRect Ink;  // relative to the cell's top left corner
+  std::vector<uint8_t> Coverage;
+  // False when the painter does something a coverage blend cannot copy
+  // (colour fringes, gamma); strings with such a character take the
+  // painter's path.
+  bool Fit = false;
+  bool Made = false;
+};
+
+namespace {
+
+// Each channel of X times A / 255, rounded as the painter rounds it.
+inline uint32_t ByteMul(uint32_t X, uint32_t A) {
+  uint32_t T = (X & 0xFF00FF) * A;
+  T = ((T + ((T >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+  X = ((X >> 8) & 0xFF00FF) * A;
+  X = (X + ((X >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+  return X | T;
+}
+
+// The painter's blend of an opaque colour at a coverage value over a pixel:
+// the colour and the pixel scaled apart, then added.
+inline uint32_t Blend(uint32_t Colour, uint32_t Coverage, uint32_t Pixel) {
+  return (ByteMul(Colour, Coverage) + ByteMul(Pixel, 255 - Coverage)) & 0xFFFFFF;
+}
+
+}  // namespace
+
 class TGdiFont {
  public:
   explicit TGdiFont(const TLogFont& LogFont) : FLogFont(LogFont) {}
-  const TLogFont& LogFont() const { return FLogFont; }
 
   // The toolkit font is made on first use: it needs the application object,
   // which plain bitmap work does not.
   const QFont& Font() const {
-    if (!FFont) FFont = Resolve();
+    if (!FFont) Prepare();
     return *FFont;
+  }
+  int Ascent() const {
+    Font();
+    return FAscent;
+  }
+  int Height() const {
+    Font();
+    return FHeight;
+  }
+
+  // The glyph of a printable Latin-1 character, made on first use; null for
+  // every other character and for fonts whose strings are more than their
+  // letters side by side: those take the painter's path.
+  const TGlyph* Glyph(char32_t C) const {
+    if (C < 0x20 || (C >= 0x7F && C < 0xA0) || C == 0xAD || C > 0xFF) return nullptr;
+    Font();
+    if (!FCacheable) return nullptr;
+    TGlyph& G = FGlyphs[C];
+    if (!G.Made) G = MakeGlyph(C);
+    return &G;
   }
 
  private:
+  void Prepare() const {
+    FFont = Resolve();
+    const QFontMetrics M(*FFont);
+    FAscent = M.ascent();
+    FHeight = M.height();
+    // Larger glyphs are drawn as outlines, whose blend rounds differently;
+    // proportional faces may join letters into ligatures, which drawing
+    // letter by letter would not; lines are drawn along whole strings.
+    FCacheable = FFont->pixelSize() < 64 && QFontInfo(*FFont).fixedPitch() && !FLogFont.Underline &&
+                 !FLogFont.StrikeOut;
+  }
+
   QFont Resolve() const {
     QFont F;
     if (!FLogFont.FaceName.empty()) F.setFamily(QString::fromStdString(FLogFont.FaceName));
@@ -57,8 +122,73 @@ class TGdiFont {
     return F;
   }
 
+  // Renders C with the painter on Background in Colour, with its cell's top
+  // left corner at (Pad, Pad).
+  QImage Render(char32_t C, int Advance, int Pad, QRgb Background, QRgb Colour) const {
+    QImage Image(Advance + 2 * Pad, FHeight + 2 * Pad, QImage::Format_RGB32);
+    Image.fill(Background);
+    QPainter P(&Image);
+    P.setFont(*FFont);
+    P.setPen(QColor(Colour));
+    P.drawText(Pad, Pad + FAscent, QString(QChar(char16_t(C))));
+    return Image;
+  }
+
+  TGlyph MakeGlyph(char32_t C) const {
+    TGlyph G;
+    G.Made = true;
+    G.Advance = QFontMetrics(*FFont).horizontalAdvance(QString(QChar(char16_t(C))));
+    const int Pad = FHeight + 2;
+    const QImage White = Render(C, G.Advance, Pad, qRgb(0, 0, 0), qRgb(255, 255, 255));
+    int L = White.width(), T = White.height(), R = 0, B = 0;
+    for (int Y = 0; Y < White.height(); ++Y) {
+      const QRgb* Row = reinterpret_cast<const QRgb*>(White.constScanLine(Y));
+      for (int X = 0; X < White.width(); ++X)
+        if (Row[X] & 0xFFFFFF) {
+          L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
+        }
+    }
+    if (L >= R) {
+      G.Fit = true;
+      return G;
+    }
+    G.Ink = {L - Pad, T - Pad, R - Pad, B - Pad};
+    G.Coverage.reserve(size_t(R - L) * (B - T));
+    bool Grey = true;
+    for (int Y = T; Y < B; ++Y) {
+      const QRgb* Row = reinterpret_cast<const QRgb*>(White.constScanLine(Y));
+      for (int X = L; X < R; ++X) {
+        Grey = Grey && qRed(Row[X]) == qGreen(Row[X]) && qGreen(Row[X]) == qBlue(Row[X]);
+        G.Coverage.push_back(uint8_t(qGreen(Row[X])));
+      }
+    }
+    G.Fit = Grey && BlendsLikeThePainter(C, G, Pad);
+    return G;
+  }
+
+  // Whether blending the coverage gives the painter's own pixels for an
+  // uneven colour over an uneven background.
+  bool BlendsLikeThePainter(char32_t C, const TGlyph& G, int Pad) const {
+    const QRgb Background = qRgb(40, 90, 200), Colour = qRgb(230, 20, 120);
+    const QImage Painted = Render(C, G.Advance, Pad, Background, Colour);
+    const int W = G.Ink.Width();
+    for (int Y = 0; Y < Painted.height(); ++Y) {
+      const QRgb* Row = reinterpret_cast<const QRgb*>(Painted.constScanLine(Y));
+      for (int X = 0; X < Painted.width(); ++X) {
+        const int IX = X - Pad - G.Ink.Left, IY = Y - Pad - G.Ink.Top;
+        const bool Inside = IX >= 0 && IY >= 0 && IX < W && IY < G.Ink.Height();
+        const uint32_t A = Inside ? G.Coverage[size_t(IY) * W + IX] : 0;
+        if ((Row[X] & 0xFFFFFF) != (Blend(Colour, A, Background))) return false;
+      }
+    }
+    return true;
+  }
+
   TLogFont FLogFont;
   mutable std::optional<QFont> FFont;
+  mutable int FAscent = 0, FHeight = 0;
+  mutable bool FCacheable = false;
+  mutable std::array<TGlyph, 256> FGlyphs;
 };
 
 class TGdiBrush {
@@ -97,10 +227,6 @@ int TDrawSurface::LogPixelsY() const {
   return 96;
 }
 
-void GdiFlush() {
-  FlushScreen();
-}
-
 namespace {
 
 class TBitmapSurface final : public TDrawSurface {
@@ -130,14 +256,73 @@ void Subtract(const TRect& A, const TRect& B, std::vector<TRect>& Out) {
   if (I.Right < A.Right) Out.push_back({I.Right, I.Top, A.Right, I.Bottom});
 }
 
+TRect Union(const TRect& A, const TRect& B) {
+  if (A.Empty()) return B;
+  if (B.Empty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
 TRect Normalised(int Left, int Top, int Right, int Bottom) {
   return {std::min(Left, Right), std::min(Top, Bottom), std::max(Left, Right),
           std::max(Top, Bottom)};
 }
 
-TRect Inflated(const TRect& R, int D) {
-  return {R.Left - D, R.Top - D, R.Right + D, R.Bottom + D};
-}
+// Columns Left to Right, Right excluded.
+struct TSpan {
+  int Left = 0, Right = 0;
+  bool Empty() const { return Right <= Left; }
+};
+
+// The pixels of one row whose centres lie in an axis-aligned ellipse, on its
+// edge included or not. Lengths are counted in half pixels, so that centres
+// and semi-axes are whole numbers and every test is exact: pixel X has its
+// centre at 2X + 1, the ellipse its centre at (SX, SY) and the semi-axes A
+// and B. Rows are asked for in order; the half width of each row is found
+// from the last one's, so a whole ellipse costs time in proportion to its
+// outline.
+class TEllipseSpans {
+ public:
+  TEllipseSpans(int SX, int SY, int A, int B, bool Edge)
+      : FSX(SX), FSY(SY), FA(A), FB(B), FEdge(Edge), FAB(TWide(A) * A * B * B) {}
+
+  // The rows any of its pixels can lie in.
+  int FirstRow() const { return CeilHalf(FSY - FB - 1); }
+  int EndRow() const { return FloorHalf(FSY + FB - 1) + 1; }
+  TRect Box() const {
+    return {CeilHalf(FSX - FA - 1), FirstRow(), FloorHalf(FSX + FA - 1) + 1, EndRow()};
+  }
+
+  TSpan Row(int Y) {
+    if (FA <= 0 || FB <= 0) return {};
+    const int64_t DY = int64_t(2) * Y + 1 - FSY;
+    if (FH < 0) FH = int64_t(double(FA) * std::sqrt(std::max(0.0, 1 - double(DY * DY) / FB / FB)));
+    while (Fits(FH + 1, DY)) ++FH;
+    while (FH >= 0 && !Fits(FH, DY)) --FH;
+    if (FH < 0) {
+      FH = 0;
+      return {};
+    }
+    return {CeilHalf(FSX - FH - 1), FloorHalf(FSX + FH - 1) + 1};
+  }
+
+ private:
+  __extension__ typedef __int128 TWide;
+  static int FloorHalf(int64_t N) { return int(N >> 1); }
+  static int CeilHalf(int64_t N) { return int((N + 1) >> 1); }
+
+  // Whether a centre H half pixels beside the middle of a row DY half pixels
+  // from the middle lies in the ellipse.
+  bool Fits(int64_t H, int64_t DY) const {
+    const TWide Left = TWide(H) * H * FB * FB + TWide(DY) * DY * FA * FA;
+    return FEdge ? Left <= FAB : Left < FAB;
+  }
+
+  int FSX, FSY, FA, FB;
+  bool FEdge;
+  TWide FAB;
+  int64_t FH = -1;
+};
 
 // The toolkit's painter over a bitmap's pixels, in place.
 QImage Wrap(TBitmap32& Bitmap) {
@@ -160,6 +345,14 @@ struct TDeviceContext::TImpl {
   TColorRef BkColour = RGB(255, 255, 255);
   TBkMode BkMode = bkOpaque;
   std::vector<TRect> Excluded;
+  // The surface minus the excluded rectangles, as disjoint rectangles; made
+  // again only when the clip or the surface changes.
+  std::vector<TRect> Parts, Scratch;
+  const TBitmap32* PartsOf = nullptr;
+  int PartsWidth = -1, PartsHeight = -1;
+  bool PartsStale = true;
+  // Holds the source of a copy within one bitmap.
+  TBitmap32 BlitCopy;
 
   TImpl(std::shared_ptr<TDrawSurface> S) : Surface(std::move(S)) {
     Font = CreateFontIndirect({-13, FW_BOLD, false, false, false, ""});
@@ -169,27 +362,45 @@ struct TDeviceContext::TImpl {
 
   TBitmap32* Bits() const { return Surface->Bitmap(); }
 
-  // The parts of Area that may be drawn on.
-  std::vector<TRect> Visible(const TRect& Area) const {
-    std::vector<TRect> Parts;
+  // The parts of the surface that may be drawn on.
+  const std::vector<TRect>& Visible() {
     const TBitmap32* B = Bits();
-    if (!B) return Parts;
-    const TRect First = Intersect(Area, B->ClientRect());
-    if (First.Empty()) return Parts;
-    Parts.push_back(First);
-    for (const TRect& X : Excluded) {
-      std::vector<TRect> Next;
-      for (const TRect& P : Parts) Subtract(P, X, Next);
-      Parts.swap(Next);
+    if (!B) {
+      Parts.clear();
+      PartsStale = true;
+      return Parts;
+    }
+    if (PartsStale || B != PartsOf || B->Width() != PartsWidth || B->Height() != PartsHeight) {
+      PartsOf = B;
+      PartsWidth = B->Width();
+      PartsHeight = B->Height();
+      PartsStale = false;
+      Parts.clear();
+      if (!B->Empty()) Parts.push_back(B->ClientRect());
+      for (const TRect& X : Excluded) {
+        Scratch.clear();
+        for (const TRect& P : Parts) Subtract(P, X, Scratch);
+        Parts.swap(Scratch);
+      }
     }
     return Parts;
+  }
+
+  // Calls Draw with each visible piece of Area.
+  template <class TDraw>
+  void ForVisible(const TRect& Area, TDraw&& Draw) {
+    if (Area.Empty()) return;
+    for (const TRect& P : Visible()) {
+      const TRect I = Intersect(P, Area);
+      if (!I.Empty()) Draw(I);
+    }
   }
 
   void Fill(const TRect& Area, TColorRef Colour) {
     TBitmap32* B = Bits();
     if (!B) return;
     const uint32_t Pixel = ColorRefToPixel(Colour);
-    for (const TRect& P : Visible(Area)) B->FillRect(P, Pixel);
+    ForVisible(Area, [&](const TRect& P) { B->FillRect(P, Pixel); });
   }
 
   void Changed(const TRect& Area) {
@@ -218,6 +429,89 @@ struct TDeviceContext::TImpl {
     QRegion Region(0, 0, B->Width(), B->Height());
     for (const TRect& X : Excluded) Region -= QRegion(X.Left, X.Top, X.Width(), X.Height());
     P.setClipRegion(Region);
+  }
+
+  // The glyphs of Text, one by one; false (after calling Each for some) when
+  // a character has none, and the painter has to draw the string.
+  template <class TEach>
+  bool ForGlyphs(std::string_view Text, TEach&& Each) const {
+    const TGdiFont& F = *Font;
+    for (size_t I = 0; I < Text.size(); ++I) {
+      char32_t C = uint8_t(Text[I]);
+      if (C >= 0x80) {
+        // Two-byte sequences up to U+00FF; anything longer goes to the painter.
+        if ((C != 0xC2 && C != 0xC3) || I + 1 >= Text.size() ||
+            (uint8_t(Text[I + 1]) & 0xC0) != 0x80)
+          return false;
+        C = ((C & 0x1F) << 6) | (uint8_t(Text[++I]) & 0x3F);
+      }
+      const TGlyph* G = F.Glyph(C);
+      if (!G || !G->Fit) return false;
+      Each(*G);
+    }
+    return true;
+  }
+
+  void BlendGlyph(const TGlyph& G, int X, int Y, uint32_t Colour) {
+    TBitmap32* B = Bits();
+    const TRect Ink = {X + G.Ink.Left, Y + G.Ink.Top, X + G.Ink.Right, Y + G.Ink.Bottom};
+    const int W = G.Ink.Width();
+    ForVisible(Ink, [&](const TRect& P) {
+      for (int Row = P.Top; Row < P.Bottom; ++Row) {
+        const uint8_t* Cover = G.Coverage.data() + size_t(Row - Ink.Top) * W;
+        uint32_t* D = B->ScanLine(Row);
+        for (int Col = P.Left; Col < P.Right; ++Col) {
+          const uint32_t A = Cover[Col - Ink.Left];
+          if (A == 255)
+            D[Col] = Colour;
+          else if (A)
+            D[Col] = Blend(Colour, A, D[Col]);
+        }
+      }
+    });
+  }
+
+  // Text from the glyph cache; false when the painter has to draw it.
+  bool CachedTextOut(int X, int Y, std::string_view Text) {
+    int Width = 0;
+    if (!ForGlyphs(Text, [&](const TGlyph& G) { Width += G.Advance; })) return false;
+    const int Height = Font->Height();
+    TRect Touched = {X, Y, X + Width, Y + Height};
+    if (BkMode == bkOpaque) Fill(Touched, BkColour);
+    const uint32_t Colour = ColorRefToPixel(TextColour);
+    int PenX = X;
+    ForGlyphs(Text, [&](const TGlyph& G) {
+      if (!G.Ink.Empty()) {
+        BlendGlyph(G, PenX, Y, Colour);
+        Touched = Union(Touched,
+                        {PenX + G.Ink.Left, Y + G.Ink.Top, PenX + G.Ink.Right, Y + G.Ink.Bottom});
+      }
+      PenX += G.Advance;
+    });
+    Changed(Touched);
+    return true;
+  }
+
+  void PaintedTextOut(int X, int Y, std::string_view Text) {
+    TBitmap32* B = Bits();
+    const QFont& QtFont = Font->Font();
+    const QFontMetrics M(QtFont);
+    const QString S = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
+    const int W = M.horizontalAdvance(S);
+    const int H = M.height();
+    {
+      QImage Image = Wrap(*B);
+      QPainter P(&Image);
+      ApplyClip(P);
+      if (BkMode == bkOpaque) P.fillRect(X, Y, W, H, ToQColor(BkColour));
+      P.setFont(QtFont);
+      P.setPen(ToQColor(TextColour));
+      P.drawText(X, Y + M.ascent(), S);
+    }
+    // Ink may overhang the cell a little on either side.
+    const TRect Touched = {X - H, Y - 2, X + W + H, Y + H + 2};
+    ClearAlpha(Touched);
+    Changed(Touched);
   }
 };
 
@@ -278,11 +572,14 @@ TBkMode TDeviceContext::BkMode() const {
 
 void TDeviceContext::ExcludeClipRect(const TRect& Rect) {
   const TRect R = Normalised(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
-  if (!R.Empty()) FImpl->Excluded.push_back(R);
+  if (R.Empty()) return;
+  FImpl->Excluded.push_back(R);
+  FImpl->PartsStale = true;
 }
 
 void TDeviceContext::ResetClip() {
   FImpl->Excluded.clear();
+  FImpl->PartsStale = true;
 }
 
 int TDeviceContext::BitsPerPixel() const {
@@ -301,32 +598,18 @@ int TDeviceContext::Height() const {
 }
 
 TSize TDeviceContext::GetTextExtent(std::string_view Text) const {
-  const QFontMetrics M(FImpl->Font->Font());
-  const QString S = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-  return {M.horizontalAdvance(S), M.height()};
+  const TGdiFont& F = *FImpl->Font;
+  int Width = 0;
+  if (FImpl->ForGlyphs(Text, [&](const TGlyph& G) { Width += G.Advance; }))
+    return {Width, F.Height()};
+  const QFontMetrics M(F.Font());
+  return {M.horizontalAdvance(QString::fromUtf8(Text.data(), qsizetype(Text.size()))), F.Height()};
 }
 
 void TDeviceContext::TextOut(int X, int Y, std::string_view Text) {
   TBitmap32* B = FImpl->Bits();
   if (!B || B->Empty() || Text.empty()) return;
-  const QFont& Font = FImpl->Font->Font();
-  const QFontMetrics M(Font);
-  const QString S = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-  const int W = M.horizontalAdvance(S);
-  const int H = M.height();
-  {
-    QImage Image = Wrap(*B);
-    QPainter P(&Image);
-    FImpl->ApplyClip(P);
-    if (FImpl->BkMode == bkOpaque) P.fillRect(X, Y, W, H, ToQColor(FImpl->BkColour));
-    P.setFont(Font);
-    P.setPen(ToQColor(FImpl->TextColour));
-    P.drawText(X, Y + M.ascent(), S);
-  }
-  // Ink may overhang the cell a little on either side.
-  const TRect Touched = {X - H, Y - 2, X + W + H, Y + H + 2};
-  FImpl->ClearAlpha(Touched);
-  FImpl->Changed(Touched);
+  if (!FImpl->CachedTextOut(X, Y, Text)) FImpl->PaintedTextOut(X, Y, Text);
 }
 
 void TDeviceContext::Rectangle(int Left, int Top, int Right, int Bottom) {
@@ -365,24 +648,43 @@ void TDeviceContext::Ellipse(int Left, int Top, int Right, int Bottom) {
   const TGdiPen& Pen = *FImpl->Pen;
   const TGdiBrush& Brush = *FImpl->Brush;
   const int W = Pen.Style == psClear ? 0 : std::max(1, Pen.Width);
-  {
-    QImage Image = Wrap(*B);
-    QPainter P(&Image);
-    FImpl->ApplyClip(P);
-    P.setRenderHint(QPainter::Antialiasing, false);
-    P.setBrush(Brush.Style == bsSolid ? QBrush(ToQColor(Brush.Colour)) : QBrush(Qt::NoBrush));
-    if (W == 0)
-      P.setPen(Qt::NoPen);
-    else
-      P.setPen(QPen(ToQColor(Pen.Colour), W == 1 ? 0 : W, Qt::SolidLine, Qt::FlatCap));
-    // Pixel centres from the first to the last column and row of the box.
-    const QPointF Centre((R.Left + R.Right) / 2.0, (R.Top + R.Bottom) / 2.0);
-    P.drawEllipse(Centre, std::max(0.0, R.Width() / 2.0 - 0.5),
-                  std::max(0.0, R.Height() / 2.0 - 0.5));
+  // The outline runs through the centres of the box's first and last
+  // columns and rows, the pen centred on it: a pixel belongs to the outline
+  // when its centre lies between the two ellipses half a pen width outside
+  // and inside that line, to the inside when it lies within the inner one.
+  // Rings whose lines are closer than a pen width thus tile without gaps.
+  const int SX = R.Left + R.Right, SY = R.Top + R.Bottom;
+  const int AX = std::max(0, R.Width() - 1), AY = std::max(0, R.Height() - 1);
+  TEllipseSpans Outer(SX, SY, AX + W, AY + W, true);
+  TEllipseSpans Inner(SX, SY, AX - W, AY - W, false);
+  const uint32_t PenPixel = ColorRefToPixel(Pen.Colour);
+  const uint32_t BrushPixel = ColorRefToPixel(Brush.Colour);
+  const std::vector<TRect>& Parts = FImpl->Visible();
+  const auto FillSpan = [&](int Y, TSpan Span, uint32_t Pixel) {
+    if (Span.Empty()) return;
+    uint32_t* Row = B->ScanLine(Y);
+    for (const TRect& P : Parts)
+      if (Y >= P.Top && Y < P.Bottom) {
+        const int L = std::max(Span.Left, P.Left), R = std::min(Span.Right, P.Right);
+        if (L < R) std::fill(Row + L, Row + R, Pixel);
+      }
+  };
+  const int First = std::max(0, Outer.FirstRow()), End = std::min(B->Height(), Outer.EndRow());
+  for (int Y = First; Y < End; ++Y) {
+    const TSpan O = Outer.Row(Y);
+    if (O.Empty()) continue;
+    const TSpan I = W == 0 ? O : Inner.Row(Y);
+    if (W > 0) {
+      if (I.Empty()) {
+        FillSpan(Y, O, PenPixel);
+      } else {
+        FillSpan(Y, {O.Left, I.Left}, PenPixel);
+        FillSpan(Y, {I.Right, O.Right}, PenPixel);
+      }
+    }
+    if (Brush.Style == bsSolid) FillSpan(Y, I, BrushPixel);
   }
-  const TRect Touched = Inflated(R, W + 1);
-  FImpl->ClearAlpha(Touched);
-  FImpl->Changed(Touched);
+  FImpl->Changed(Outer.Box());
 }
 
 void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TDeviceContext& Source,
@@ -410,35 +712,37 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
   Height = std::min(Height, Source.Height() - SrcY);
   if (Width <= 0 || Height <= 0) return;
   const TRect Target = {X, Y, X + Width, Y + Height};
-  const std::vector<TRect> Parts = FImpl->Visible(Target);
-  if (Parts.empty()) return;
+  if (Intersect(Target, Dst->ClientRect()).Empty()) return;
 
   // A block copied within one bitmap is read whole before anything is
   // written, so overlapping source and destination cannot smear.
   const TBitmap32* From = &Source;
   int FromX = SrcX, FromY = SrcY;
-  TBitmap32 Copy;
   if (&Source == Dst) {
+    TBitmap32& Copy = FImpl->BlitCopy;
     Copy.SetSize(Width, Height);
     Copy.Draw(0, 0, Source, {SrcX, SrcY, SrcX + Width, SrcY + Height});
     From = &Copy;
     FromX = 0;
     FromY = 0;
   }
-  for (const TRect& P : Parts) {
-    const int Columns = P.Width();
+  FImpl->ForVisible(Target, [&](const TRect& P) {
+    const size_t Bytes = size_t(P.Width()) * 4;
     for (int Row = P.Top; Row < P.Bottom; ++Row) {
       const uint32_t* S = From->ScanLine(FromY + Row - Y) + FromX + (P.Left - X);
-      std::memcpy(Dst->ScanLine(Row) + P.Left, S, size_t(Columns) * 4);
+      std::memcpy(Dst->ScanLine(Row) + P.Left, S, Bytes);
     }
-  }
+  });
   FImpl->Changed(Target);
 }
 
 TColorRef TDeviceContext::GetPixel(int X, int Y) const {
   const TBitmap32* B = FImpl->Bits();
-  if (!B || FImpl->Visible({X, Y, X + 1, Y + 1}).empty()) return CLR_INVALID;
-  return PixelToColorRef(B->Pixel(X, Y));
+  if (!B) return CLR_INVALID;
+  for (const TRect& P : FImpl->Visible())
+    if (X >= P.Left && X < P.Right && Y >= P.Top && Y < P.Bottom)
+      return PixelToColorRef(B->Pixel(X, Y));
+  return CLR_INVALID;
 }
 
 void TDeviceContext::Flush() {

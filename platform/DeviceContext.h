@@ -159,7 +159,4 @@ class TDeviceContext {
   std::unique_ptr<TImpl> FImpl;
 };
 
-// Presents pending screen output: the same as platform::FlushScreen.
-void GdiFlush();
-
 }  // namespace platform
