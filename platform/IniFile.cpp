@@ -1,8 +1,17 @@
 #include "platform/IniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QString>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <unordered_map>
 #include <utility>
 
 namespace platform {
@@ -91,38 +100,6 @@ void ForEachLine(std::string_view Bytes, TVisit&& Visit) {
   }
 }
 
-struct TSectionMatch {
-  bool Found = false;
-  TLine Header;
-  size_t End = 0;                // where the next section starts, or the file's end
-  std::optional<TLine> Key;      // the first key of the wanted name
-  std::optional<TLine> LastKey;  // the last key line of the section
-};
-
-// Finds the first section of a name; names are expected without their blanks.
-TSectionMatch FindSection(std::string_view Bytes, std::string_view Section,
-                          std::optional<std::string_view> Key) {
-  TSectionMatch Match;
-  Match.End = Bytes.size();
-  ForEachLine(Bytes, [&](const TLine& Line) {
-    if (Line.Kind == lkSection) {
-      if (Match.Found) {
-        Match.End = Line.Begin;
-        return false;
-      }
-      if (SameName(Line.Name, Section)) {
-        Match.Found = true;
-        Match.Header = Line;
-      }
-    } else if (Match.Found && Line.Kind == lkKey) {
-      Match.LastKey = Line;
-      if (Key && !Match.Key && SameName(Line.Name, *Key)) Match.Key = Line;
-    }
-    return true;
-  });
-  return Match;
-}
-
 bool IsContinuationByte(char C) {
   return (static_cast<unsigned char>(C) & 0xC0) == 0x80;
 }
@@ -135,9 +112,16 @@ size_t Utf8SequenceLength(char Lead) {
   return 1;
 }
 
-std::string ValueText(std::string_view Raw) {
+// A value without its blanks and one pair of matching quotes.
+std::string_view Unquoted(std::string_view Raw) {
+  Raw = Trim(Raw);
   if (Raw.size() >= 2 && (Raw.front() == '"' || Raw.front() == '\'') && Raw.back() == Raw.front())
     Raw = Raw.substr(1, Raw.size() - 2);
+  return Raw;
+}
+
+std::string ValueText(std::string_view Raw) {
+  Raw = Unquoted(Raw);
   if (Raw.size() > MAX_VALUE_LENGTH) {
     // Cutting inside a UTF-8 character would hand the caller a broken one;
     // drop its first bytes too. Invalid sequences are cut where they stand.
@@ -167,70 +151,448 @@ bool KeyAllowed(std::string_view Key) {
   return Name.empty() || (Name.front() != ';' && Name.front() != '[');
 }
 
-std::string Splice(std::string_view Bytes, size_t From, size_t To, std::string_view Insert) {
-  std::string Out;
-  Out.reserve(Bytes.size() - (To - From) + Insert.size());
-  Out.append(Bytes.substr(0, From));
-  Out.append(Insert);
-  Out.append(Bytes.substr(To));
-  return Out;
-}
+enum TEditResult { erRefused, erUnchanged, erChanged };
 
-std::string KeyLine(std::string_view Key, std::string_view Value) {
-  std::string Line;
-  Line.reserve(Key.size() + Value.size() + 3);
-  Line.append(Key);
-  Line += '=';
-  Line.append(Value);
-  Line.append(LINE_END);
-  return Line;
-}
+enum TLineEnd : uint8_t { leNone, leLf, leCr, leCrLf };
 
-enum TLoadResult { lrLoaded, lrMissing, lrFailed };
-
-TLoadResult LoadFile(const std::string& FileName, std::string& Bytes) {
-  Bytes.clear();
-  QFile File(QString::fromStdString(FileName));
-  if (!File.exists()) return lrMissing;
-  if (!File.open(QIODevice::ReadOnly)) return lrFailed;
-  const QByteArray Data = File.readAll();
-  if (File.error() != QFileDevice::NoError) return lrFailed;
-  Bytes.assign(Data.constData(), static_cast<size_t>(Data.size()));
-  return lrLoaded;
-}
-
-// QSaveFile writes a temporary file beside the target, flushes it to disk
-// and renames it over the target; it keeps the target's permissions and
-// writes through a symbolic link to the file it points at.
-bool SaveFile(const std::string& FileName, std::string_view Bytes) {
-  QSaveFile File(QString::fromStdString(FileName));
-  if (!File.open(QIODevice::WriteOnly)) return false;
-  const auto Size = static_cast<qint64>(Bytes.size());
-  if (File.write(Bytes.data(), Size) != Size) {
-    File.cancelWriting();
-    return false;
+std::string_view EndBytes(TLineEnd End) {
+  switch (End) {
+    case leLf:
+      return "\n";
+    case leCr:
+      return "\r";
+    case leCrLf:
+      return LINE_END;
+    default:
+      return {};
   }
-  return File.commit();
 }
 
-template <typename TEdit>
-bool EditFile(const std::string& FileName, TEdit&& Edit) {
-  std::string Bytes;
-  // A file that exists but cannot be read is not overwritten: its keys would be lost.
-  if (LoadFile(FileName, Bytes) == lrFailed) return false;
-  const std::optional<std::string> Edited = Edit(std::string_view(Bytes));
-  if (!Edited) return false;
-  if (*Edited == Bytes) return true;
-  return SaveFile(FileName, *Edited);
+struct TNameHash {
+  size_t operator()(std::string_view Name) const {
+    uint64_t Hash = 14695981039346656037u;
+    for (const char C : Name) {
+      Hash ^= static_cast<unsigned char>(LowerAscii(C));
+      Hash *= 1099511628211u;
+    }
+    return static_cast<size_t>(Hash);
+  }
+};
+
+struct TNameEqual {
+  bool operator()(std::string_view A, std::string_view B) const { return SameName(A, B); }
+};
+
+// The first and the last live entry of a name; the entries between them are
+// chained through their NextSame links.
+struct TChain {
+  int32_t First = -1;
+  int32_t Last = -1;
+};
+
+using TNameIndex = std::unordered_map<std::string_view, TChain, TNameHash, TNameEqual>;
+
+// A header, a key line, or a run of other lines, kept as text in the loaded
+// bytes or in an edit.
+struct TRecord {
+  uint32_t Store = 0;       // 0: the loaded bytes, otherwise the edit numbered so
+  uint32_t Begin = 0;       // first byte of the text in its store
+  uint32_t Length = 0;      // the text without its last line end
+  uint32_t Equals = 0;      // where a key's "=" is in the text
+  int32_t Next = -1;        // the next record in file order
+  int32_t NextSame = -1;    // the next key of the same name in its section
+  TLineKind Kind = lkText;  // lkSection, lkKey, or lkText for everything else
+  TLineEnd End = leNone;
+  bool Dead = false;  // deleted: written no more
+};
+
+struct TSectionRecord {
+  int32_t Header = -1;
+  int32_t NextSame = -1;  // the next section of the same name
+  bool Dead = false;
+  std::vector<int32_t> Keys;  // key records in file order; deleted ones may stay
+  // Made on the first lookup in the section: the first live key of each name.
+  mutable std::unique_ptr<TNameIndex> Index;
+};
+
+TLineEnd EndOf(std::string_view Bytes, const TLine& Line) {
+  if (Line.End == Line.ContentEnd) return leNone;
+  if (Line.End - Line.ContentEnd == 2) return leCrLf;
+  return Bytes[Line.ContentEnd] == '\n' ? leLf : leCr;
 }
 
-std::string ReadFileOrEmpty(const std::string& FileName) {
-  std::string Bytes;
-  LoadFile(FileName, Bytes);
-  return Bytes;
+// Reads everything a regular file of a sane size holds.
+TIniFileState ReadRegularFile(int Fd, std::string& Bytes) {
+  struct stat Info {};
+  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size > MAX_INI_FILE_SIZE)
+    return TIniFileState::Unreadable;
+  Bytes.resize(static_cast<size_t>(Info.st_size));
+  size_t Done = 0;
+  // The file may grow while it is read: read to its end, but not past the limit.
+  for (;;) {
+    if (Done == Bytes.size()) {
+      if (Done > static_cast<size_t>(MAX_INI_FILE_SIZE)) return TIniFileState::Unreadable;
+      Bytes.resize(
+          std::min(std::max<size_t>(2 * Done, 4096), static_cast<size_t>(MAX_INI_FILE_SIZE) + 1));
+    }
+    const ssize_t Count = read(Fd, Bytes.data() + Done, Bytes.size() - Done);
+    if (Count == 0) break;
+    if (Count < 0) {
+      if (errno == EINTR) continue;
+      return TIniFileState::Unreadable;
+    }
+    Done += static_cast<size_t>(Count);
+  }
+  Bytes.resize(Done);
+  return TIniFileState::Loaded;
+}
+
+// The file a symbolic link names, so that a save replaces that file and
+// keeps the link; any other name as it stands.
+std::string LinkTarget(const std::string& FileName) {
+  struct stat Info {};
+  if (lstat(FileName.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return FileName;
+  char* Real = realpath(FileName.c_str(), nullptr);
+  if (!Real) return FileName;
+  std::string Target(Real);
+  std::free(Real);
+  return Target;
+}
+
+// A new file beside Target. A replacement starts private and gets the old
+// file's mode later; a new file gets the usual mode less the umask.
+int CreateTemporary(const std::string& Target, bool Replacing, std::string& Temp) {
+  static std::atomic<unsigned> Counter{0};
+  const size_t Slash = Target.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "" : Target.substr(0, Slash + 1);
+  const std::string Base = Target.substr(Slash == std::string::npos ? 0 : Slash + 1);
+  for (int Try = 0; Try < 100; ++Try) {
+    Temp = Folder + "." + Base + "." + std::to_string(getpid()) + "-" + std::to_string(++Counter);
+    const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                        Replacing ? 0600 : 0666);
+    if (Fd >= 0 || errno != EEXIST) return Fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int Fd, std::string_view Bytes) {
+  while (!Bytes.empty()) {
+    const ssize_t Count = write(Fd, Bytes.data(), Bytes.size());
+    if (Count < 0 && errno == EINTR) continue;
+    if (Count <= 0) return false;
+    Bytes.remove_prefix(static_cast<size_t>(Count));
+  }
+  return true;
+}
+
+void SyncFolderOf(const std::string& Target) {
+  const size_t Slash = Target.rfind('/');
+  const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
+  const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (Fd < 0) return;
+  fsync(Fd);
+  close(Fd);
 }
 
 }  // namespace
+
+TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes) {
+  Bytes.clear();
+  // Without O_NONBLOCK opening a FIFO would wait for a writer.
+  const int Fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (Fd < 0)
+    return errno == ENOENT || errno == ENOTDIR ? TIniFileState::Missing : TIniFileState::Unreadable;
+  const TIniFileState State = ReadRegularFile(Fd, Bytes);
+  close(Fd);
+  if (State != TIniFileState::Loaded) Bytes.clear();
+  return State;
+}
+
+bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes) {
+  const std::string Target = LinkTarget(FileName);
+  struct stat Old {};
+  const bool Replacing = stat(Target.c_str(), &Old) == 0;
+  // A folder, a device or a FIFO in the file's place is never replaced.
+  if (Replacing && !S_ISREG(Old.st_mode)) return false;
+  std::string Temp;
+  const int Fd = CreateTemporary(Target, Replacing, Temp);
+  if (Fd < 0) return false;
+  bool Ok = WriteAll(Fd, Bytes);
+  if (Ok && Replacing) {
+    // Owner and group first, as changing them may clear set-id bits. Either
+    // may be refused to an ordinary user; the file is saved all the same.
+    [[maybe_unused]] const int Owned = fchown(Fd, Old.st_uid, Old.st_gid);
+    [[maybe_unused]] const int Moded = fchmod(Fd, Old.st_mode & 07777);
+  }
+  Ok = Ok && fsync(Fd) == 0;
+  Ok = close(Fd) == 0 && Ok;
+  Ok = Ok && rename(Temp.c_str(), Target.c_str()) == 0;
+  if (!Ok) {
+    unlink(Temp.c_str());
+    return false;
+  }
+  SyncFolderOf(Target);
+  return true;
+}
+
+// The file image: its records in file order, its sections and an index of
+// section names. Text is never moved once stored, so the indexes can hold
+// views of it.
+struct TIniImage {
+  std::string Source;
+  size_t Start = 0;  // after a byte-order mark
+  std::deque<std::string> Edits;
+  std::vector<TRecord> Records;
+  int32_t Head = -1;
+  int32_t Tail = -1;
+  std::vector<TSectionRecord> Sections;
+  TNameIndex SectionIndex;
+
+  explicit TIniImage(std::string Bytes);
+
+  std::string_view Text(const TRecord& Record) const;
+  std::string_view Name(const TRecord& Record) const;
+  std::string_view RawValue(int32_t Key) const;
+  int32_t FindSection(std::string_view Section) const;
+  int32_t FindKey(int32_t Section, std::string_view Key) const;
+  std::optional<std::string_view> Lookup(std::string_view Section, std::string_view Key) const;
+  std::vector<std::string> Keys(std::string_view Section) const;
+
+  TEditResult Write(std::string_view Section, std::string_view Key, std::string_view Value);
+  TEditResult Delete(std::string_view Section, std::string_view Key);
+  TEditResult Erase(std::string_view Section);
+  std::string Bytes() const;
+
+ private:
+  int32_t Add(TRecord Record);
+  int32_t InsertAfter(int32_t After, TRecord Record);
+  TRecord NewRecord(std::string Text, TLineKind Kind, size_t Equals = 0);
+  void AddSection(int32_t Header);
+  int32_t LastKey(int32_t Section);
+  void IndexKey(TNameIndex& Index, int32_t Key);
+};
+
+TIniImage::TIniImage(std::string Bytes) : Source(std::move(Bytes)) {
+  Start = ContentStart(Source);
+  int32_t Section = -1;
+  ForEachLine(Source, [&](const TLine& Line) {
+    TRecord Record;
+    Record.Begin = static_cast<uint32_t>(Line.Begin);
+    Record.Length = static_cast<uint32_t>(Line.ContentEnd - Line.Begin);
+    Record.End = EndOf(Source, Line);
+    if (Line.Kind == lkSection) {
+      Record.Kind = lkSection;
+      AddSection(Add(Record));
+      Section = static_cast<int32_t>(Sections.size()) - 1;
+    } else if (Line.Kind == lkKey && Section >= 0) {
+      Record.Kind = lkKey;
+      Record.Equals = static_cast<uint32_t>(Line.ValueBegin - 1 - Line.Begin);
+      Sections[Section].Keys.push_back(Add(Record));
+    } else if (Tail >= 0 && Records[Tail].Kind == lkText) {
+      // Comments, blank lines and other text between keys make one record.
+      Records[Tail].Length = static_cast<uint32_t>(Line.ContentEnd - Records[Tail].Begin);
+      Records[Tail].End = Record.End;
+    } else {
+      Add(Record);
+    }
+    return true;
+  });
+}
+
+std::string_view TIniImage::Text(const TRecord& Record) const {
+  const std::string_view Store = Record.Store == 0 ? Source : Edits[Record.Store - 1];
+  return Store.substr(Record.Begin, Record.Length);
+}
+
+std::string_view TIniImage::Name(const TRecord& Record) const {
+  const std::string_view Line = Text(Record);
+  if (Record.Kind == lkKey) return Trim(Line.substr(0, Record.Equals));
+  const std::string_view Inside = Trim(Line).substr(1);
+  return Trim(Inside.substr(0, Inside.find(']')));
+}
+
+std::string_view TIniImage::RawValue(int32_t Key) const {
+  const TRecord& Record = Records[Key];
+  return Trim(Text(Record).substr(Record.Equals + 1));
+}
+
+int32_t TIniImage::FindSection(std::string_view Section) const {
+  const auto Found = SectionIndex.find(Section);
+  return Found == SectionIndex.end() ? -1 : Found->second.First;
+}
+
+int32_t TIniImage::FindKey(int32_t Section, std::string_view Key) const {
+  const TSectionRecord& S = Sections[Section];
+  if (!S.Index) {
+    S.Index = std::make_unique<TNameIndex>();
+    for (const int32_t K : S.Keys)
+      if (!Records[K].Dead) const_cast<TIniImage*>(this)->IndexKey(*S.Index, K);
+  }
+  const auto Found = S.Index->find(Key);
+  return Found == S.Index->end() ? -1 : Found->second.First;
+}
+
+std::optional<std::string_view> TIniImage::Lookup(std::string_view Section,
+                                                  std::string_view Key) const {
+  const int32_t S = FindSection(Trim(Section));
+  if (S < 0) return std::nullopt;
+  const int32_t K = FindKey(S, Trim(Key));
+  if (K < 0) return std::nullopt;
+  return RawValue(K);
+}
+
+std::vector<std::string> TIniImage::Keys(std::string_view Section) const {
+  std::vector<std::string> Names;
+  const int32_t S = FindSection(Trim(Section));
+  if (S < 0) return Names;
+  for (const int32_t K : Sections[S].Keys)
+    if (!Records[K].Dead) Names.emplace_back(Name(Records[K]));
+  return Names;
+}
+
+void TIniImage::IndexKey(TNameIndex& Index, int32_t Key) {
+  TChain& Chain = Index[Name(Records[Key])];
+  if (Chain.First < 0)
+    Chain.First = Key;
+  else
+    Records[Chain.Last].NextSame = Key;
+  Chain.Last = Key;
+}
+
+void TIniImage::AddSection(int32_t Header) {
+  const auto Number = static_cast<int32_t>(Sections.size());
+  Sections.emplace_back().Header = Header;
+  TChain& Chain = SectionIndex[Name(Records[Header])];
+  if (Chain.First < 0)
+    Chain.First = Number;
+  else
+    Sections[Chain.Last].NextSame = Number;
+  Chain.Last = Number;
+}
+
+int32_t TIniImage::Add(TRecord Record) {
+  const auto Number = static_cast<int32_t>(Records.size());
+  Records.push_back(Record);
+  if (Tail >= 0)
+    Records[Tail].Next = Number;
+  else
+    Head = Number;
+  Tail = Number;
+  return Number;
+}
+
+int32_t TIniImage::InsertAfter(int32_t After, TRecord Record) {
+  if (After < 0) {
+    // Only the file's last line can lack a line end; what follows it needs one.
+    if (Tail >= 0 && Records[Tail].End == leNone) Records[Tail].End = leCrLf;
+    return Add(Record);
+  }
+  if (Records[After].End == leNone) Records[After].End = leCrLf;
+  const auto Number = static_cast<int32_t>(Records.size());
+  Record.Next = Records[After].Next;
+  Records.push_back(Record);
+  Records[After].Next = Number;
+  if (Tail == After) Tail = Number;
+  return Number;
+}
+
+TRecord TIniImage::NewRecord(std::string Text, TLineKind Kind, size_t Equals) {
+  TRecord Record;
+  Record.Length = static_cast<uint32_t>(Text.size());
+  Record.Equals = static_cast<uint32_t>(Equals);
+  Record.Kind = Kind;
+  Record.End = leCrLf;
+  Edits.push_back(std::move(Text));
+  Record.Store = static_cast<uint32_t>(Edits.size());
+  return Record;
+}
+
+int32_t TIniImage::LastKey(int32_t Section) {
+  std::vector<int32_t>& Keys = Sections[Section].Keys;
+  while (!Keys.empty() && Records[Keys.back()].Dead) Keys.pop_back();
+  return Keys.empty() ? Sections[Section].Header : Keys.back();
+}
+
+TEditResult TIniImage::Write(std::string_view Section, std::string_view Key,
+                             std::string_view Value) {
+  if (!SectionAllowed(Section) || !KeyAllowed(Key) || HoldsLineBreak(Value)) return erRefused;
+  Section = Trim(Section);
+  Key = Trim(Key);
+  int32_t S = FindSection(Section);
+  if (S < 0) {
+    AddSection(InsertAfter(-1, NewRecord("[" + std::string(Section) + "]", lkSection)));
+    S = static_cast<int32_t>(Sections.size()) - 1;
+  }
+  if (const int32_t K = FindKey(S, Key); K >= 0) {
+    // A value that reads the same keeps its bytes and its line.
+    if (Unquoted(RawValue(K)) == Unquoted(Value)) return erUnchanged;
+    TRecord& Record = Records[K];
+    // Everything up to the "=" stays, so the key keeps its spelling.
+    std::string Line(Text(Record).substr(0, Record.Equals + 1));
+    Line.append(Value);
+    const TRecord Replaced = NewRecord(std::move(Line), lkKey, Record.Equals);
+    Record.Store = Replaced.Store;
+    Record.Begin = 0;
+    Record.Length = Replaced.Length;
+    Record.End = leCrLf;
+    return erChanged;
+  }
+  std::string Line(Key);
+  Line += '=';
+  Line.append(Value);
+  const int32_t K = InsertAfter(LastKey(S), NewRecord(std::move(Line), lkKey, Key.size()));
+  Sections[S].Keys.push_back(K);
+  IndexKey(*Sections[S].Index, K);
+  return erChanged;
+}
+
+TEditResult TIniImage::Delete(std::string_view Section, std::string_view Key) {
+  if (!SectionAllowed(Section) || !KeyAllowed(Key)) return erRefused;
+  const int32_t S = FindSection(Trim(Section));
+  if (S < 0) return erUnchanged;
+  const int32_t K = FindKey(S, Trim(Key));
+  if (K < 0) return erUnchanged;
+  Records[K].Dead = true;
+  TChain& Chain = Sections[S].Index->find(Trim(Key))->second;
+  Chain.First = Records[K].NextSame;
+  if (Chain.First < 0) Chain.Last = -1;
+  return erChanged;
+}
+
+TEditResult TIniImage::Erase(std::string_view Section) {
+  if (!SectionAllowed(Section)) return erRefused;
+  const int32_t S = FindSection(Trim(Section));
+  if (S < 0) return erUnchanged;
+  TSectionRecord& Erased = Sections[S];
+  // The section's lines run up to the next header; lines after an erased
+  // header were erased with it.
+  for (int32_t R = Erased.Header; R >= 0; R = Records[R].Next) {
+    if (R != Erased.Header && Records[R].Kind == lkSection) break;
+    Records[R].Dead = true;
+  }
+  Erased.Dead = true;
+  TChain& Chain = SectionIndex.find(Trim(Section))->second;
+  Chain.First = Erased.NextSame;
+  if (Chain.First < 0) Chain.Last = -1;
+  Erased.Keys.clear();
+  Erased.Index.reset();
+  return erChanged;
+}
+
+std::string TIniImage::Bytes() const {
+  size_t Size = Start;
+  for (int32_t R = Head; R >= 0; R = Records[R].Next)
+    if (!Records[R].Dead) Size += Records[R].Length + 2;
+  std::string Out;
+  Out.reserve(Size);
+  Out.append(Source, 0, Start);
+  for (int32_t R = Head; R >= 0; R = Records[R].Next) {
+    if (Records[R].Dead) continue;
+    Out.append(Text(Records[R]));
+    Out.append(EndBytes(Records[R].End));
+  }
+  return Out;
+}
 
 std::optional<int32_t> ParseIniInteger(std::string_view Text) {
   std::string_view Rest = Text;
@@ -276,110 +638,155 @@ std::optional<int32_t> ParseIniInteger(std::string_view Text) {
 
 std::optional<std::string> IniLookup(std::string_view FileBytes, std::string_view Section,
                                      std::string_view Key) {
-  const TSectionMatch Match = FindSection(FileBytes, Trim(Section), Trim(Key));
-  if (!Match.Key) return std::nullopt;
-  return ValueText(Match.Key->Value);
+  const TIniImage Image{std::string(FileBytes)};
+  const std::optional<std::string_view> Raw = Image.Lookup(Section, Key);
+  if (!Raw) return std::nullopt;
+  return ValueText(*Raw);
 }
 
 std::vector<std::string> IniSectionKeys(std::string_view FileBytes, std::string_view Section) {
-  Section = Trim(Section);
-  std::vector<std::string> Keys;
-  bool Inside = false;
-  ForEachLine(FileBytes, [&](const TLine& Line) {
-    if (Line.Kind == lkSection) {
-      if (Inside) return false;
-      Inside = SameName(Line.Name, Section);
-    } else if (Inside && Line.Kind == lkKey) {
-      Keys.emplace_back(Line.Name);
-    }
-    return true;
-  });
-  return Keys;
+  return TIniImage{std::string(FileBytes)}.Keys(Section);
 }
+
+namespace {
+
+template <typename TEdit>
+std::optional<std::string> EditImage(std::string_view FileBytes, TEdit&& Edit) {
+  TIniImage Image{std::string(FileBytes)};
+  switch (Edit(Image)) {
+    case erRefused:
+      return std::nullopt;
+    case erUnchanged:
+      return std::string(FileBytes);
+    default:
+      return Image.Bytes();
+  }
+}
+
+}  // namespace
 
 std::optional<std::string> IniWriteString(std::string_view FileBytes, std::string_view Section,
                                           std::string_view Key, std::string_view Value) {
-  if (!SectionAllowed(Section) || !KeyAllowed(Key) || HoldsLineBreak(Value)) return std::nullopt;
-  Section = Trim(Section);
-  Key = Trim(Key);
-  const TSectionMatch Match = FindSection(FileBytes, Section, Key);
-
-  if (!Match.Found) {
-    std::string Out(FileBytes);
-    if (Out.size() > ContentStart(FileBytes) && Out.back() != '\n' && Out.back() != '\r')
-      Out.append(LINE_END);
-    Out += '[';
-    Out.append(Section);
-    Out += ']';
-    Out.append(LINE_END);
-    Out.append(KeyLine(Key, Value));
-    return Out;
-  }
-
-  if (Match.Key) {
-    // Everything up to the "=" stays, so the key keeps its spelling.
-    std::string Rest(Value);
-    Rest.append(LINE_END);
-    return Splice(FileBytes, Match.Key->ValueBegin, Match.Key->End, Rest);
-  }
-
-  const TLine& After = Match.LastKey ? *Match.LastKey : Match.Header;
-  std::string Insert;
-  if (After.End == After.ContentEnd) Insert.append(LINE_END);  // the file's last line had no end
-  Insert.append(KeyLine(Key, Value));
-  return Splice(FileBytes, After.End, After.End, Insert);
+  return EditImage(FileBytes, [&](TIniImage& Image) { return Image.Write(Section, Key, Value); });
 }
 
 std::optional<std::string> IniDeleteKey(std::string_view FileBytes, std::string_view Section,
                                         std::string_view Key) {
-  if (!SectionAllowed(Section) || !KeyAllowed(Key)) return std::nullopt;
-  const TSectionMatch Match = FindSection(FileBytes, Trim(Section), Trim(Key));
-  if (!Match.Key) return std::string(FileBytes);
-  return Splice(FileBytes, Match.Key->Begin, Match.Key->End, {});
+  return EditImage(FileBytes, [&](TIniImage& Image) { return Image.Delete(Section, Key); });
 }
 
 std::optional<std::string> IniEraseSection(std::string_view FileBytes, std::string_view Section) {
-  if (!SectionAllowed(Section)) return std::nullopt;
-  const TSectionMatch Match = FindSection(FileBytes, Trim(Section), std::nullopt);
-  if (!Match.Found) return std::string(FileBytes);
-  return Splice(FileBytes, Match.Header.Begin, Match.End, {});
+  return EditImage(FileBytes, [&](TIniImage& Image) { return Image.Erase(Section); });
 }
 
-TIniFile::TIniFile(std::string FileName) : FFileName(std::move(FileName)) {}
+// ---------------------------------------------------------------------------
+// TMemIniFile
 
-std::string TIniFile::ReadString(std::string_view Section, std::string_view Key,
-                                 std::string_view Default) const {
-  std::optional<std::string> Value = IniLookup(ReadFileOrEmpty(FFileName), Section, Key);
-  return Value ? std::move(*Value) : std::string(Default);
+TMemIniFile::TMemIniFile(std::string FileName) : FFileName(std::move(FileName)) {
+  Reload();
 }
 
-int32_t TIniFile::ReadInteger(std::string_view Section, std::string_view Key,
-                              int32_t Default) const {
-  const std::optional<std::string> Value = IniLookup(ReadFileOrEmpty(FFileName), Section, Key);
-  if (!Value) return Default;
-  return ParseIniInteger(*Value).value_or(Default);
+TMemIniFile::TMemIniFile(TMemIniFile&&) noexcept = default;
+TMemIniFile& TMemIniFile::operator=(TMemIniFile&&) noexcept = default;
+TMemIniFile::~TMemIniFile() = default;
+
+void TMemIniFile::Reload() {
+  std::string Bytes;
+  FState = ReadSettingsBytes(FFileName, Bytes);
+  FImage = std::make_unique<TIniImage>(std::move(Bytes));
+  FModified = false;
 }
 
-bool TIniFile::ReadBool(std::string_view Section, std::string_view Key, bool Default) const {
+void TMemIniFile::Rename(std::string FileName) {
+  FFileName = std::move(FileName);
+  FModified = true;
+}
+
+std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Key,
+                                    std::string_view Default) const {
+  const std::optional<std::string_view> Raw = FImage->Lookup(Section, Key);
+  return Raw ? ValueText(*Raw) : std::string(Default);
+}
+
+int32_t TMemIniFile::ReadInteger(std::string_view Section, std::string_view Key,
+                                 int32_t Default) const {
+  const std::optional<std::string_view> Raw = FImage->Lookup(Section, Key);
+  if (!Raw) return Default;
+  return ParseIniInteger(ValueText(*Raw)).value_or(Default);
+}
+
+bool TMemIniFile::ReadBool(std::string_view Section, std::string_view Key, bool Default) const {
   return ReadInteger(Section, Key, Default ? 1 : 0) != 0;
 }
 
-std::vector<std::string> TIniFile::ReadSection(std::string_view Section) const {
-  return IniSectionKeys(ReadFileOrEmpty(FFileName), Section);
+std::vector<std::string> TMemIniFile::ReadSection(std::string_view Section) const {
+  return FImage->Keys(Section);
 }
 
-bool TIniFile::SectionExists(std::string_view Section) const {
-  return FindSection(ReadFileOrEmpty(FFileName), Trim(Section), std::nullopt).Found;
+bool TMemIniFile::SectionExists(std::string_view Section) const {
+  return FImage->FindSection(Trim(Section)) >= 0;
 }
 
-bool TIniFile::ValueExists(std::string_view Section, std::string_view Key) const {
-  return IniLookup(ReadFileOrEmpty(FFileName), Section, Key).has_value();
+bool TMemIniFile::ValueExists(std::string_view Section, std::string_view Key) const {
+  return FImage->Lookup(Section, Key).has_value();
+}
+
+bool TMemIniFile::Apply(int Result) {
+  if (Result == erRefused) return false;
+  if (Result == erChanged) FModified = true;
+  return true;
+}
+
+bool TMemIniFile::WriteString(std::string_view Section, std::string_view Key,
+                              std::string_view Value) {
+  return Apply(FImage->Write(Section, Key, Value));
+}
+
+bool TMemIniFile::WriteInteger(std::string_view Section, std::string_view Key, int32_t Value) {
+  return WriteString(Section, Key, std::to_string(Value));
+}
+
+bool TMemIniFile::WriteBool(std::string_view Section, std::string_view Key, bool Value) {
+  return WriteString(Section, Key, Value ? "1" : "0");
+}
+
+bool TMemIniFile::DeleteKey(std::string_view Section, std::string_view Key) {
+  return Apply(FImage->Delete(Section, Key));
+}
+
+bool TMemIniFile::EraseSection(std::string_view Section) {
+  return Apply(FImage->Erase(Section));
+}
+
+std::string TMemIniFile::Image() const {
+  return FImage->Bytes();
+}
+
+bool TMemIniFile::UpdateFile() {
+  // Keys of a file that could not be read would be lost by replacing it.
+  if (FState == TIniFileState::Unreadable) return false;
+  if (!FModified) return true;
+  if (!ReplaceFileAtomic(FFileName, FImage->Bytes())) return false;
+  FModified = false;
+  FState = TIniFileState::Loaded;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TIniFile
+
+template <typename TEdit>
+bool TIniFile::Commit(TEdit&& Edit) {
+  // The file is read anew so that writes of others in between are kept.
+  FFile.Reload();
+  if (FFile.State() == TIniFileState::Unreadable || !Edit(FFile)) return false;
+  if (FFile.UpdateFile()) return true;
+  FFile.Reload();
+  return false;
 }
 
 bool TIniFile::WriteString(std::string_view Section, std::string_view Key, std::string_view Value) {
-  return EditFile(FFileName, [&](std::string_view Bytes) {
-    return IniWriteString(Bytes, Section, Key, Value);
-  });
+  return Commit([&](TMemIniFile& File) { return File.WriteString(Section, Key, Value); });
 }
 
 bool TIniFile::WriteInteger(std::string_view Section, std::string_view Key, int32_t Value) {
@@ -391,13 +798,11 @@ bool TIniFile::WriteBool(std::string_view Section, std::string_view Key, bool Va
 }
 
 bool TIniFile::DeleteKey(std::string_view Section, std::string_view Key) {
-  return EditFile(FFileName,
-                  [&](std::string_view Bytes) { return IniDeleteKey(Bytes, Section, Key); });
+  return Commit([&](TMemIniFile& File) { return File.DeleteKey(Section, Key); });
 }
 
 bool TIniFile::EraseSection(std::string_view Section) {
-  return EditFile(FFileName,
-                  [&](std::string_view Bytes) { return IniEraseSection(Bytes, Section); });
+  return Commit([&](TMemIniFile& File) { return File.EraseSection(Section); });
 }
 
 }  // namespace platform

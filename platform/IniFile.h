@@ -11,26 +11,62 @@
 // read the way a Delphi INI wrapper reads them ("0x" becomes "$", hexadecimal
 // after "$", anything that is no 32-bit integer gives the default).
 //
-// Every write rewrites the whole file atomically (temporary file, then
-// rename) and keeps every other line byte for byte; the lines it writes end
-// in CRLF. A failed write returns false and leaves the file as it was. Names
-// or values that would inject lines are refused.
+// A file is read once, when its object is made (or on Reload), into an
+// image indexed by section and key, so that any number of reads costs one
+// read of the file. Only regular files of at most MAX_INI_FILE_SIZE bytes are
+// read: a FIFO, a device, a folder or a larger file is "unreadable", reads
+// then give the defaults and no save replaces it. Opening never blocks.
 //
-// The file is read anew on every call: the programs read a few dozen keys
-// once, and a cache would only have to be kept in step with other writers.
+// A save replaces the whole file atomically (temporary file in the same
+// folder, then rename) and keeps every other line byte for byte; the lines
+// it writes end in CRLF. It keeps the owner, group and mode of the file it
+// replaces where the process may set them, and writes through a symbolic
+// link to the file it names. A failed save returns false and leaves the file
+// as it was. Writing the value a key already holds leaves its line untouched,
+// so values nobody changed keep their bytes. Names or values that would
+// inject lines are refused. File names are bytes and are used as they stand.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
-class TIniFile {
+// The largest settings file that is read; a larger one is unreadable.
+constexpr int64_t MAX_INI_FILE_SIZE = int64_t{16} << 20;
+
+enum class TIniFileState {
+  Loaded,      // the file was read
+  Missing,     // there is no file (or no folder): reads give the defaults
+  Unreadable,  // no regular file, too large, or a read failed: never replaced
+};
+
+struct TIniImage;
+
+// A settings file loaded once and edited in memory: load once, edit many,
+// commit once.
+//
+// Reads see the file as it was when loaded, with this object's own edits.
+// The writers only change the image; UpdateFile commits all of them in one
+// atomic replacement, so a save is whole or not at all. Changes that other
+// programs make to the file between loading and UpdateFile are overwritten.
+class TMemIniFile {
  public:
-  explicit TIniFile(std::string FileName);
+  explicit TMemIniFile(std::string FileName);
+  TMemIniFile(TMemIniFile&&) noexcept;
+  TMemIniFile& operator=(TMemIniFile&&) noexcept;
+  ~TMemIniFile();
 
   const std::string& FileName() const { return FFileName; }
+  TIniFileState State() const { return FState; }
+  // Reads the file anew, dropping edits not yet committed.
+  void Reload();
+  // Commits go to FileName from now on; the image and its edits stay, and
+  // the image counts as changed, so the next UpdateFile writes it there.
+  void Rename(std::string FileName);
 
   std::string ReadString(std::string_view Section, std::string_view Key,
                          std::string_view Default) const;
@@ -44,14 +80,71 @@ class TIniFile {
   bool ValueExists(std::string_view Section, std::string_view Key) const;
 
   // Values are written as they stand, so blanks or a pair of quotes at their
-  // ends are dropped again when they are read.
+  // ends are dropped again when they are read. A value that reads the same
+  // as the key's present one changes nothing, whatever its bytes.
   //
-  // Writers return false when the name or value is refused or the file
-  // cannot be read or written. Refused are names and values holding CR, LF
-  // or NUL, keys starting with ";" or "[" or holding "=", and section names
-  // holding "]" (the header would name another section). Writing a key of a
-  // missing file creates the file, not its folder; deleting what is not
-  // there succeeds and leaves the file untouched.
+  // Writers return false when the name or value is refused. Refused are
+  // names and values holding CR, LF or NUL, keys starting with ";" or "[" or
+  // holding "=", and section names holding "]" (the header would name
+  // another section). Deleting what is not there succeeds and changes
+  // nothing.
+  bool WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
+  bool WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
+  bool WriteBool(std::string_view Section, std::string_view Key, bool Value);
+  bool DeleteKey(std::string_view Section, std::string_view Key);
+  bool EraseSection(std::string_view Section);
+
+  // True when the image differs from the file it was loaded from.
+  bool Modified() const { return FModified; }
+  // The bytes UpdateFile would write.
+  std::string Image() const;
+  // Writes the image when it was changed; true when the file now holds it.
+  // False, with the file untouched, when the file was unreadable at load or
+  // the write fails. Writing a key of a missing file creates the file, not
+  // its folder.
+  bool UpdateFile();
+
+ private:
+  bool Apply(int Result);
+
+  std::string FFileName;
+  TIniFileState FState = TIniFileState::Missing;
+  bool FModified = false;
+  std::unique_ptr<TIniImage> FImage;
+};
+
+// A settings file whose writers commit at once: each write reads the file
+// anew, edits it and replaces it atomically. Reads see the file as it was
+// loaded (or last written through this object); Reload shows the writes of
+// others. For many writes in a row use TMemIniFile.
+class TIniFile {
+ public:
+  explicit TIniFile(std::string FileName) : FFile(std::move(FileName)) {}
+
+  const std::string& FileName() const { return FFile.FileName(); }
+  TIniFileState State() const { return FFile.State(); }
+  void Reload() { FFile.Reload(); }
+
+  std::string ReadString(std::string_view Section, std::string_view Key,
+                         std::string_view Default) const {
+    return FFile.ReadString(Section, Key, Default);
+  }
+  int32_t ReadInteger(std::string_view Section, std::string_view Key, int32_t Default) const {
+    return FFile.ReadInteger(Section, Key, Default);
+  }
+  bool ReadBool(std::string_view Section, std::string_view Key, bool Default) const {
+    return FFile.ReadBool(Section, Key, Default);
+  }
+  std::vector<std::string> ReadSection(std::string_view Section) const {
+    return FFile.ReadSection(Section);
+  }
+  bool SectionExists(std::string_view Section) const { return FFile.SectionExists(Section); }
+  bool ValueExists(std::string_view Section, std::string_view Key) const {
+    return FFile.ValueExists(Section, Key);
+  }
+
+  // As TMemIniFile's writers, then committed; false as well when the file
+  // cannot be read or written.
   bool WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
   bool WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
   bool WriteBool(std::string_view Section, std::string_view Key, bool Value);
@@ -59,8 +152,17 @@ class TIniFile {
   bool EraseSection(std::string_view Section);
 
  private:
-  std::string FFileName;
+  template <typename TEdit>
+  bool Commit(TEdit&& Edit);
+
+  TMemIniFile FFile;
 };
+
+// Reads a whole file as the settings files are read: only a regular file of
+// at most MAX_INI_FILE_SIZE bytes, without blocking.
+TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes);
+// Replaces a file atomically as TMemIniFile::UpdateFile does.
+bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes);
 
 // The integer rule of the wrapper on its own: nullopt when Text is no integer.
 // Decimal values must fit a signed 32-bit integer; hexadecimal ones may use

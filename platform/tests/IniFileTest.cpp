@@ -2,11 +2,14 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "platform/IniFile.h"
 #include "platform/Random.h"
 #include "platform/fuzz/IniFileProperties.h"
+#include "platform/tests/OpenCount.h"
 
 namespace platform {
 namespace {
@@ -271,6 +275,11 @@ class TIniFileTest : public ::testing::Test {
     return Names;
   }
 
+  static ino_t InodeOf(const std::string& Path) {
+    struct stat Info {};
+    return stat(Path.c_str(), &Info) == 0 ? Info.st_ino : 0;
+  }
+
   fs::path FDir;
 };
 
@@ -499,7 +508,7 @@ TEST_F(TIniFileTest, WrittenValuesReadBack) {
   ASSERT_TRUE(Writer.WriteInteger("Numbers", "Min", std::numeric_limits<int32_t>::min()));
   ASSERT_TRUE(Writer.WriteBool("Numbers", "Flag", false));
 
-  const TIniFile Reader(PathOf("round.ini"));
+  TIniFile Reader(PathOf("round.ini"));
   EXPECT_EQ(Reader.ReadString("Common", "Resolution", ""), "3");
   EXPECT_EQ(Reader.ReadString("Common", "Text", ""), Entries[1].Value);
   EXPECT_EQ(Reader.ReadString("Common", "Unicode", ""), Entries[2].Value);
@@ -519,6 +528,8 @@ TEST_F(TIniFileTest, WrittenValuesReadBack) {
   ASSERT_TRUE(Writer.DeleteKey("Common", "Text"));
   ASSERT_TRUE(Writer.EraseSection("Code"));
   ASSERT_TRUE(Writer.WriteString("Common", "Added", "last"));
+  EXPECT_EQ(Reader.ReadInteger("Common", "Resolution", 0), 3);  // as loaded
+  Reader.Reload();
   EXPECT_EQ(Reader.ReadInteger("Common", "Resolution", 0), 4);
   EXPECT_FALSE(Reader.ValueExists("Common", "Text"));
   EXPECT_FALSE(Reader.SectionExists("Code"));
@@ -584,6 +595,205 @@ TEST_F(TIniFileTest, WritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
   EXPECT_EQ(Get(PathOf("target.ini")), "[s]\r\nk=2\r\n");
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "target.ini"}));
+}
+
+TEST_F(TIniFileTest, ReadsTheFileOnceForAnyNumberOfReads) {
+  std::string Bytes = "[Trinity]\r\n";
+  for (int I = 0; I < 500; ++I)
+    Bytes += "Line" + std::to_string(I) + "=text " + std::to_string(I) + "\r\n";
+  const std::string Path = Put("once.ini", Bytes);
+  TOpenCount Opens(Path);
+  ASSERT_TRUE(Opens.Watching());
+  TIniFile Ini(Path);
+  for (int I = 0; I <= 500; ++I) {
+    const std::string Key = "LINE" + std::to_string(I);
+    EXPECT_EQ(Ini.ValueExists("trinity", Key), I < 500);
+    EXPECT_EQ(Ini.ReadString("Trinity", Key, "-"), I < 500 ? "text " + std::to_string(I) : "-");
+  }
+  EXPECT_EQ(Ini.ReadSection("Trinity").size(), 500u);
+  EXPECT_EQ(Opens.Opens(), 1);
+
+  // What others write later is seen after a reload.
+  Put("once.ini", "[Trinity]\r\nLine0=new\r\n");
+  EXPECT_EQ(Ini.ReadString("Trinity", "Line0", ""), "text 0");
+  Ini.Reload();
+  EXPECT_EQ(Ini.ReadString("Trinity", "Line0", ""), "new");
+  EXPECT_FALSE(Ini.ValueExists("Trinity", "Line1"));
+}
+
+TEST_F(TIniFileTest, ABatchOfEditsIsCommittedInOneReplacement) {
+  const std::string Before =
+      "; mine\n[Common]\nResolution = 2\n[Trinity]\nLine0=a\nLine1=b\nLine2=c\n";
+  const std::string Path = Put("batch.ini", Before);
+  TMemIniFile Ini(Path);
+  ASSERT_EQ(Ini.State(), TIniFileState::Loaded);
+  EXPECT_TRUE(Ini.WriteInteger("Common", "Resolution", 3));
+  EXPECT_TRUE(Ini.WriteString("Trinity", "Line0", "first"));
+  EXPECT_TRUE(Ini.DeleteKey("Trinity", "Line2"));
+  EXPECT_TRUE(Ini.WriteString("Trinity", "Line2", "again"));
+  EXPECT_TRUE(Ini.WriteString("Phone", "PhoneNumber", "555"));
+  EXPECT_FALSE(Ini.WriteString("Phone", "Bad", "a\nb"));
+  // Reads see the edits; the file does not until the commit.
+  EXPECT_EQ(Ini.ReadInteger("Common", "Resolution", 0), 3);
+  EXPECT_EQ(Ini.ReadSection("Trinity"), (std::vector<std::string>{"Line0", "Line1", "Line2"}));
+  EXPECT_EQ(Get(Path), Before);
+  EXPECT_TRUE(Ini.Modified());
+
+  ASSERT_TRUE(Ini.UpdateFile());
+  EXPECT_FALSE(Ini.Modified());
+  const std::string After =
+      "; mine\n[Common]\nResolution =3\r\n[Trinity]\nLine0=first\r\nLine1=b\nLine2=again\r\n"
+      "[Phone]\r\nPhoneNumber=555\r\n";
+  EXPECT_EQ(Get(Path), After);
+  EXPECT_EQ(Ini.Image(), After);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"batch.ini"});
+  // Nothing left to write: no second replacement.
+  const ino_t Inode = InodeOf(Path);
+  ASSERT_TRUE(Ini.UpdateFile());
+  EXPECT_EQ(InodeOf(Path), Inode);
+}
+
+// Values written again as they read keep the bytes of their lines, however
+// the file spells them; a changed value is written the usual way.
+TEST_F(TIniFileTest, ValuesThatReadTheSameKeepTheirBytes) {
+  const std::string Before =
+      "[Trinity]\nLine0 =  \xD6\xD0\xCE\xC4  \n[Phone]\r\nPhoneNumber=\"555\xFF\"\rEmpty=\n";
+  const std::string Path = Put("same.ini", Before);
+  const ino_t Inode = InodeOf(Path);
+  TMemIniFile Ini(Path);
+  EXPECT_TRUE(Ini.WriteString("trinity", "LINE0", "\xD6\xD0\xCE\xC4"));
+  EXPECT_TRUE(Ini.WriteString("Phone", "PhoneNumber", "555\xFF"));
+  EXPECT_TRUE(Ini.WriteString("Phone", "Empty", ""));
+  EXPECT_FALSE(Ini.Modified());
+  ASSERT_TRUE(Ini.UpdateFile());
+  EXPECT_EQ(InodeOf(Path), Inode);
+  EXPECT_EQ(Get(Path), Before);
+
+  EXPECT_TRUE(Ini.WriteString("Phone", "PhoneNumber", "556"));
+  ASSERT_TRUE(Ini.UpdateFile());
+  EXPECT_EQ(Get(Path),
+            "[Trinity]\nLine0 =  \xD6\xD0\xCE\xC4  \n[Phone]\r\nPhoneNumber=556\r\nEmpty=\n");
+}
+
+// Anything but a regular file of a sane size is neither read nor replaced,
+// and nothing waits on it.
+TEST_F(TIniFileTest, SpecialAndOversizedFilesAreUnreadable) {
+  struct TSpecialCase {
+    const char* Name;
+    std::function<void(const std::string&)> Make;
+  };
+  const auto Sized = [](off_t Size) {
+    return [Size](const std::string& Path) {
+      std::ofstream{Path};
+      ASSERT_EQ(truncate(Path.c_str(), Size), 0);
+    };
+  };
+  const std::vector<TSpecialCase> Cases = {
+      {"a FIFO", [](const std::string& Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); }},
+      {"a link to /dev/zero",
+       [](const std::string& Path) { fs::create_symlink("/dev/zero", Path); }},
+      {"a link to /dev/urandom",
+       [](const std::string& Path) { fs::create_symlink("/dev/urandom", Path); }},
+      {"a sparse file of 2 GB", Sized(off_t{2} << 30)},
+      {"a file one byte over the limit", Sized(MAX_INI_FILE_SIZE + 1)},
+  };
+  for (const TSpecialCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Path = PathOf("special.ini");
+    fs::remove(Path);
+    Case.Make(Path);
+    const fs::file_type Type = fs::status(Path).type();
+    const uintmax_t Size = Type == fs::file_type::regular ? fs::file_size(Path) : 0;
+    TMemIniFile Ini(Path);
+    EXPECT_EQ(Ini.State(), TIniFileState::Unreadable);
+    EXPECT_EQ(Ini.ReadString("s", "k", "default"), "default");
+    EXPECT_TRUE(Ini.WriteString("s", "k", "v"));
+    EXPECT_FALSE(Ini.UpdateFile());
+    EXPECT_FALSE(TIniFile(Path).WriteString("s", "k", "v"));
+    EXPECT_EQ(fs::status(Path).type(), Type);
+    if (Type == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(Path), Size);
+    }
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"special.ini"});
+  }
+
+  // A file of exactly the limit is still read.
+  const std::string Path = PathOf("special.ini");
+  fs::remove(Path);
+  Put("special.ini", "[s]\nk=v\n");
+  ASSERT_EQ(truncate(Path.c_str(), MAX_INI_FILE_SIZE), 0);
+  const TMemIniFile Ini(Path);
+  EXPECT_EQ(Ini.State(), TIniFileState::Loaded);
+  EXPECT_EQ(Ini.ReadString("s", "k", ""), "v");
+}
+
+TEST_F(TIniFileTest, KeepsTheOwnerOfTheFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const std::string Path = Put("owned.ini", "[s]\r\nk=1\r\n");
+  ASSERT_EQ(chown(Path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(Path.c_str(), 0604), 0);
+  TMemIniFile Ini(Path);
+  ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+  ASSERT_TRUE(Ini.UpdateFile());
+  struct stat Info {};
+  ASSERT_EQ(stat(Path.c_str(), &Info), 0);
+  EXPECT_EQ(Info.st_uid, 65534u);
+  EXPECT_EQ(Info.st_gid, 65534u);
+  EXPECT_EQ(Info.st_mode & 07777, 0604u);
+  EXPECT_EQ(Get(Path), "[s]\r\nk=2\r\n");
+}
+
+TEST_F(TIniFileTest, FileNamesAreBytes) {
+  const fs::path Folder = FDir / "caf\xE9";
+  fs::create_directory(Folder);
+  const std::string Path = (Folder / "zelmor.ini").string();
+  std::ofstream(Path, std::ios::binary) << "[s]\r\nk=1\r\n";
+  TMemIniFile Ini(Path);
+  EXPECT_EQ(Ini.State(), TIniFileState::Loaded);
+  EXPECT_EQ(Ini.ReadString("s", "k", ""), "1");
+  ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+  ASSERT_TRUE(Ini.UpdateFile());
+  EXPECT_EQ(Get(Path), "[s]\r\nk=2\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator{}), 1);
+}
+
+// Many edits on one image give what the same edits give one at a time on
+// fresh images, duplicates, deletions and erased sections included.
+TEST_F(TIniFileTest, EditsOnOneImageMatchEditsOneAtATime) {
+  RandSeed(20240612u);
+  static const char* NAMES[] = {"a", "A", "b", "k", "K ", "Line0", "Line1", ""};
+  const auto Name = [] { return std::string(NAMES[Random(int32_t(std::size(NAMES)))]); };
+  for (int Round = 0; Round < 40; ++Round) {
+    std::string Bytes = "; top\n[a]\nk=1\nk=2\n;c\n[b]\rLine0=x\r[a]\nk=3\nb=4";
+    const std::string Path = Put("seq.ini", Bytes);
+    TMemIniFile Ini(Path);
+    for (int Step = 0; Step < 60; ++Step) {
+      const std::string Section = Name(), Key = Name(), Value = std::to_string(Random(4));
+      std::optional<std::string> Edited;
+      bool Result = false;
+      switch (Random(5)) {
+        case 0:
+          Edited = IniDeleteKey(Bytes, Section, Key);
+          Result = Ini.DeleteKey(Section, Key);
+          break;
+        case 1:
+          Edited = IniEraseSection(Bytes, Section);
+          Result = Ini.EraseSection(Section);
+          break;
+        default:
+          Edited = IniWriteString(Bytes, Section, Key, Value);
+          Result = Ini.WriteString(Section, Key, Value);
+          break;
+      }
+      ASSERT_EQ(Result, Edited.has_value());
+      if (Edited) Bytes = *Edited;
+      ASSERT_EQ(Ini.Image(), Bytes) << "round " << Round << " step " << Step;
+      ASSERT_EQ(Ini.ReadSection(Section), IniSectionKeys(Bytes, Section));
+      ASSERT_EQ(Ini.ReadString(Section, Key, "-"), IniLookup(Bytes, Section, Key).value_or("-"));
+    }
+    ASSERT_TRUE(Ini.UpdateFile());
+    EXPECT_EQ(Get(Path), Bytes);
+  }
 }
 
 // ---------------------------------------------------------------------------

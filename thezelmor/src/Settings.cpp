@@ -29,6 +29,8 @@ namespace {
 constexpr const char* SETTINGS = "Settings";
 constexpr const char* POWER_SAVE = "PowerSave";
 
+// The file is read once, when the reader is made; every key then comes from
+// that image.
 class TIniReader final : public TSettingsReader {
  public:
   explicit TIniReader(const std::string& FileName) : FIni(FileName) {}

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/tests/OpenCount.h"
 #include "thezelmor/src/Settings.h"
 
 namespace thezelmor {
@@ -60,6 +62,24 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
+  Load();
+  ExpectDefaults();
+}
+
+TEST_F(SettingsFile, AllKeysAreReadWithOneOpenOfTheFile) {
+  Write("[Settings]\r\nUserName=Trin\r\nTintR=1\r\nDensity=10\r\n[PowerSave]\r\nLowPriority=1\r\n");
+  platform::TOpenCount Opens(Path.string());
+  ASSERT_TRUE(Opens.Watching());
+  Load();
+  EXPECT_EQ(Opens.Opens(), 1);
+  EXPECT_EQ(UserName, "Trin");
+  EXPECT_EQ(TintR, 1);
+  EXPECT_EQ(Density, 10);
+  EXPECT_TRUE(LowPriority);
+}
+
+TEST_F(SettingsFile, AFifoInPlaceOfTheFileGivesEveryDefaultWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
   Load();
   ExpectDefaults();
 }

@@ -26,8 +26,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -144,6 +142,31 @@ QIcon ArchiveIcon() {
   const QPoint Arrow[] = {{3, 4}, {12, 4}, {8, 9}, {7, 9}};
   Painter.drawPolygon(Arrow, 4);
   return QIcon(Pixmap);
+}
+
+// The controls remember the bytes each loaded text was read from, so that a
+// text the user leaves alone is saved as it was read, even when it is no
+// valid UTF-8 and shows replacement characters.
+constexpr const char* LOADED_BYTES = "LoadedBytes";
+
+void RememberBytes(QObject* Control, const std::vector<std::string>& Shown,
+                   const std::vector<std::string>& Bytes) {
+  QVariantMap Loaded;
+  if (Shown.size() == Bytes.size())
+    for (size_t I = 0; I < Shown.size(); ++I)
+      if (!Loaded.contains(Q(Shown[I])))
+        Loaded.insert(Q(Shown[I]), QByteArray::fromStdString(Bytes[I]));
+  Control->setProperty(LOADED_BYTES, Loaded);
+}
+
+// The bytes to store for a text a control shows: those it was loaded from
+// when it is unchanged. A line cannot hold NUL, CR or LF, so they go.
+std::string BytesToStore(const QObject* Control, const std::string& Shown) {
+  const QVariantMap Loaded = Control->property(LOADED_BYTES).toMap();
+  const auto Found = Loaded.constFind(Q(Shown));
+  std::string Text = Found != Loaded.constEnd() ? Found->toByteArray().toStdString() : Shown;
+  std::erase_if(Text, [](char C) { return C == '\0' || C == '\r' || C == '\n'; });
+  return Text;
 }
 
 }  // namespace
@@ -536,24 +559,25 @@ void TConfigForm::LoadConfig() {
   FallingTextEdt->setText(Q(Settings.FallingText));
   ActivatePhoneSequenceCheckBox->setChecked(Settings.PhoneSequenceEnabled);
   PhoneNumberEdt->setText(Q(Settings.PhoneNumber));
+  RememberBytes(PhoneNumberEdt, {PhoneNumberEdt->text().toStdString()}, {Settings.PhoneNumber});
   FindingNumberSpeedTrackBar->setValue(Settings.FindingNumberSpeed);
   ActivateTrinityTextCheckBox->setChecked(Settings.TrinityTextEnabled);
   WritingSpeedTrackBar->setValue(Settings.WritingSpeed);
   SetMemoLines(Settings.Lines);
+  RememberBytes(TrinityTextMemo, MemoLines(), Settings.Lines);
   CheckBoxClick(ActivatePhoneSequenceCheckBox);
   CheckBoxClick(ActivateTrinityTextCheckBox);
 }
 
-namespace fs = std::filesystem;
-
 // Settings read from a file the dialog cannot write (one shipped beside an
 // installed program) start the user's own file, so that no key is lost.
-static bool SeedSettingsFile(const std::string& Source, const std::string& Target) {
-  if (Source == Target || fs::exists(Target) || !fs::exists(Source)) return true;
-  std::ifstream In(Source, std::ios::binary);
-  if (!In.is_open()) return false;
-  const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-  return platform::WriteFileAtomic(Target, Bytes);
+static platform::TMemIniFile OpenForSaving(const std::string& Target) {
+  platform::TMemIniFile Ini(Target);
+  if (Ini.State() != platform::TIniFileState::Missing || CfgFile == Target) return Ini;
+  platform::TMemIniFile Shipped(CfgFile);
+  if (Shipped.State() == platform::TIniFileState::Missing) return Ini;
+  Shipped.Rename(Target);
+  return Shipped;
 }
 
 bool TConfigForm::SaveConfig() {
@@ -562,11 +586,10 @@ bool TConfigForm::SaveConfig() {
       NormaliseFallingText(FallingTextEdt->text().toStdString(), ZELMOR_WIDTH);
 
   const std::string Target = CfgWriteFile.empty() ? CfgFile : CfgWriteFile;
-  platform::TIniFile Ini(Target);
-  // Each write stands on its own: a failure stops here and keeps what is
-  // already in the file.
+  // All keys go into the image first and reach the file in one replacement:
+  // a save is whole or leaves the file as it was.
+  platform::TMemIniFile Ini = OpenForSaving(Target);
   bool Ok =
-      platform::EnsureFolderFor(Target) && SeedSettingsFile(CfgFile, Target) &&
       Ini.WriteInteger("Common", "Resolution", ResolCb->currentIndex()) &&
       Ini.WriteBool("Common", "ShowFPS", ShowFPSCheckBox->isChecked()) &&
       Ini.WriteInteger("Code", "CharacterDensity", CharacterDensityTrackBar->value()) &&
@@ -580,7 +603,8 @@ bool TConfigForm::SaveConfig() {
                        ChangingWindowFrequencyTrackBar->value()) &&
       Ini.WriteString("Code", "FallingText", FallingText) &&
       Ini.WriteBool("Phone", "PhoneSequenceEnabled", ActivatePhoneSequenceCheckBox->isChecked()) &&
-      Ini.WriteString("Phone", "PhoneNumber", PhoneNumberEdt->text().toStdString()) &&
+      Ini.WriteString("Phone", "PhoneNumber",
+                      BytesToStore(PhoneNumberEdt, PhoneNumberEdt->text().toStdString())) &&
       Ini.WriteInteger("Phone", "FindingNumberSpeed", FindingNumberSpeedTrackBar->value()) &&
       Ini.WriteBool("Trinity", "TrinityTextEnabled", ActivateTrinityTextCheckBox->isChecked()) &&
       Ini.WriteInteger("Trinity", "WritingSpeed", WritingSpeedTrackBar->value());
@@ -591,13 +615,16 @@ bool TConfigForm::SaveConfig() {
     if (Lines.empty()) Lines.assign(DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end());
     SetMemoLines(Lines);
     for (size_t I = 0; Ok && I < Lines.size(); ++I)
-      Ok = Ini.WriteString("Trinity", "Line" + std::to_string(I), Lines[I]);
+      Ok = Ini.WriteString("Trinity", "Line" + std::to_string(I),
+                           BytesToStore(TrinityTextMemo, Lines[I]));
     // Lines of a longer letter saved before go, up to the first gap.
     for (size_t N = Lines.size(); Ok && Ini.ValueExists("Trinity", "Line" + std::to_string(N)); ++N)
       Ok = Ini.DeleteKey("Trinity", "Line" + std::to_string(N));
   }
+  Ok = Ok && platform::EnsureFolderFor(Target) && Ini.UpdateFile();
 
-  if (!Ok) ShowError(Q("Unable to write to ") + Q(Target));
+  if (!Ok)
+    ShowError(Q("Unable to write to ") + QFile::decodeName(QByteArray::fromStdString(Target)));
   if (Ok) CfgFile = Target;
   return Ok;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +22,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/IniFile.h"
@@ -28,6 +33,7 @@ namespace zelmor {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::literals;
 
 // The dialog with its message boxes and the browser replaced by records.
 class TTestForm : public TConfigForm {
@@ -529,22 +535,126 @@ TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
   EXPECT_EQ(ReadBytes(FDir + "/plain"), "x");
 }
 
-TEST_F(ConfigForm, AKeyThatCannotBeWrittenStopsTheSaveAndKeepsWhatCameBefore) {
-  WriteBytes(CfgFile, std::string(FULL_FILE) + "[Other]\r\nKey=value\r\n");
+// A line cannot hold NUL, CR or LF: they leave the texts, whether pasted or
+// read from a hand-edited file, and the save goes through whole.
+TEST_F(ConfigForm, CharactersALineCannotHoldAreRemovedBeforeSaving) {
+  std::string File = std::string(FULL_FILE) + "[Other]\r\nKey=value\r\n";
+  File.replace(File.find("PhoneNumber=0123"), 16,
+               "PhoneNumber=01\0"s
+               "23");
+  WriteBytes(CfgFile, File);
   TTestForm Form;
   Form.show();
   Form.CharacterDensityTrackBar->setValue(40);
-  // A pasted NUL cannot go into the file: the save stops at that line.
   Form.TrinityTextMemo->setPlainText(QString::fromUtf16(u"one\nt\0wo", 8));
   Form.OkBtn->click();
 
-  ASSERT_EQ(Form.Errors.size(), 1u);
-  EXPECT_TRUE(Form.isVisible());
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_FALSE(Form.isVisible());
   const platform::TIniFile Ini(CfgFile);
   EXPECT_EQ(Ini.ReadString("Code", "CharacterDensity", ""), "40");
-  EXPECT_EQ(Ini.ReadString("Trinity", "WritingSpeed", ""), "45");
-  EXPECT_EQ(ReadLetterLines(Ini), (std::vector<std::string>{"one", "second"}));
+  EXPECT_EQ(Ini.ReadString("Phone", "PhoneNumber", ""), "0123");
+  EXPECT_EQ(ReadLetterLines(Ini), (std::vector<std::string>{"one", "two"}));
   EXPECT_EQ(Ini.ReadString("Other", "Key", ""), "value");
+}
+
+// A save that cannot be finished changes nothing: here the file size limit
+// stops the write of a long letter part way.
+TEST_F(ConfigForm, AFailedSaveLeavesTheFileAsItWas) {
+  WriteBytes(CfgFile, FULL_FILE);
+  TTestForm Form;
+  Form.show();
+  Form.CharacterDensityTrackBar->setValue(40);
+  QStringList Letter;
+  for (int I = 0; I < 2000; ++I) Letter << QString(100, QChar('x'));
+  Form.TrinityTextMemo->setPlainText(Letter.join(QChar('\n')));
+
+  rlimit Old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
+  rlimit Small = Old;
+  Small.rlim_cur = 64 * 1024;
+  const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  Form.OkBtn->click();
+  setrlimit(RLIMIT_FSIZE, &Old);
+  signal(SIGXFSZ, OldHandler);
+
+  ASSERT_EQ(Form.Errors.size(), 1u);
+  EXPECT_TRUE(Form.isVisible());
+  EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE);
+  EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator{}), 1);
+}
+
+// Texts written by another system's code page come back from OK as they
+// were read, unless the user changed them.
+TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
+  const std::string Chinese = "\xC4\xE3\xBA\xC3\xA3\xAC\xC4\xAA";  // GB2312, no UTF-8
+  std::string File = FULL_FILE;
+  File.replace(File.find("PhoneNumber=0123"), 16, "PhoneNumber=555\xFF");
+  File.replace(File.find("Line0=first"), 11, "Line0=" + Chinese);
+  WriteBytes(CfgFile, File + "Line2=" + Chinese + "!\r\n");
+  {
+    TTestForm Form;
+    Form.OkBtn->click();
+    EXPECT_TRUE(Form.Errors.empty());
+  }
+  std::string Saved = ReadBytes(CfgFile);
+  EXPECT_NE(Saved.find("\r\nPhoneNumber=555\xFF\r\n"), std::string::npos);
+  EXPECT_NE(Saved.find("\r\nLine0=" + Chinese + "\r\nLine1=second\r\nLine2=" + Chinese + "!\r\n"),
+            std::string::npos);
+
+  // An edited text is saved as shown; the others keep their bytes.
+  TTestForm Form;
+  Form.PhoneNumberEdt->setText("5550");
+  QStringList Lines = Form.TrinityTextMemo->toPlainText().split(QChar('\n'));
+  Lines[1] = "changed";
+  Form.TrinityTextMemo->setPlainText(Lines.join(QChar('\n')));
+  Form.OkBtn->click();
+  Saved = ReadBytes(CfgFile);
+  EXPECT_NE(Saved.find("\r\nPhoneNumber=5550\r\n"), std::string::npos);
+  EXPECT_NE(Saved.find("\r\nLine0=" + Chinese + "\r\nLine1=changed\r\nLine2=" + Chinese + "!\r\n"),
+            std::string::npos);
+}
+
+TEST_F(ConfigForm, SettingsInAFolderNamedWithoutUtf8AreReadAndSaved) {
+  const std::string Folder = FDir + "/caf\xE9";
+  fs::create_directory(Folder);
+  CfgFile = Folder + "/zelmor.ini";
+  WriteBytes(CfgFile, FULL_FILE);
+  TTestForm Form;
+  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
+  Form.CharacterDensityTrackBar->setValue(40);
+  Form.OkBtn->click();
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_EQ(platform::TIniFile(CfgFile).ReadInteger("Code", "CharacterDensity", 0), 40);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator{}), 1);
+}
+
+// A FIFO or an oversized file in the settings file's place neither blocks
+// nor is replaced: the dialog shows the defaults and reports the save.
+TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
+  const std::function<void()> Makers[] = {
+      [&] { ASSERT_EQ(mkfifo(CfgFile.c_str(), 0600), 0); },
+      [&] {
+        WriteBytes(CfgFile, FULL_FILE);
+        ASSERT_EQ(truncate(CfgFile.c_str(), platform::MAX_INI_FILE_SIZE + 1), 0);
+      },
+  };
+  for (const auto& Make : Makers) {
+    fs::remove(CfgFile);
+    Make();
+    const fs::file_type Type = fs::status(CfgFile).type();
+    TTestForm Form;
+    Form.show();
+    EXPECT_EQ(Form.CharacterDensityTrackBar->value(), TZelmorSettings{}.CharacterDensity);
+    Form.OkBtn->click();
+    ASSERT_EQ(Form.Errors.size(), 1u);
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(fs::status(CfgFile).type(), Type);
+    if (Type == fs::file_type::regular) {
+      EXPECT_EQ(fs::file_size(CfgFile), uintmax_t(platform::MAX_INI_FILE_SIZE + 1));
+    }
+  }
 }
 
 TEST_F(ConfigForm, OkCreatesTheSettingsFolder) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/Random.h"
+#include "platform/tests/OpenCount.h"
 #include "zelmor/src/Global.h"
 
 namespace zelmor {
@@ -143,6 +145,29 @@ TEST_F(SettingsFile, LetterLinesStopAtTheFirstMissingNumber) {
       Read("[Trinity]\nline0=first\nLINE1=second\nLine3=ignored\nLine2x=not a line\n");
   EXPECT_EQ(S.Lines, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(Read("[Trinity]\nLine0=\nLine1=b\n").Lines, (std::vector<std::string>{"", "b"}));
+}
+
+// The program's first window waits for this read: a long letter must not
+// make it read the file once per key.
+TEST_F(SettingsFile, ALongLetterIsReadWithOneOpenOfTheFile) {
+  std::string Text = "[Common]\r\nResolution=3\r\n[Trinity]\r\n";
+  for (int I = 0; I < 16000; ++I)
+    Text += "Line" + std::to_string(I) + "=line " + std::to_string(I) + "\r\n";
+  std::ofstream(Path, std::ios::binary) << Text;
+  platform::TOpenCount Opens(Path.string());
+  ASSERT_TRUE(Opens.Watching());
+  const TZelmorSettings S = ReadSettings(platform::TIniFile(Path.string()));
+  EXPECT_EQ(Opens.Opens(), 1);
+  EXPECT_EQ(S.Resolution, 3);
+  ASSERT_EQ(S.Lines.size(), 16000u);
+  EXPECT_EQ(S.Lines.back(), "line 15999");
+}
+
+TEST_F(SettingsFile, AFifoInPlaceOfTheFileGivesTheDefaultsWithoutWaiting) {
+  ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
+  const TZelmorSettings S = ReadSettings(platform::TIniFile(Path.string()));
+  EXPECT_EQ(S.CharacterDensity, TZelmorSettings{}.CharacterDensity);
+  EXPECT_TRUE(S.Lines.empty());
 }
 
 TEST(Mode, SwitchTable) {
