@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
@@ -17,8 +14,6 @@ namespace {
 
 constexpr const char* SETTINGS = "Settings";
 constexpr const char* POWER_SAVE = "PowerSave";
-// A settings file is a few hundred bytes; anything far larger is not one.
-constexpr uintmax_t SETTINGS_FILE_SIZE_MAX = 1 << 20;
 
 int SpeedFromPosition(int Position) {
   return OVERALL_SPEED_MAX - 400 * Position;
@@ -147,7 +142,7 @@ std::optional<TSettingsValues> ReadBackSettings(const TSettingsControls& C) {
   return V;
 }
 
-std::optional<std::string> SettingsFileImage(std::string_view FileBytes, const TSettingsValues& V) {
+bool SetSettingsKeys(platform::TMemIniFile& Ini, const TSettingsValues& V) {
   auto Text = [](bool B) { return std::string(B ? "1" : "0"); };
   const std::pair<const char*, std::string> Keys[] = {
       {"PhoneNumber", V.PhoneNumber},
@@ -169,36 +164,20 @@ std::optional<std::string> SettingsFileImage(std::string_view FileBytes, const T
       {"UseEscapeLMBExit", Text(V.UseEscapeLMBExit)},
       {"LowPriority", Text(V.LowPriority)},
   };
-  std::string Image(FileBytes);
   for (size_t I = 0; I < std::size(Keys); ++I) {
-    const char* Section = I < 15 ? SETTINGS : POWER_SAVE;
     const auto& [Key, Value] = Keys[I];
-    if (platform::IniLookup(Image, Section, Key) == Value) continue;
-    std::optional<std::string> Next = platform::IniWriteString(Image, Section, Key, Value);
     // A value holding a line break would add lines of its own.
-    if (!Next) return std::nullopt;
-    Image = std::move(*Next);
+    if (!Ini.WriteString(I < 15 ? SETTINGS : POWER_SAVE, Key, Value)) return false;
   }
-  return Image;
+  return true;
 }
 
 bool SaveSettingsFile(const std::string& ReadPath, const std::string& WritePath,
                       const TSettingsValues& Values) {
-  namespace fs = std::filesystem;
-  std::error_code Ec;
-  std::string Bytes;
-  if (fs::exists(ReadPath, Ec)) {
-    if (!fs::is_regular_file(ReadPath, Ec) || fs::file_size(ReadPath, Ec) > SETTINGS_FILE_SIZE_MAX)
-      return false;
-    std::ifstream In(ReadPath, std::ios::binary);
-    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-    if (In.bad()) return false;
-  } else if (Ec) {
-    return false;
-  }
-  const std::optional<std::string> Image = SettingsFileImage(Bytes, Values);
-  return Image && platform::EnsureFolderFor(WritePath) &&
-         platform::WriteFileAtomic(WritePath, *Image);
+  platform::TMemIniFile Ini(ReadPath);
+  if (Ini.State() == platform::TIniFileState::Unreadable) return false;
+  if (WritePath != ReadPath) Ini.Rename(WritePath);
+  return SetSettingsKeys(Ini, Values) && platform::EnsureFolderFor(WritePath) && Ini.UpdateFile();
 }
 
 }  // namespace thezelmor

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/IniFile.h"
+
 namespace thezelmor {
 
 // The process-wide settings as one value.
@@ -67,15 +69,15 @@ std::optional<int32_t> ParseSuspendAfter(std::string_view Text);
 // whole number.
 std::optional<TSettingsValues> ReadBackSettings(const TSettingsControls& Controls);
 
-// The file image with the eighteen keys set to Values, in their order. A key
-// whose stored text already reads as the text to write keeps its bytes, and
-// every other line stays as it was. Nullopt when a value cannot be written
+// Sets the eighteen keys to Values, in their order, in the loaded file. A
+// key whose stored text already reads as the text to write keeps its bytes,
+// and every other line stays as it was. False when a value cannot be written
 // (it would break a line).
-std::optional<std::string> SettingsFileImage(std::string_view FileBytes,
-                                             const TSettingsValues& Values);
+bool SetSettingsKeys(platform::TMemIniFile& Ini, const TSettingsValues& Values);
 // Reads the settings file at ReadPath (none there: an empty one), sets the
-// keys and replaces the file at WritePath in one atomic step. False when
-// anything fails; the file is then as it was.
+// keys and replaces the file at WritePath in one atomic step that keeps its
+// owner and mode. False when anything fails, an unreadable file included;
+// the file is then as it was.
 bool SaveSettingsFile(const std::string& ReadPath, const std::string& WritePath,
                       const TSettingsValues& Values);
 
