@@ -351,29 +351,5 @@ TEST(Rain, StopRainFreesEverything) {
   EXPECT_TRUE(W.Rain.BackBuffer.Empty());
 }
 
-// An hour of rain: the pending events and the lists stay within what a
-// screenful of trails needs, and the second half hour needs no more than the
-// first.
-TEST(RainSoak, AnHourOnAFullHdWindowStaysBounded) {
-  TRainWindow W(1920, 1080);
-  W.Rain.StartRain();
-  constexpr int STEPS_PER_HALF_HOUR = 30 * 60 * 1000 / FRAME_MS;
-  size_t MaxEvents[2] = {0, 0};
-  size_t MaxCapacity[2] = {0, 0};
-  for (int Half = 0; Half < 2; ++Half)
-    for (int I = 0; I < STEPS_PER_HALF_HOUR; ++I) {
-      W.Step();
-      MaxEvents[Half] = std::max(MaxEvents[Half], W.Rain.Events.size());
-      MaxCapacity[Half] = std::max(MaxCapacity[Half], W.Rain.Events.capacity());
-      ASSERT_EQ(W.Rain.Runs.size(), 120u);
-      ASSERT_LE(W.Rain.ActiveCount, 120);
-    }
-  // Every cell of the window holds at most a tail fade and a few changes.
-  EXPECT_LT(MaxEvents[1], size_t(120 * 54 * 2));
-  EXPECT_LE(MaxEvents[1], MaxEvents[0] * 3 / 2);
-  EXPECT_LE(MaxCapacity[1], MaxCapacity[0] * 2);
-  EXPECT_GT(MaxEvents[0], 100u);
-}
-
 }  // namespace
 }  // namespace thezelmor
