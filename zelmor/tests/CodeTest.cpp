@@ -899,10 +899,13 @@ TEST_F(CodeTest, IntervalNeverBelowOneMs) {
 }
 
 struct TExtreme {
-  const char* Name;
+  std::string Name;
   std::function<void(TZelmorSettings&)> Edit;
   int SW, SH;
   int LagCount;
+  // Ticks after which End is pressed once if the rain has not begun its
+  // ending by then; 0 for a rain that must end by itself.
+  int EndAt = 0;
 };
 
 void PrintTo(const TExtreme& C, std::ostream* Os) {
@@ -926,6 +929,8 @@ TEST_P(CodeExtreme, RunsAWholeRain) {
     int Ticks = 0;
     while (Host.Switches == 0) {
       ASSERT_LT(++Ticks, 400000) << "state " << StateName(E->ZelmorState());
+      const TZelmorState State = E->ZelmorState();
+      if (Ticks == C.EndAt && State != msFallEnding && State != msFallEnded) E->EndIt();
       Tick(C.LagCount);
       ASSERT_GE(Timer.Interval(), 1);
       ASSERT_LE(E->NbRow(), E->NbRowCreated());
@@ -987,6 +992,39 @@ const TExtreme EXTREMES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Code, CodeExtreme, ::testing::ValuesIn(EXTREMES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every integer key of the rain at the smallest and the largest value a
+// settings file can hold, the others at their defaults. Some of them make a
+// rain that would last for years or stop at every step, so End cuts those short.
+std::vector<TExtreme> KeysAtTheirEdges() {
+  using TField = int TZelmorSettings::*;
+  const std::pair<const char*, TField> KEYS[] = {
+      {"CharacterDensity", &TZelmorSettings::CharacterDensity},
+      {"CharacterDensityDelta", &TZelmorSettings::CharacterDensityDelta},
+      {"FallingSpeed", &TZelmorSettings::FallingSpeed},
+      {"FallingSpeedDelta", &TZelmorSettings::FallingSpeedDelta},
+      {"FallingCodeDuration", &TZelmorSettings::FallingCodeDuration},
+      {"FallingCodeDurationDelta", &TZelmorSettings::FallingCodeDurationDelta},
+      {"ChangingWindowFrequency", &TZelmorSettings::ChangingWindowFrequency}};
+  std::vector<TExtreme> Cases;
+  for (const auto& [Key, Field] : KEYS)
+    for (const int Value : {INT_MIN, INT_MAX}) {
+      const std::string Name = std::string(Key) + (Value < 0 ? "Smallest" : "Largest");
+      Cases.push_back(
+          {Name, [Field, Value](TZelmorSettings& S) { S.*Field = Value; }, 1024, 768, 5, 2000});
+    }
+  // The resolution index chooses the surface; unknown indices mean the screen's size.
+  for (const int Value : {INT_MIN, INT_MAX}) {
+    const TSurfaceSize Size = SurfaceSizeFor(Value, 1024, 768);
+    Cases.push_back({Value < 0 ? "ResolutionSmallest" : "ResolutionLargest",
+                     [](TZelmorSettings& S) { S.FallingCodeDuration = 5; }, Size.Width, Size.Height,
+                     5, 0});
+  }
+  return Cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyAtItsEdge, CodeExtreme, ::testing::ValuesIn(KeysAtTheirEdges()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The count of falling steps saturates at the largest int, so the longest
