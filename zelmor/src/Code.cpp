@@ -404,8 +404,10 @@ void TCodeEmulator::RefreshChars(bool RandomChange) {
   }
 }
 
-// Cells near the top fade first, and rows that had only just started are
-// finished, so the rain drains from the top.
+// Cells near the top fade first, and rain rows that had only just started
+// are finished, so the rain drains from the top. A letter of the end text
+// that has only just started falling keeps going: finishing it would lose it
+// from the text, since it counts as started.
 void TCodeEmulator::EndingClamp() {
   const int W = GridWidth(), H = GridHeight();
   for (int X = 0; X < W; ++X) {
@@ -420,7 +422,7 @@ void TCodeEmulator::EndingClamp() {
   for (int I = 0; I < FNbRow; ++I) {
     TRow& Row = FRows[I];
     if (Row.Height > 20) Row.Height = 10 + Random(10);
-    if (Row.Y < 3) Row.Y = H + 3;
+    if (Row.Y < 3 && !Row.CarriesLetter()) Row.Y = H + 3;
   }
   FNbIter = 0;
   FZelmorState = msFallEnding;
@@ -492,7 +494,9 @@ void TCodeEmulator::StepFallEnding(int LagCount) {
   const int Letters = int(std::count_if(EndText.begin(), EndText.begin() + EndTextLength,
                                         [](char C) { return C != '_'; }));
   // Without rows no letter can fall; the ending then waits only for the fade.
-  if ((FNbRow == 0 || !LetterPending()) && Lit <= Letters) {
+  // A rain ended early can fade before its letters land, so it also waits
+  // for every letter under way to arrive.
+  if ((FNbRow == 0 || !LetterPending()) && !LetterFalling() && Lit <= Letters) {
     for (int X = 0; X < W; ++X)
       for (int Y = 0; Y < H; ++Y)
         if (!TheZelmor[X][Y].IsLatin) TheZelmor[X][Y].Visible = 0;
@@ -510,6 +514,13 @@ bool TCodeEmulator::LetterPending() const {
   const int W = GridWidth();
   for (int I = 1; I <= W; ++I)
     if (LetterAt(I) && !EndTextInit[I - 1]) return true;
+  return false;
+}
+
+bool TCodeEmulator::LetterFalling() const {
+  const int H = GridHeight();
+  for (int I = 0; I < FNbRow; ++I)
+    if (FRows[I].CarriesLetter() && FRows[I].Y < H) return true;
   return false;
 }
 
@@ -637,8 +648,13 @@ void TCodeEmulator::FadeGrid() {
     for (int Y = 0; Y < H; ++Y) MoveTowardsZero(TheZelmor[X][Y].Visible);
 }
 
+// Once the rain drains it is not reopened: the rain would change the glyphs
+// of letters that have landed. The draw is made in every state, so seeded
+// runs stay comparable.
 void TCodeEmulator::OpenWindow() {
-  FZelmorState = Random(2) == 0 ? msOpeningNewWindow2 : msStopped;
+  const TZelmorState Next = Random(2) == 0 ? msOpeningNewWindow2 : msStopped;
+  if (FZelmorState == msFallEnding || FZelmorState == msFallEnded) return;
+  FZelmorState = Next;
   FNbIter = 0;
 }
 

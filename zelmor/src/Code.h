@@ -78,6 +78,9 @@ class TRow {
   void StepIt(bool ReInit = true);
 
   char Letter() const { return FChar; }
+  // The row was placed with a letter of the end text. A row that has never
+  // been placed carries code 0 and becomes a rain row at its first move.
+  bool CarriesLetter() const { return FChar != ' ' && FChar != 0; }
   int Y1() const { return FY1; }
   int Y2() const { return FY2; }
   bool Highlight() const { return FHighlight; }
@@ -144,7 +147,7 @@ class TCodeEmulator : public TRows, public TScene {
   void StepIt(platform::TDXTimer& Sender, int LagCount) override;
   // Starts the ending at once, whatever the state.
   void EndIt() override;
-  // Starts a stop or a growing frame at once.
+  // Starts a stop or a growing frame at once, unless the rain is ending.
   void OpenWindow();
 
   bool RowFree(int X, int Speed) override;
@@ -182,6 +185,7 @@ class TCodeEmulator : public TRows, public TScene {
   void StartLetter();
   bool LetterAt(int Position) const;
   bool LetterPending() const;
+  bool LetterFalling() const;
   void StepFallEnded(int LagCount);
   void StepOpeningNewWindow(int LagCount);
   void FrameOpeningWindow();

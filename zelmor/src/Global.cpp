@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/Random.h"
@@ -92,6 +94,10 @@ static int Nearest(double X) {
   return int(std::nearbyint(X));
 }
 
+static int Saturated(int64_t X) {
+  return int(std::clamp<int64_t>(X, INT_MIN, INT_MAX));
+}
+
 void DeriveParameters(const TZelmorSettings& S, int SW, int SH) {
   ZELMOR_WIDTH = SW / GLYPH_WIDTH;
   ZELMOR_HEIGHT = SH / GLYPH_HEIGHT;
@@ -101,13 +107,15 @@ void DeriveParameters(const TZelmorSettings& S, int SW, int SH) {
   NB_SHORT_ROW = Nearest(50.0 * ZELMOR_WIDTH / 85.0);
   PHONE_WIDTH = SW / ALPHA_WIDTH;
   PHONE_HEIGHT = SH / ALPHA_HEIGHT;
-  NbRowMini = S.CharacterDensity - S.CharacterDensityDelta;
-  NbRowRand = 2 * S.CharacterDensityDelta;
-  CodeIntervalMini = S.FallingSpeed - S.FallingSpeedDelta;
-  CodeIntervalRand = 2 * S.FallingSpeedDelta;
-  NbIterationMini = S.FallingCodeDuration - S.FallingCodeDurationDelta;
+  // Hand-edited values are taken as they are; only a result that leaves the
+  // 32-bit range is held at its edge.
+  NbRowMini = Saturated(int64_t(S.CharacterDensity) - S.CharacterDensityDelta);
+  NbRowRand = Saturated(2 * int64_t(S.CharacterDensityDelta));
+  CodeIntervalMini = Saturated(int64_t(S.FallingSpeed) - S.FallingSpeedDelta);
+  CodeIntervalRand = Saturated(2 * int64_t(S.FallingSpeedDelta));
+  NbIterationMini = Saturated(int64_t(S.FallingCodeDuration) - S.FallingCodeDurationDelta);
   NbIterationRand = S.FallingCodeDurationDelta;
-  ChangingWindowFrequency = 60 - S.ChangingWindowFrequency;
+  ChangingWindowFrequency = Saturated(60 - int64_t(S.ChangingWindowFrequency));
   FallingEndText = S.FallingText;
 }
 

@@ -302,14 +302,24 @@ TEST_F(CodeTest, DejaVuTickDoesNothing) {
 
 class CodeFromEveryState : public CodeTest, public ::testing::WithParamInterface<TZelmorState> {};
 
-TEST_P(CodeFromEveryState, OpenWindowStartsAStopOrAGrowingFrame) {
+// Once the rain drains, Delete leaves it alone: reopening the rain would
+// change the glyphs of letters that have landed. Its draw is made all the same.
+TEST_P(CodeFromEveryState, OpenWindowStartsAStopOrAGrowingFrameUnlessEnding) {
+  const bool Ending = GetParam() == msFallEnding || GetParam() == msFallEnded;
   for (const TZelmorState To : {msOpeningNewWindow2, msStopped}) {
     Start(4);
     Reach(GetParam());
     if (HasFatalFailure()) return;
-    OpenWindowTo(To);
-    EXPECT_EQ(E->ZelmorState(), To);
-    EXPECT_EQ(E->NbIter(), 0);
+    const int NbIter = E->NbIter();
+    const TCellValues Cells = CellValues(E->TheZelmor);
+    const uint32_t Seed =
+        StateWhere([&] { return (Random(2) == 0) == (To == msOpeningNewWindow2); });
+    RandSeed(Seed);
+    E->OpenWindow();
+    EXPECT_EQ(GetRandSeed(), Seed * 134775813u + 1u) << "one draw";
+    EXPECT_EQ(E->ZelmorState(), Ending ? GetParam() : To);
+    EXPECT_EQ(E->NbIter(), Ending ? NbIter : 0);
+    EXPECT_EQ(CellValues(E->TheZelmor), Cells);
   }
 }
 
@@ -531,18 +541,144 @@ TEST_F(CodeTest, FinishedRowsStayFinishedDuringTheEnding) {
   }
 }
 
-TEST_F(CodeTest, OpenWindowDuringTheEndingEndsAgainAtTheNextFallingStep) {
+TEST_F(CodeTest, OpenWindowDuringTheEndingLeavesItToEnd) {
   TZelmorSettings S;
   S.FallingCodeDuration = 1;
   S.FallingCodeDurationDelta = 0;
   DeriveParameters(S, 1024, 768);
   Start(12);
   ASSERT_GT(RunUntil(msFallEnding, 2000), 0);
-  OpenWindowTo(msOpeningNewWindow2);
-  ASSERT_GT(RunUntil(msFalling, 200), 0);
-  Tick();
-  EXPECT_EQ(E->ZelmorState(), msFallEnding);
+  for (const TZelmorState To : {msOpeningNewWindow2, msStopped}) {
+    OpenWindowTo(To);
+    EXPECT_EQ(E->ZelmorState(), msFallEnding);
+    Tick();
+  }
+  EXPECT_GT(RunUntil(msFallEnded, 20000), 0);
 }
+
+// End during the drain finishes the rain rows that have only just started,
+// but a letter that has only just started keeps falling and lands.
+TEST_F(CodeTest, EndDuringTheDrainLetsJustStartedLettersFall) {
+  const int H = ZELMOR_HEIGHT;
+  for (const uint32_t Seed : {1u, 2u, 3u, 4u, 5u}) {
+    Start(Seed);
+    Reach(msFallEnding);
+    if (HasFatalFailure()) return;
+    int Letter = -1;
+    for (int T = 0; T < 2000 && Letter < 0; ++T) {
+      Tick();
+      for (int I = 0; I < E->NbRow() && Letter < 0; ++I)
+        if (E->Row(I).CarriesLetter() && E->Row(I).Y < 3) Letter = I;
+    }
+    ASSERT_GE(Letter, 0) << "no letter seen starting";
+    const TRow Before = E->Row(Letter);
+    E->Row(0).Y = 2;
+    if (Letter == 0) E->Row(1).Y = 2;
+    E->EndIt();
+    EXPECT_EQ(E->Row(Letter).Y, Before.Y);
+    EXPECT_EQ(E->Row(Letter).Letter(), Before.Letter());
+    EXPECT_EQ(E->Row(Letter == 0 ? 1 : 0).Y,
+              E->Row(Letter == 0 ? 1 : 0).CarriesLetter() ? 2 : H + 3);
+    ASSERT_GT(RunUntil(msFallEnded, 20000), 0);
+    EXPECT_TRUE(E->TheZelmor[Before.X][H / 2].IsLatin);
+    EXPECT_EQ(E->TheZelmor[Before.X][H / 2].CharNum + 32, Before.Letter());
+  }
+}
+
+// A key pressed before a tick: 'E' for End, 'D' for Delete, 0 for none.
+// EndingTick counts the ticks since the rain first began its ending, 0 before.
+struct TPressPattern {
+  const char* Name;
+  std::function<char(TZelmorState State, int EndingTick, uint32_t Seed, std::minstd_rand& Keys)>
+      Press;
+};
+
+void PrintTo(const TPressPattern& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
+const TPressPattern PRESS_PATTERNS[] = {
+    {"NoKeys", [](TZelmorState, int, uint32_t, std::minstd_rand&) { return char(0); }},
+    {"EndOnceIntoTheEnding",
+     [](TZelmorState, int Tick, uint32_t Seed, std::minstd_rand&) {
+       return Tick == 1 + int(Seed % 50) ? 'E' : char(0);
+     }},
+    {"EndEveryThirdTickOfTheDrain",
+     [](TZelmorState State, int Tick, uint32_t, std::minstd_rand&) {
+       return State == msFallEnding && Tick < 150 && Tick % 3 == 1 ? 'E' : char(0);
+     }},
+    {"EndWhileTheTextStands",
+     [](TZelmorState State, int, uint32_t, std::minstd_rand& Keys) {
+       return State == msFallEnded && Keys() % 40 == 0 ? 'E' : char(0);
+     }},
+    {"DeleteOnceIntoTheEnding",
+     [](TZelmorState State, int Tick, uint32_t Seed, std::minstd_rand&) {
+       return State == msFallEnding && Tick == 1 + int(Seed % 50) ? 'D' : char(0);
+     }},
+    {"DeleteWhileTheTextStands",
+     [](TZelmorState State, int, uint32_t, std::minstd_rand& Keys) {
+       return State == msFallEnded && Keys() % 40 == 0 ? 'D' : char(0);
+     }},
+    {"DeleteThenEndIntoTheEnding",
+     [](TZelmorState, int Tick, uint32_t Seed, std::minstd_rand&) {
+       const int At = 1 + int(Seed % 40);
+       return Tick == At ? 'D' : Tick == At + 1 + int(Seed % 7) ? 'E' : char(0);
+     }},
+    // Either key on one tick in twenty, from the start until well into the drain.
+    {"KeysAtRandom",
+     [](TZelmorState, int Tick, uint32_t, std::minstd_rand& Keys) {
+       const unsigned Draw = Keys() % 40;
+       return Tick > 120 || Draw > 1 ? char(0) : Draw == 0 ? 'E' : 'D';
+     }},
+};
+
+class CodeEndingUnderKeys : public CodeTest, public ::testing::WithParamInterface<TPressPattern> {};
+
+// However End and Delete are pressed, the rain ends with exactly its text in
+// the middle row, each letter legible, and nothing else on the last frame.
+TEST_P(CodeEndingUnderKeys, LeavesExactlyTheText) {
+  TZelmorSettings S;
+  S.FallingCodeDuration = 2;
+  S.FallingCodeDurationDelta = 0;
+  DeriveParameters(S, 1024, 768);
+  const int Middle = ZELMOR_HEIGHT / 2;
+  std::vector<TDrawCall> Want;
+  for (const auto& [Column, Letter] : DEFAULT_LETTERS) {
+    const int Code = Letter - 32;
+    Want.push_back({Code % 48, 12 * Column, 16 * Middle, 6 + Code / 48});
+  }
+  int Failed = 0;
+  for (uint32_t Seed = 1; Seed <= 60; ++Seed) {
+    Host = TRecordingHost{};
+    Start(Seed);
+    std::minstd_rand Keys(Seed);
+    int EndingTick = 0, Ticks = 0;
+    while (Host.Switches == 0) {
+      ASSERT_LT(++Ticks, 100000) << "state " << StateName(E->ZelmorState());
+      if (EndingTick > 0 || E->ZelmorState() == msFallEnding) ++EndingTick;
+      const char Key = GetParam().Press(E->ZelmorState(), EndingTick, Seed, Keys);
+      if (Key == 'E') E->EndIt();
+      if (Key == 'D') E->OpenWindow();
+      Tick();
+    }
+    std::vector<std::pair<int, char>> Landed;
+    for (int X = 0; X < ZELMOR_WIDTH; ++X)
+      for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+        if (E->TheZelmor[X][Y].IsLatin)
+          Landed.emplace_back(X * 1000 + Y, char(E->TheZelmor[X][Y].CharNum + 32));
+    std::vector<std::pair<int, char>> WantLanded;
+    for (const auto& [Column, Letter] : DEFAULT_LETTERS)
+      WantLanded.emplace_back(Column * 1000 + Middle, Letter);
+    const bool Good = Landed == WantLanded && Host.Frame == Want;
+    EXPECT_TRUE(Good) << "latin cells (column*1000+row) " << ::testing::PrintToString(Landed)
+                      << "; last frame " << ::testing::PrintToString(Host.Frame);
+    Failed += !Good;
+  }
+  EXPECT_EQ(Failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Code, CodeEndingUnderKeys, ::testing::ValuesIn(PRESS_PATTERNS),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 // ---------------------------------------------------------------------------
 // The column tests and the rows
@@ -899,10 +1035,13 @@ TEST_F(CodeTest, IntervalNeverBelowOneMs) {
 }
 
 struct TExtreme {
-  const char* Name;
+  std::string Name;
   std::function<void(TZelmorSettings&)> Edit;
   int SW, SH;
   int LagCount;
+  // Ticks after which End is pressed once if the rain has not begun its
+  // ending by then; 0 for a rain that must end by itself.
+  int EndAt = 0;
 };
 
 void PrintTo(const TExtreme& C, std::ostream* Os) {
@@ -926,6 +1065,8 @@ TEST_P(CodeExtreme, RunsAWholeRain) {
     int Ticks = 0;
     while (Host.Switches == 0) {
       ASSERT_LT(++Ticks, 400000) << "state " << StateName(E->ZelmorState());
+      const TZelmorState State = E->ZelmorState();
+      if (Ticks == C.EndAt && State != msFallEnding && State != msFallEnded) E->EndIt();
       Tick(C.LagCount);
       ASSERT_GE(Timer.Interval(), 1);
       ASSERT_LE(E->NbRow(), E->NbRowCreated());
@@ -987,6 +1128,39 @@ const TExtreme EXTREMES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Code, CodeExtreme, ::testing::ValuesIn(EXTREMES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every integer key of the rain at the smallest and the largest value a
+// settings file can hold, the others at their defaults. Some of them make a
+// rain that would last for years or stop at every step, so End cuts those short.
+std::vector<TExtreme> KeysAtTheirEdges() {
+  using TField = int TZelmorSettings::*;
+  const std::pair<const char*, TField> KEYS[] = {
+      {"CharacterDensity", &TZelmorSettings::CharacterDensity},
+      {"CharacterDensityDelta", &TZelmorSettings::CharacterDensityDelta},
+      {"FallingSpeed", &TZelmorSettings::FallingSpeed},
+      {"FallingSpeedDelta", &TZelmorSettings::FallingSpeedDelta},
+      {"FallingCodeDuration", &TZelmorSettings::FallingCodeDuration},
+      {"FallingCodeDurationDelta", &TZelmorSettings::FallingCodeDurationDelta},
+      {"ChangingWindowFrequency", &TZelmorSettings::ChangingWindowFrequency}};
+  std::vector<TExtreme> Cases;
+  for (const auto& [Key, Field] : KEYS)
+    for (const int Value : {INT_MIN, INT_MAX}) {
+      const std::string Name = std::string(Key) + (Value < 0 ? "Smallest" : "Largest");
+      Cases.push_back(
+          {Name, [Field, Value](TZelmorSettings& S) { S.*Field = Value; }, 1024, 768, 5, 2000});
+    }
+  // The resolution index chooses the surface; unknown indices mean the screen's size.
+  for (const int Value : {INT_MIN, INT_MAX}) {
+    const TSurfaceSize Size = SurfaceSizeFor(Value, 1024, 768);
+    Cases.push_back({Value < 0 ? "ResolutionSmallest" : "ResolutionLargest",
+                     [](TZelmorSettings& S) { S.FallingCodeDuration = 5; }, Size.Width, Size.Height,
+                     5, 0});
+  }
+  return Cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyAtItsEdge, CodeExtreme, ::testing::ValuesIn(KeysAtTheirEdges()),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The count of falling steps saturates at the largest int, so the longest
@@ -1281,7 +1455,9 @@ class TReferenceRain {
     }
     for (int I = 0; I < FNbRow; ++I) {
       if (Rows[I].Height > 20) Rows[I].Height = 10 + Random(10);
-      if (Rows[I].Y < 3) Rows[I].Y = H + 3;
+      // Our decision: a letter that has only just started keeps falling.
+      const bool Letter = Rows[I].FChar != ' ' && Rows[I].FChar != 0;
+      if (Rows[I].Y < 3 && !Letter) Rows[I].Y = H + 3;
     }
     FNbIter = 0;
     State = msFallEnding;
@@ -1347,7 +1523,11 @@ class TReferenceRain {
         for (int X = 0; X < W; ++X)
           for (int Y = 0; Y < H; ++Y) Lit += G[X][Y].Visible != 0;
         for (const char C : EndText) Letters += C != '_';
-        if ((AllStarted() || FNbRow == 0) && Lit <= Letters) {
+        // Our decision: the ending also waits for every letter under way to land.
+        bool Falling = false;
+        for (int I = 0; I < FNbRow; ++I)
+          if (Rows[I].FChar != ' ' && Rows[I].FChar != 0 && Rows[I].Y < H) Falling = true;
+        if ((AllStarted() || FNbRow == 0) && !Falling && Lit <= Letters) {
           for (int X = 0; X < W; ++X)
             for (int Y = 0; Y < H; ++Y)
               if (!G[X][Y].IsLatin) G[X][Y].Visible = 0;
@@ -1440,8 +1620,11 @@ class TReferenceRain {
     }
   }
 
+  // Our decision: the draw is made, but an ending is not reopened.
   void OpenWindow() {
-    State = Random(2) == 0 ? msOpeningNewWindow2 : msStopped;
+    const TZelmorState Next = Random(2) == 0 ? msOpeningNewWindow2 : msStopped;
+    if (State == msFallEnding || State == msFallEnded) return;
+    State = Next;
     FNbIter = 0;
   }
   void EndIt() { EndingClamp(); }

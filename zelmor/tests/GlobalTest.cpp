@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,62 @@ TEST(DerivedParameters, SpreadsAndIntervals) {
   EXPECT_EQ(ChangingWindowFrequency, 54);
   EXPECT_EQ(FallingEndText, "AB");
 }
+
+struct TSaturationCase {
+  const char* Name;
+  int CharacterDensity, CharacterDensityDelta, FallingSpeed, FallingSpeedDelta;
+  int FallingCodeDuration, FallingCodeDurationDelta, ChangingWindowFrequency;
+  int RowMini, RowRand, IntervalMini, IntervalRand, IterationMini, IterationRand, Frequency;
+};
+
+void PrintTo(const TSaturationCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
+
+class DerivedSaturation : public ::testing::TestWithParam<TSaturationCase> {};
+
+// Hand-edited values are taken unclamped, but a spread or difference that
+// leaves the 32-bit range stops at its edge instead of wrapping round.
+TEST_P(DerivedSaturation, StopsAtTheEdgesOfTheRange) {
+  const TSaturationCase& C = GetParam();
+  TZelmorSettings S;
+  S.CharacterDensity = C.CharacterDensity;
+  S.CharacterDensityDelta = C.CharacterDensityDelta;
+  S.FallingSpeed = C.FallingSpeed;
+  S.FallingSpeedDelta = C.FallingSpeedDelta;
+  S.FallingCodeDuration = C.FallingCodeDuration;
+  S.FallingCodeDurationDelta = C.FallingCodeDurationDelta;
+  S.ChangingWindowFrequency = C.ChangingWindowFrequency;
+  DeriveParameters(S, 1024, 768);
+  EXPECT_EQ(NbRowMini, C.RowMini);
+  EXPECT_EQ(NbRowRand, C.RowRand);
+  EXPECT_EQ(CodeIntervalMini, C.IntervalMini);
+  EXPECT_EQ(CodeIntervalRand, C.IntervalRand);
+  EXPECT_EQ(NbIterationMini, C.IterationMini);
+  EXPECT_EQ(NbIterationRand, C.IterationRand);
+  EXPECT_EQ(ChangingWindowFrequency, C.Frequency);
+}
+
+constexpr int MAX = INT_MAX, MIN = INT_MIN;
+const TSaturationCase SATURATION_CASES[] = {
+    {"LargeDeltas", 24, 2000000000, 50, 2000000000, 180, 2000000000, 30,  //
+     24 - 2000000000, MAX, 50 - 2000000000, MAX, 180 - 2000000000, 2000000000, 30},
+    {"SmallestDeltas", 24, MIN, 50, MIN, 180, MIN, 30,  //
+     MAX, MIN, MAX, MIN, MAX, MIN, 30},
+    {"LargestDeltas", 24, MAX, 50, MAX, 180, MAX, 30,  //
+     24 - MAX, MAX, 50 - MAX, MAX, 180 - MAX, MAX, 30},
+    {"SmallestValues", MIN, 2, MIN, 2, MIN, 2, MIN,  //
+     MIN, 4, MIN, 4, MIN, 2, MAX},
+    {"LargestValues", MAX, -2, MAX, -2, MAX, -2, MAX,  //
+     MAX, -4, MAX, -4, MAX, -2, 60 - MAX},
+    {"FrequencyJustPastTheEdge", 24, 2, 50, 2, 180, 2, -2147483600,  //
+     22, 4, 48, 4, 178, 2, MAX},
+    {"ExactlyAtTheEdges", MIN + 2, 2, 50, MAX / 2, -1, MAX, 60 - MAX,  //
+     MIN, 4, 50 - MAX / 2, MAX - 1, MIN, MAX, MAX},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DerivedSaturation, ::testing::ValuesIn(SATURATION_CASES),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 class SettingsFile : public ::testing::Test {
  protected:
