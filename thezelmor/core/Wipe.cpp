@@ -8,14 +8,20 @@ namespace {
 
 constexpr platform::TColorRef BLACK = platform::RGB(0, 0, 0);
 
-int MaxRadius(int CellX, int CellY) {
-  return int(std::sqrt(double(CellX * CellX + CellY * CellY)));
+// The distance from the centre to the farthest corner. On a window of odd
+// width or height the centre sits half a pixel left of or above the middle,
+// so the far corner is measured from the larger half; on even sizes both
+// halves are the same.
+int MaxRadius(int Width, int Height) {
+  const double Dx = Width - Width / 2;
+  const double Dy = Height - Height / 2;
+  return int(std::sqrt(Dx * Dx + Dy * Dy));
 }
 
 }  // namespace
 
 int WipeRingCount(int ClientWidth, int ClientHeight) {
-  return MaxRadius(ClientWidth / 2, ClientHeight / 2) / WIPE_RING_SPACING + 1;
+  return MaxRadius(ClientWidth, ClientHeight) / WIPE_RING_SPACING + 1;
 }
 
 void TRainState::StartWipe() {
@@ -25,7 +31,7 @@ void TRainState::StartWipe() {
   SelectPen(ScreenDC, BLACK, WIPE_PEN_WIDTH);
   CellX = BufferWidth / 2;
   CellY = BufferHeight / 2;
-  WipeMaxRadius = MaxRadius(CellX, CellY);
+  WipeMaxRadius = MaxRadius(BufferWidth, BufferHeight);
   WipeStep = 0;
   Done = false;
 }
