@@ -115,7 +115,7 @@ bool TInputFilter::eventFilter(QObject* Receiver, QEvent* Event) {
     case QEvent::MouseButtonPress: {
       const auto* Mouse = static_cast<QMouseEvent*>(Event);
       const QPoint P =
-          ToDevice(Mouse->globalPosition(), static_cast<QWindow*>(Receiver)->screen()).toPoint();
+          DevicePointerPos(Mouse->globalPosition(), static_cast<QWindow*>(Receiver)->screen());
       Msg.Kind = Event->type() == QEvent::MouseMove ? mkMouseMove : mkMouseDown;
       Msg.X = P.x();
       Msg.Y = P.y();

@@ -161,7 +161,10 @@ class TFormWidget final : public QWidget {
   }
 
  private:
-  QPoint ToDevicePixels(QPointF Client) const { return (Client * devicePixelRatioF()).toPoint(); }
+  QPoint ToDevicePixels(QPointF Client) const {
+    const TRect Window = FImpl.Form.WindowRect();
+    return DevicePointerPos(mapToGlobal(Client), screen()) - QPoint(Window.Left, Window.Top);
+  }
   void ReportRelease() {
     if (!FPendingRelease) return;
     FPendingRelease = false;

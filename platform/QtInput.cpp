@@ -104,6 +104,12 @@ QPointF ToLogical(QPointF Device, const QScreen* Screen) {
   return O + (Device - O) / RatioOf(Screen);
 }
 
+QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen) {
+  if (RatioOf(Screen) == 1.0) return Logical.toPoint();
+  const TPoint P = CursorPos();
+  return {P.X, P.Y};
+}
+
 QRect ToLogicalRect(const QRect& Device) {
   const QScreen* Screen = ScreenAtDevice(Device.topLeft());
   const double R = RatioOf(Screen);

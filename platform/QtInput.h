@@ -28,6 +28,10 @@ QScreen* ScreenAtDevice(QPoint Device);
 QScreen* ScreenAtLogical(QPointF Logical);
 QPointF ToDevice(QPointF Logical, const QScreen* Screen);
 QPointF ToLogical(QPointF Device, const QScreen* Screen);
+// The pointer's place in device pixels for an event at Logical (global) on
+// Screen. The toolkit rounds event positions to whole logical pixels, so on
+// a scaled desktop the pointer is asked for instead.
+QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen);
 // A device-pixel rectangle in logical pixels, on the screen that holds its
 // top-left corner.
 QRect ToLogicalRect(const QRect& Device);
