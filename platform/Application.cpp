@@ -1,18 +1,25 @@
 #include "platform/Application.h"
 
-#include <sys/stat.h>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QCursor>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/QtInput.h"
+#include "platform/Shell.h"
 
 namespace platform {
 
@@ -25,6 +32,27 @@ TApplication* TheApplication = nullptr;
 void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
   if (Type == QtCriticalMsg || Type == QtFatalMsg)
     std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
+}
+
+// The toolkit makes the runtime folder it is given when that is missing, and
+// one of its own in the temporary folder when none is given. Neither is the
+// user's choice, so it is shown the folder the platform's own files use.
+void ShowToolkitRuntimeFolder() {
+  const char* Given = std::getenv("XDG_RUNTIME_DIR");
+  const std::string Folder = RuntimeFolder();
+  if (!Folder.empty() && (!Given || Folder != Given)) setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
+}
+
+// The X display is used unless the toolkit is told to use another platform.
+bool UsesX11() {
+  const QByteArray Platform = qgetenv("QT_QPA_PLATFORM");
+  if (!Platform.isEmpty()) return Platform.startsWith("xcb");
+  return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+xcb_connection_t* X11Connection() {
+  auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  return X11 ? X11->connection() : nullptr;
 }
 
 }  // namespace
@@ -86,7 +114,8 @@ bool TInputFilter::eventFilter(QObject* Receiver, QEvent* Event) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress: {
       const auto* Mouse = static_cast<QMouseEvent*>(Event);
-      const QPoint P = Mouse->globalPosition().toPoint();
+      const QPoint P =
+          DevicePointerPos(Mouse->globalPosition(), static_cast<QWindow*>(Receiver)->screen());
       Msg.Kind = Event->type() == QEvent::MouseMove ? mkMouseMove : mkMouseDown;
       Msg.X = P.x();
       Msg.Y = P.y();
@@ -111,28 +140,37 @@ bool TInputFilter::eventFilter(QObject* Receiver, QEvent* Event) {
   return false;
 }
 
+// Dispatches what comes within Ms milliseconds and returns after the first
+// batch, or when the time is up: the event loop sleeps in the system until
+// either happens, so waiting costs no processor time and input ends the
+// wait at once.
+static void WaitInEventLoop(uint32_t Ms) {
+  QEventLoop Loop;
+  QTimer Deadline;
+  Deadline.setSingleShot(true);
+  Deadline.setTimerType(Qt::PreciseTimer);
+  Deadline.start(int(std::min<uint32_t>(Ms, INT32_MAX)));
+  Loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 bool DisplayAvailable() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-    return true;
-  const QByteArray Display = qgetenv("DISPLAY");
-  if (Display.isEmpty()) return false;
-  // A local display ":N" has a socket; without it the connection would fail
-  // deep inside the toolkit with an abort.
-  if (Display.startsWith(':')) {
-    const QByteArray Number = Display.mid(1).split('.').value(0);
-    struct stat St;
-    return stat(("/tmp/.X11-unix/X" + Number).constData(), &St) == 0;
-  }
-  return true;
+  if (!UsesX11()) return true;
+  // The toolkit aborts the process when it cannot reach the display, so the
+  // display is tried here first, with a connection of our own.
+  xcb_connection_t* Connection = xcb_connect(nullptr, nullptr);
+  const bool Reached = xcb_connection_has_error(Connection) == 0;
+  xcb_disconnect(Connection);
+  return Reached;
 }
 
 TApplication::TApplication(int& Argc, char** Argv) : FImpl(std::make_unique<TImpl>()) {
   if (!DisplayAvailable()) {
-    std::fprintf(stderr, "%s: no display available (is DISPLAY set?)\n",
-                 Argc > 0 ? Argv[0] : "program");
+    const char* Display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "%s: cannot open display %s\n", Argc > 0 ? Argv[0] : "program",
+                 Display && *Display ? Display : "(DISPLAY is not set)");
     std::exit(1);
   }
+  ShowToolkitRuntimeFolder();
   qInstallMessageHandler(QuietMessages);
   FImpl->App = std::make_unique<QApplication>(Argc, Argv);
   FImpl->Filter = std::make_unique<TInputFilter>(*FImpl);
@@ -145,10 +183,12 @@ TApplication::TApplication(int& Argc, char** Argv) : FImpl(std::make_unique<TImp
   });
   QObject::connect(FImpl->App.get(), &QGuiApplication::applicationStateChanged,
                    [Impl = FImpl.get()](Qt::ApplicationState S) { Impl->OnStateChanged(S); });
+  SetMessageWait(WaitInEventLoop);
   TheApplication = this;
 }
 
 TApplication::~TApplication() {
+  SetMessageWait(nullptr);
   if (FImpl->App) FImpl->App->removeEventFilter(FImpl->Filter.get());
   if (TheApplication == this) TheApplication = nullptr;
 }
@@ -195,13 +235,13 @@ static TRect ToRect(const QRect& R) {
 
 TRect PrimaryScreenRect() {
   const QScreen* Screen = QGuiApplication::primaryScreen();
-  return Screen ? ToRect(Screen->geometry()) : TRect{0, 0, 1024, 768};
+  return Screen ? ToRect(DeviceGeometry(Screen)) : TRect{0, 0, 1024, 768};
 }
 
 std::vector<TRect> MonitorRects() {
   std::vector<TRect> Rects;
   for (const QScreen* Screen : QGuiApplication::screens())
-    Rects.push_back(ToRect(Screen->geometry()));
+    Rects.push_back(ToRect(DeviceGeometry(Screen)));
   if (Rects.empty()) Rects.push_back(PrimaryScreenRect());
   return Rects;
 }
@@ -212,7 +252,20 @@ int ScreenBitsPerPixel() {
 }
 
 TPoint CursorPos() {
-  const QPoint P = QCursor::pos();
+  // The toolkit gives the pointer in whole logical pixels, which on a scaled
+  // desktop loses device pixels; the X server knows it exactly.
+  if (xcb_connection_t* Connection = X11Connection()) {
+    const xcb_screen_t* Root = xcb_setup_roots_iterator(xcb_get_setup(Connection)).data;
+    xcb_query_pointer_reply_t* Reply =
+        xcb_query_pointer_reply(Connection, xcb_query_pointer(Connection, Root->root), nullptr);
+    if (Reply) {
+      const TPoint P{Reply->root_x, Reply->root_y};
+      std::free(Reply);
+      return P;
+    }
+  }
+  const QPoint Logical = QCursor::pos();
+  const QPoint P = ToDevice(Logical, ScreenAtLogical(Logical)).toPoint();
   return {P.x(), P.y()};
 }
 

@@ -9,6 +9,7 @@ namespace {
 TRealClock RealClock;
 TClock* Current = &RealClock;
 std::function<void()> FlushHook;
+std::function<void(uint32_t)> MessageWait;
 }  // namespace
 
 uint32_t TRealClock::TickCount() {
@@ -17,20 +18,42 @@ uint32_t TRealClock::TickCount() {
   return static_cast<uint32_t>(Ms);
 }
 
-void TRealClock::Sleep(uint32_t Ms) { std::this_thread::sleep_for(std::chrono::milliseconds(Ms)); }
+void TRealClock::Sleep(uint32_t Ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(Ms));
+}
 
-TClock& Clock() { return *Current; }
+TClock& Clock() {
+  return *Current;
+}
 
-void SetClock(TClock* NewClock) { Current = NewClock ? NewClock : &RealClock; }
+void SetClock(TClock* NewClock) {
+  Current = NewClock ? NewClock : &RealClock;
+}
 
-uint32_t GetTickCount() { return Current->TickCount(); }
+uint32_t GetTickCount() {
+  return Current->TickCount();
+}
 
 void Sleep(uint32_t Ms) {
   FlushScreen();
   Current->Sleep(Ms);
 }
 
-void SetFlushHook(std::function<void()> Hook) { FlushHook = std::move(Hook); }
+void WaitForMessages(uint32_t Ms) {
+  FlushScreen();
+  if (MessageWait && Current == &RealClock)
+    MessageWait(Ms);
+  else
+    Current->Sleep(Ms);
+}
+
+void SetMessageWait(std::function<void(uint32_t Ms)> Wait) {
+  MessageWait = std::move(Wait);
+}
+
+void SetFlushHook(std::function<void()> Hook) {
+  FlushHook = std::move(Hook);
+}
 
 void FlushScreen() {
   if (FlushHook) FlushHook();

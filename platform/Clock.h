@@ -45,6 +45,15 @@ uint32_t GetTickCount();
 // be visible.
 void Sleep(uint32_t Ms);
 
+// Waits up to Ms milliseconds for messages (input, timers, window events),
+// dispatching those that come, and returns once some were dispatched or the
+// time is up. Pending screen output is presented first. Without a message
+// wait installed (see SetMessageWait), or on a clock other than the real
+// one, it is a sleep of Ms on the process-wide clock.
+void WaitForMessages(uint32_t Ms);
+// Installed by the application object; empty otherwise.
+void SetMessageWait(std::function<void(uint32_t Ms)> Wait);
+
 // A function run at every flush point (sleeps included). The windowing layer
 // installs it; it is empty otherwise.
 void SetFlushHook(std::function<void()> Hook);

@@ -18,7 +18,9 @@ QImage SurfaceImage(TBitmap32& Surface) {
                 Surface.Width() * 4, QImage::Format_RGB32);
 }
 
-QColor ToQColor(uint32_t C) { return QColor((C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF); }
+QColor ToQColor(uint32_t C) {
+  return QColor((C >> 16) & 0xFF, (C >> 8) & 0xFF, C & 0xFF);
+}
 
 }  // namespace
 
@@ -41,6 +43,7 @@ struct TDXDraw::TImpl {
   TBitmap32* Surface = &OwnSurface;
   std::unique_ptr<TDXDrawWidget> Widget;
   bool Initialized = false;
+  TRect LastStatus;
   std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
 
   explicit TImpl(TDXDraw& O) : Owner(O) {}
@@ -91,19 +94,29 @@ TDXDraw::TDXDraw() : FImpl(std::make_unique<TImpl>(*this)) {
   FImpl->Widget = std::make_unique<TDXDrawWidget>(*FImpl);
 }
 
-TDXDraw::~TDXDraw() { FImpl->Finalize(); }
+TDXDraw::~TDXDraw() {
+  FImpl->Finalize();
+}
 
 void TDXDraw::SetCaption(const std::string& Caption) {
   FImpl->Widget->setWindowTitle(QString::fromStdString(Caption));
 }
 
-void TDXDraw::SetSurfaceSize(int Width, int Height) { FImpl->Surface->SetSize(Width, Height); }
+void TDXDraw::SetSurfaceSize(int Width, int Height) {
+  FImpl->Surface->SetSize(Width, Height);
+}
 void TDXDraw::AttachSurface(TBitmap32* Surface) {
   FImpl->Surface = Surface ? Surface : &FImpl->OwnSurface;
 }
-int TDXDraw::SurfaceWidth() const { return FImpl->Surface->Width(); }
-int TDXDraw::SurfaceHeight() const { return FImpl->Surface->Height(); }
-TBitmap32& TDXDraw::Surface() { return *FImpl->Surface; }
+int TDXDraw::SurfaceWidth() const {
+  return FImpl->Surface->Width();
+}
+int TDXDraw::SurfaceHeight() const {
+  return FImpl->Surface->Height();
+}
+TBitmap32& TDXDraw::Surface() {
+  return *FImpl->Surface;
+}
 
 void TDXDraw::ShowFullScreen() {
   QWidget& W = *FImpl->Widget;
@@ -113,9 +126,13 @@ void TDXDraw::ShowFullScreen() {
   W.activateWindow();
 }
 
-void TDXDraw::Close() { FImpl->Widget->close(); }
+void TDXDraw::Close() {
+  FImpl->Widget->close();
+}
 
-bool TDXDraw::Visible() const { return FImpl->Widget->isVisible(); }
+bool TDXDraw::Visible() const {
+  return FImpl->Widget->isVisible();
+}
 
 void TDXDraw::Flip() {
   if (!FImpl->Widget->isVisible()) return;
@@ -123,8 +140,8 @@ void TDXDraw::Flip() {
   FImpl->Widget->repaint();
 }
 
-void TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColour,
-                      uint32_t BackColour, int PointSize) {
+TRect TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColour,
+                       uint32_t BackColour, int PointSize) {
   QImage Image = SurfaceImage(*FImpl->Surface);
   QPainter Painter(&Image);
   QFont Font = Painter.font();
@@ -136,6 +153,13 @@ void TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColour
   Painter.fillRect(Area, ToQColor(BackColour));
   Painter.setPen(ToQColor(TextColour));
   Painter.drawText(Area, Qt::AlignLeft | Qt::AlignTop, S);
+  return {Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height()};
+}
+
+void TDXDraw::StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour,
+                         uint32_t BackColour, int PointSize) {
+  FImpl->Surface->FillRect(FImpl->LastStatus, BackColour);
+  FImpl->LastStatus = TextOut(X, Y, Text, TextColour, BackColour, PointSize);
 }
 
 }  // namespace platform

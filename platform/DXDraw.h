@@ -39,9 +39,15 @@ class TDXDraw {
 
   // Presents the surface, stretched to the window.
   void Flip();
-  // Writes a line of text onto the surface (opaque background).
-  void TextOut(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,
-               int PointSize);
+  // Writes a line of text onto the surface (opaque background) and returns
+  // the area it covered.
+  TRect TextOut(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,
+                int PointSize);
+  // Writes a line that replaces the previous status line: its background
+  // also covers whatever the previous one covered, so a shorter line leaves
+  // nothing of a longer one behind on a surface that is not redrawn whole.
+  void StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,
+                  int PointSize);
 
  private:
   friend class TDXDrawWidget;

@@ -118,9 +118,15 @@ class TFormWidget final : public QWidget {
                  QColor(GetRValue(FImpl.Colour), GetGValue(FImpl.Colour), GetBValue(FImpl.Colour)));
       return;
     }
-    const QImage View(reinterpret_cast<const uchar*>(Image.Bits()), Image.Width(), Image.Height(),
-                      Image.Width() * 4, QImage::Format_RGB32);
-    for (const QRect& R : Event->region()) P.drawImage(R.topLeft(), View, R);
+    // The screen image is in device pixels and is shown one to one.
+    QImage View(reinterpret_cast<const uchar*>(Image.Bits()), Image.Width(), Image.Height(),
+                Image.Width() * 4, QImage::Format_RGB32);
+    const qreal Ratio = devicePixelRatioF();
+    View.setDevicePixelRatio(Ratio);
+    for (const QRect& R : Event->region()) {
+      const QRectF Source(R.x() * Ratio, R.y() * Ratio, R.width() * Ratio, R.height() * Ratio);
+      P.drawImage(QRectF(R), View, Source);
+    }
   }
   void showEvent(QShowEvent* Event) override {
     if (!Event->spontaneous() && FImpl.Form.OnShow) FImpl.Form.OnShow();
@@ -130,11 +136,11 @@ class TFormWidget final : public QWidget {
     Event->accept();
   }
   void mouseMoveEvent(QMouseEvent* Event) override {
-    const QPoint P = Event->position().toPoint();
+    const QPoint P = ToDevicePixels(Event->position());
     if (FImpl.Form.OnMouseMove) FImpl.Form.OnMouseMove(P.x(), P.y());
   }
   void mousePressEvent(QMouseEvent* Event) override {
-    const QPoint P = Event->position().toPoint();
+    const QPoint P = ToDevicePixels(Event->position());
     if (FImpl.Form.OnMouseDown) FImpl.Form.OnMouseDown(ButtonOf(Event->button()), P.x(), P.y());
   }
   // Some X servers repeat a held key as release and press pairs that carry
@@ -155,6 +161,10 @@ class TFormWidget final : public QWidget {
   }
 
  private:
+  QPoint ToDevicePixels(QPointF Client) const {
+    const TRect Window = FImpl.Form.WindowRect();
+    return DevicePointerPos(mapToGlobal(Client), screen()) - QPoint(Window.Left, Window.Top);
+  }
   void ReportRelease() {
     if (!FPendingRelease) return;
     FPendingRelease = false;
@@ -196,8 +206,11 @@ TForm::TImpl::~TImpl() {
 void TForm::TImpl::Present() {
   const TRect R = Dirty;
   Dirty = {};
-  if (Widget && Widget->isVisible() && !R.Empty())
-    Widget->repaint(QRect(R.Left, R.Top, R.Width(), R.Height()));
+  if (!Widget || !Widget->isVisible() || R.Empty()) return;
+  const qreal Ratio = Widget->devicePixelRatioF();
+  const int Left = int(std::floor(R.Left / Ratio)), Top = int(std::floor(R.Top / Ratio));
+  const int Right = int(std::ceil(R.Right / Ratio)), Bottom = int(std::ceil(R.Bottom / Ratio));
+  Widget->repaint(QRect(Left, Top, Right - Left, Bottom - Top));
 }
 
 static void PresentPending() {
@@ -216,7 +229,8 @@ void TForm::TImpl::EnsureWidget() {
 
 void TForm::TImpl::ApplyGeometry() {
   if (Widget && !Bounds.Empty())
-    Widget->setGeometry(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+    Widget->setGeometry(
+        ToLogicalRect(QRect(Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height())));
 }
 
 void TForm::TImpl::ApplyFlags() {
@@ -274,7 +288,11 @@ int TForm::ClientHeight() const {
 TRect TForm::WindowRect() const {
   if (!FImpl->Widget) return FImpl->Bounds;
   const QRect G = FImpl->Widget->geometry();
-  return {G.left(), G.top(), G.left() + G.width(), G.top() + G.height()};
+  const QScreen* Screen = ScreenAtLogical(G.topLeft());
+  const QPoint TopLeft = ToDevice(G.topLeft(), Screen).toPoint();
+  const qreal Ratio = Screen ? Screen->devicePixelRatio() : 1.0;
+  return {TopLeft.x(), TopLeft.y(), TopLeft.x() + int(std::lround(G.width() * Ratio)),
+          TopLeft.y() + int(std::lround(G.height() * Ratio))};
 }
 
 void TForm::SetBorderStyle(TBorderStyle Style) {
@@ -326,11 +344,8 @@ void TForm::PlaceOnTop(int Left, int Top, int Width, int Height) {
 }
 
 TPoint TForm::ClientToScreen(TPoint Client) const {
-  if (FImpl->Widget) {
-    const QPoint P = FImpl->Widget->mapToGlobal(QPoint(Client.X, Client.Y));
-    return {P.x(), P.y()};
-  }
-  return {Client.X + FImpl->Bounds.Left, Client.Y + FImpl->Bounds.Top};
+  const TRect R = WindowRect();
+  return {Client.X + R.Left, Client.Y + R.Top};
 }
 
 std::unique_ptr<TDeviceContext> TForm::GetDC() {
@@ -373,10 +388,11 @@ TBitmap32 GrabDesktop(const TRect& Area) {
   TBitmap32 Result(std::max(0, Area.Width()), std::max(0, Area.Height()));
   if (!HaveGui() || Result.Empty()) return Result;
   for (QScreen* Screen : QGuiApplication::screens()) {
-    const QRect G = Screen->geometry();
+    const QRect G = DeviceGeometry(Screen);
     const QRect Part = G.intersected(QRect(Area.Left, Area.Top, Area.Width(), Area.Height()));
     if (Part.isEmpty()) continue;
-    QImage Shot = Screen->grabWindow(0, 0, 0, G.width(), G.height()).toImage();
+    const QRect Logical = Screen->geometry();
+    QImage Shot = Screen->grabWindow(0, 0, 0, Logical.width(), Logical.height()).toImage();
     if (Shot.isNull()) continue;
     if (Shot.size() != G.size()) Shot = Shot.scaled(G.size());
     Shot = Shot.convertToFormat(QImage::Format_RGB32);

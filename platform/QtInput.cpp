@@ -1,5 +1,9 @@
 #include "platform/QtInput.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
 namespace platform {
 
 int VirtualKey(const QKeyEvent* Event) {
@@ -57,6 +61,61 @@ TMouseButton ButtonOf(Qt::MouseButton B) {
   if (B == Qt::RightButton) return mbRight;
   // The wheel button and any extra buttons count as the middle one.
   return mbMiddle;
+}
+
+namespace {
+
+double RatioOf(const QScreen* Screen) {
+  return Screen ? Screen->devicePixelRatio() : 1.0;
+}
+
+QPoint OriginOf(const QScreen* Screen) {
+  return Screen ? Screen->geometry().topLeft() : QPoint();
+}
+
+}  // namespace
+
+QRect DeviceGeometry(const QScreen* Screen) {
+  if (!Screen) return {};
+  const QRect G = Screen->geometry();
+  const double R = RatioOf(Screen);
+  return {G.topLeft(), QSize(int(std::lround(G.width() * R)), int(std::lround(G.height() * R)))};
+}
+
+QScreen* ScreenAtDevice(QPoint Device) {
+  for (QScreen* Screen : QGuiApplication::screens())
+    if (DeviceGeometry(Screen).contains(Device)) return Screen;
+  return QGuiApplication::primaryScreen();
+}
+
+QScreen* ScreenAtLogical(QPointF Logical) {
+  for (QScreen* Screen : QGuiApplication::screens())
+    if (QRectF(Screen->geometry()).contains(Logical)) return Screen;
+  return QGuiApplication::primaryScreen();
+}
+
+QPointF ToDevice(QPointF Logical, const QScreen* Screen) {
+  const QPointF O = OriginOf(Screen);
+  return O + (Logical - O) * RatioOf(Screen);
+}
+
+QPointF ToLogical(QPointF Device, const QScreen* Screen) {
+  const QPointF O = OriginOf(Screen);
+  return O + (Device - O) / RatioOf(Screen);
+}
+
+QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen) {
+  if (RatioOf(Screen) == 1.0) return Logical.toPoint();
+  const TPoint P = CursorPos();
+  return {P.X, P.Y};
+}
+
+QRect ToLogicalRect(const QRect& Device) {
+  const QScreen* Screen = ScreenAtDevice(Device.topLeft());
+  const double R = RatioOf(Screen);
+  const QPoint TopLeft = ToLogical(Device.topLeft(), Screen).toPoint();
+  return {TopLeft,
+          QSize(int(std::lround(Device.width() / R)), int(std::lround(Device.height() / R)))};
 }
 
 }  // namespace platform

@@ -1,8 +1,15 @@
 #pragma once
-// Translation of the toolkit's input into the programs' vocabulary; for the
-// platform's own windowing code only.
+// Translation of the toolkit's input and geometry into the programs'
+// vocabulary; for the platform's own windowing code only.
+//
+// The programs count in device pixels, the pixels of the screen itself. The
+// toolkit counts in logical pixels, which on a scaled desktop are larger by
+// the screen's device pixel ratio; each screen keeps its top-left corner in
+// both systems and scales from there.
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRect>
+#include <QScreen>
 
 #include "platform/Application.h"
 
@@ -12,5 +19,21 @@ namespace platform {
 // give a non-zero code that no named key uses.
 int VirtualKey(const QKeyEvent* Event);
 TMouseButton ButtonOf(Qt::MouseButton Button);
+
+// A screen's area in device pixels.
+QRect DeviceGeometry(const QScreen* Screen);
+// The screen whose device area holds Device; the primary screen when none does.
+QScreen* ScreenAtDevice(QPoint Device);
+// The screen whose logical area holds Logical; the primary screen when none does.
+QScreen* ScreenAtLogical(QPointF Logical);
+QPointF ToDevice(QPointF Logical, const QScreen* Screen);
+QPointF ToLogical(QPointF Device, const QScreen* Screen);
+// The pointer's place in device pixels for an event at Logical (global) on
+// Screen. The toolkit rounds event positions to whole logical pixels, so on
+// a scaled desktop the pointer is asked for instead.
+QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen);
+// A device-pixel rectangle in logical pixels, on the screen that holds its
+// top-left corner.
+QRect ToLogicalRect(const QRect& Device);
 
 }  // namespace platform

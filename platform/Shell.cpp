@@ -58,12 +58,47 @@ bool EnsureFolderFor(const std::string& Path) {
   return fs::is_directory(Parent, Ec);
 }
 
-std::unique_ptr<TNamedGuard> TNamedGuard::Create(const std::string& Name, bool& AlreadyExists) {
+namespace {
+
+bool UsableRuntimeDir(const char* Dir) {
+  if (!Dir || *Dir != '/') return false;
+  struct stat St;
+  return stat(Dir, &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() &&
+         access(Dir, W_OK | X_OK) == 0;
+}
+
+// A folder that only this user can have made and only this user can enter:
+// anything else at that path (another user's folder, a link, a folder
+// others can write) could hold a lock that stops every start.
+bool PrivateFolder(const std::string& Dir) {
+  if (mkdir(Dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat St;
+  return lstat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() &&
+         (St.st_mode & 07777) == 0700;
+}
+
+}  // namespace
+
+std::string RuntimeFolder(const char* XdgRuntimeDir, const std::string& TempDir) {
+  if (UsableRuntimeDir(XdgRuntimeDir)) return XdgRuntimeDir;
+  std::string Temp = TempDir.empty() ? "/tmp" : TempDir;
+  while (Temp.size() > 1 && Temp.back() == '/') Temp.pop_back();
+  const std::string Dir = Temp + "/zelmor-" + std::to_string(getuid());
+  return PrivateFolder(Dir) ? Dir : "";
+}
+
+std::string RuntimeFolder() {
+  const char* Temp = std::getenv("TMPDIR");
+  return RuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), Temp && *Temp == '/' ? Temp : "");
+}
+
+std::unique_ptr<TNamedGuard> TNamedGuard::Create(const std::string& Name, bool& AlreadyExists,
+                                                 const std::string& Folder) {
   AlreadyExists = false;
-  const char* Runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string Dir = Runtime && *Runtime == '/' ? Runtime : "/tmp";
-  std::string Path = Dir + "/" + Name + "-" + std::to_string(getuid()) + ".lock";
-  int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string Dir = Folder.empty() ? RuntimeFolder() : Folder;
+  if (Dir.empty()) return nullptr;
+  const std::string Path = Dir + "/" + Name + ".lock";
+  const int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (Fd < 0) return nullptr;
   // An advisory lock dies with its process, unlike a file's existence.
   if (flock(Fd, LOCK_EX | LOCK_NB) != 0) {

@@ -19,14 +19,24 @@ std::string SettingsWritePath(const std::string& FileName, const std::string& Ap
 // Creates the folder that will hold Path; false when it cannot.
 bool EnsureFolderFor(const std::string& Path);
 
+// The folder for the user's runtime files (locks): $XDG_RUNTIME_DIR when it
+// is a folder of the user's that can be written, otherwise a private folder
+// in the temporary folder (TempDir, "/tmp" when empty) made for this user
+// only. Empty when neither can be had safely, for example when someone else
+// made the private folder first.
+std::string RuntimeFolder();
+std::string RuntimeFolder(const char* XdgRuntimeDir, const std::string& TempDir);
+
 // A named guard that exists while its holder lives. It is released by the
 // system when the process ends, however it ends, so a crash never leaves a
 // stale guard behind.
 class TNamedGuard {
  public:
   // Null when the guard could not be made at all (start-up then goes on).
-  // AlreadyExists is set when another living process holds it.
-  static std::unique_ptr<TNamedGuard> Create(const std::string& Name, bool& AlreadyExists);
+  // AlreadyExists is set when another living process holds it. The guard
+  // lives in RuntimeFolder(), or in Folder when one is given.
+  static std::unique_ptr<TNamedGuard> Create(const std::string& Name, bool& AlreadyExists,
+                                             const std::string& Folder = "");
   ~TNamedGuard();
   TNamedGuard(const TNamedGuard&) = delete;
   TNamedGuard& operator=(const TNamedGuard&) = delete;

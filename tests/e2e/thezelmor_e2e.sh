@@ -2,9 +2,13 @@
 # TheZelmor under a virtual display, with two monitors when xrandr can define
 # them: switches that end at once, the windows that cover every monitor over
 # the desktop they were shown on, and the input that ends the saver.
-# Screenshots are kept in $THEZELMOR_E2E_SHOTS when that is set.
+# Screenshots are kept in $THEZELMOR_E2E_SHOTS when that is set. With a
+# second argument of 2 the desktop is scaled by two (as a desktop for a
+# high-resolution screen sets it), which must change nothing of what the
+# saver does in screen pixels.
 set -uo pipefail
 BIN=$1
+SCALE=${2:-1}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
@@ -24,18 +28,23 @@ cp "$BIN" "$WORK/TheZelmor"
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 
 # A display of 1440 x 600 pixels; with xrandr it is split into a primary
-# monitor of 800 x 600 and a second one of 640 x 480 to its right.
+# monitor of 800 x 600 and a second one of 640 x 480 to its right. The one
+# output still spans the whole display, so the pointer reaches both.
 start_display 1440x600 +bs
+[ "$SCALE" = 2 ] && { echo "Xft.dpi: 192" | xrdb -merge || fail "xrdb"; }
+SHOT_PREFIX=thezelmor
+[ "$SCALE" = 1 ] || SHOT_PREFIX=thezelmor-scaled
 
 MONITORS=1
 if command -v xrandr >/dev/null 2>&1 &&
-  xrandr --newmode half 0 800 0 0 0 600 0 0 0 &&
-  xrandr --addmode screen half &&
-  xrandr --fb 1440x600 --output screen --mode half --primary &&
+  xrandr --setmonitor first 800/211x600/158+0+0 screen &&
   xrandr --setmonitor second 640/160x480/120+800+0 none; then
   MONITORS=2
+  xdotool mousemove 1200 300
+  xdotool getmouselocation | grep -q 'x:1200 y:300' ||
+    fail "the pointer does not reach the second monitor: $(xdotool getmouselocation)"
 fi
-echo "monitors: $MONITORS"
+echo "monitors: $MONITORS, scale $SCALE"
 
 # The desktop: pictures in windows of another program, orange with a white
 # square over the first monitor and blue over the rest.
@@ -65,7 +74,34 @@ wait_desktop() {
 geometry_of() { xdotool search --onlyvisible --name "^$1\$" getwindowgeometry | tr -d ' \n'; }
 
 wait_desktop
-cp "$WORK/now.png" "$SHOTS/thezelmor-desktop.png"
+cp "$WORK/now.png" "$SHOTS/$SHOT_PREFIX-desktop.png"
+
+echo "without a reachable display: switches that end at once still do; the others say so"
+# A socket of a server that has gone: a display number nobody uses, with a
+# socket file that no server listens on.
+STALE=""
+if command -v python3 >/dev/null 2>&1 && [ -w /tmp/.X11-unix ]; then
+  for n in $(seq $((200 + $$ % 90)) 299); do
+    [ -e "/tmp/.X11-unix/X$n" ] || { STALE=$n; break; }
+  done
+  [ -n "$STALE" ] && { python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+    "/tmp/.X11-unix/X$STALE" || STALE=""; }
+fi
+for display in "" 127.0.0.1:77 ${STALE:+:$STALE}; do
+  for args in "/p 1234" "/x"; do
+    DISPLAY=$display timeout 10 "$WORK/TheZelmor" $args 2>"$WORK/err"
+    code=$?
+    [ $code -eq 0 ] && [ ! -s "$WORK/err" ] ||
+      fail "TheZelmor $args with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
+  done
+  for args in "/s" "/c" ""; do
+    DISPLAY=$display timeout 10 "$WORK/TheZelmor" $args 2>"$WORK/err"
+    code=$?
+    [ $code -eq 1 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q display "$WORK/err" ||
+      fail "TheZelmor '$args' with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
+  done
+done
+[ -n "$STALE" ] && rm -f "/tmp/.X11-unix/X$STALE"
 
 echo "switches that end at once without a window"
 # "-reverse" is also an option of the toolkit, which must not turn it into
@@ -115,13 +151,13 @@ wait_exit $SAVER 5 || fail "the About box did not close"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
 SAVER=""
 
-# start_saver NAME ARGS...: runs the saver with the pointer at (300, 300)
-# and checks its windows and what they show.
+# start_saver NAME ARGS...: runs the saver with the pointer at $POINTER
+# (300 300 unless set) and checks its windows and what they show.
 start_saver() {
   local name=$1
   shift
   wait_desktop
-  xdotool mousemove 300 300
+  xdotool mousemove ${POINTER:-300 300}
   "$WORK/TheZelmor" "$@" &
   SAVER=$!
   wait_window Win0 || fail "no window 0"
@@ -140,14 +176,14 @@ start_saver() {
   fi
   xdotool search --onlyvisible --name '^Win2$' >/dev/null 2>&1 && fail "a window too many"
   # The windows show the desktop they were put over, and they are on top.
-  import -window root "$SHOTS/thezelmor-$name.png"
-  import -window "$(xdotool search --onlyvisible --name '^Win0$')" "$SHOTS/thezelmor-$name-win0.png"
-  [ "$(hex_at "$SHOTS/thezelmor-$name-win0.png" 100 100)" = FF8000 ] || fail "window 0 does not show the desktop"
-  [ "$(hex_at "$SHOTS/thezelmor-$name-win0.png" 400 300)" = FFFFFF ] || fail "window 0 does not show the desktop's middle"
-  [ "$(hex_at "$SHOTS/thezelmor-$name.png" 100 1)" = FF8000 ] || fail "the black mask strip covers window 0"
+  import -window root "$SHOTS/$SHOT_PREFIX-$name.png"
+  import -window "$(xdotool search --onlyvisible --name '^Win0$')" "$SHOTS/$SHOT_PREFIX-$name-win0.png"
+  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name-win0.png" 100 100)" = FF8000 ] || fail "window 0 does not show the desktop"
+  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name-win0.png" 400 300)" = FFFFFF ] || fail "window 0 does not show the desktop's middle"
+  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name.png" 100 1)" = FF8000 ] || fail "the black mask strip covers window 0"
   if [ $MONITORS -eq 2 ]; then
-    import -window "$(xdotool search --onlyvisible --name '^Win1$')" "$SHOTS/thezelmor-$name-win1.png"
-    [ "$(hex_at "$SHOTS/thezelmor-$name-win1.png" 10 10)" = 0040FF ] || fail "window 1 does not show the desktop"
+    import -window "$(xdotool search --onlyvisible --name '^Win1$')" "$SHOTS/$SHOT_PREFIX-$name-win1.png"
+    [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name-win1.png" 10 10)" = 0040FF ] || fail "window 1 does not show the desktop"
   fi
 }
 
@@ -180,6 +216,16 @@ for switch in "/s" ""; do
   xdotool keyup a
   expect_end "a key release"
 done
+
+if [ $MONITORS -eq 2 ]; then
+  echo "on the second monitor, too, moves of up to 5 pixels do not end it, a move of more does"
+  POINTER="1200 300" start_saver second /s
+  xdotool mousemove 1205 300
+  xdotool mousemove 1203 304
+  still_running $SAVER 1 || fail "ended after moves of 5 pixels on window 1"
+  xdotool mousemove 1204 304
+  expect_end "a move of 5.7 pixels on window 1"
+fi
 
 echo "a click ends it"
 start_saver click /S

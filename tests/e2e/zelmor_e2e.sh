@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Zelmor under a virtual display: switches, the full-screen window, the input
 # that ends it and the input that does not, and the single-instance guard.
+# With a second argument of 2 the desktop is scaled by two, which must change
+# nothing of what the saver does in screen pixels.
 set -uo pipefail
 BIN=$1
+SCALE=${2:-1}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
@@ -12,6 +15,7 @@ trap 'stop_display; [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null; rm -rf "$WORK"
 cp "$BIN" "$WORK/Zelmor"
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 start_display 1024x768
+[ "$SCALE" = 2 ] && { echo "Xft.dpi: 192" | xrdb -merge || fail "xrdb"; }
 
 echo "switches that end at once without a window"
 for args in "/p 1234" "/a" "X" "/X"; do
@@ -140,6 +144,44 @@ kill -0 $SAVER 2>/dev/null || fail "the first copy ended"
 xdotool key b
 wait_exit $SAVER 5 || fail "first copy did not end"
 
+# second_copy_ends: a second start while the first runs ends at once.
+second_copy_ends() {
+  timeout 5 "$WORK/Zelmor" /s
+  code=$?
+  [ $code -eq 0 ] || fail "second copy exited with $code ($1)"
+  kill -0 $SAVER 2>/dev/null || fail "the first copy ended ($1)"
+  [ "$(xdotool search --onlyvisible --name '^Zelmor$' | wc -l)" -eq 1 ] || fail "two windows ($1)"
+  xdotool key b
+  wait_exit $SAVER 5 || fail "first copy did not end ($1)"
+}
+
+echo "without a usable runtime folder the guard lives in a private folder of the user's"
+UID_NOW=$(id -u)
+mkdir "$WORK/tmp"
+(
+  export TMPDIR=$WORK/tmp
+  unset XDG_RUNTIME_DIR
+  start_saver
+  [ -e "$WORK/tmp/zelmor-$UID_NOW/SimpleSaverSemaphore.lock" ] || fail "no lock in the private folder"
+  [ "$(stat -c %a "$WORK/tmp/zelmor-$UID_NOW")" = 700 ] || fail "the private folder is not private"
+  second_copy_ends "no runtime folder"
+  export XDG_RUNTIME_DIR=$WORK/missing
+  start_saver
+  second_copy_ends "a missing runtime folder"
+  [ -e "$WORK/missing" ] && fail "the missing runtime folder was made"
+  # A folder at the private folder's place that others may write is not
+  # trusted: the saver starts without a guard rather than not at all.
+  rm -rf "$WORK/tmp/zelmor-$UID_NOW"
+  mkdir -m 777 "$WORK/tmp/zelmor-$UID_NOW"
+  flock "$WORK/tmp/zelmor-$UID_NOW/SimpleSaverSemaphore.lock" sleep 30 &
+  HOLDER=$!
+  sleep 0.3
+  start_saver
+  kill $HOLDER
+  xdotool key b
+  wait_exit $SAVER 5 || fail "the saver beside a planted lock did not end"
+) || exit 1
+
 echo "a guard left by a killed copy does not block the next start"
 start_saver
 kill -9 $SAVER; wait $SAVER 2>/dev/null
@@ -156,9 +198,30 @@ for args in "" "/c:1234"; do
   kill $DIALOG; wait $DIALOG 2>/dev/null
 done
 
-echo "without a display it says so and fails"
-DISPLAY= timeout 5 "$WORK/Zelmor" /s 2>"$WORK/err"
-code=$?
-[ $code -ne 0 ] || fail "exit code 0 without a display"
-grep -qi "display" "$WORK/err" || fail "no message about the display"
+echo "without a reachable display: switches that end at once still do; the others say so"
+# A socket of a server that has gone: a display number nobody uses, with a
+# socket file that no server listens on.
+STALE=""
+if command -v python3 >/dev/null 2>&1 && [ -w /tmp/.X11-unix ]; then
+  for n in $(seq $((300 + $$ % 90)) 399); do
+    [ -e "/tmp/.X11-unix/X$n" ] || { STALE=$n; break; }
+  done
+  [ -n "$STALE" ] && { python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' \
+    "/tmp/.X11-unix/X$STALE" || STALE=""; }
+fi
+for display in "" 127.0.0.1:77 ${STALE:+:$STALE}; do
+  for args in "/p 1234" "/a" "/x"; do
+    DISPLAY=$display timeout 5 "$WORK/Zelmor" $args 2>"$WORK/err"
+    code=$?
+    [ $code -eq 0 ] && [ ! -s "$WORK/err" ] ||
+      fail "Zelmor $args with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
+  done
+  for args in "/s" "/c" ""; do
+    DISPLAY=$display timeout 5 "$WORK/Zelmor" $args 2>"$WORK/err"
+    code=$?
+    [ $code -eq 1 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q display "$WORK/err" ||
+      fail "Zelmor '$args' with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
+  done
+done
+[ -n "$STALE" ] && rm -f "/tmp/.X11-unix/X$STALE"
 echo PASS

@@ -58,11 +58,9 @@ bool TFakeThread::Poll() {
 bool TFakeThread::Wait(uint32_t Ms) {
   const uint32_t Deadline = TickNow() + Ms;
   for (uint32_t Now = TickNow(); TickBefore(Now, Deadline); Now = TickNow()) {
-    if (Deadline - Now > WAIT_SPIN) {
-      ProcessMessages();
-      platform::Sleep(1);
-      if (Stopped) break;
-    }
+    ProcessMessages();
+    if (Stopped) break;
+    platform::WaitForMessages(Deadline - Now);
   }
   return Stopped;
 }

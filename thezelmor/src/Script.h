@@ -17,8 +17,6 @@ extern TColorRef DimTextColour;
 extern TColorRef BrightTextColour;
 
 constexpr uint32_t POLL_INTERVAL = 50;
-// Wait stops sleeping for its last milliseconds to end on time.
-constexpr uint32_t WAIT_SPIN = 10;
 constexpr double BRIGHT_LIGHTNESS_FACTOR = 1.4;
 constexpr double DIM_LIGHTNESS_FACTOR = 0.713;
 
@@ -41,8 +39,9 @@ class TFakeThread {
   // Pumps messages when more than 50 ms have passed since the last pump.
   // Returns Stopped.
   bool Poll();
-  // Waits Ms milliseconds, pumping messages and sleeping 1 ms at a time,
-  // and spins through the last 10 ms. Returns Stopped, early when it is set.
+  // Waits Ms milliseconds, pumping messages, asleep until the deadline or
+  // until a message comes, whichever is first. Returns Stopped, early when
+  // a message sets it.
   bool Wait(uint32_t Ms);
   // The script; returns when Stopped is set.
   void Run();

@@ -69,31 +69,25 @@ int Main(int Argc, char** Argv) {
   // takes its own options (such as "-reverse") out of the arguments, and
   // such an argument must end the process like any other unknown switch.
   const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
-  platform::TApplication Application(Argc, Argv);
   LoadSettings();
   if (LowPriority) platform::SetLowPriority();
+  const TSaverMode Mode = SaverMode(Args);
+  // There is no preview (the window handle that follows is not used), and
+  // an unknown switch does nothing: both end before any display is opened.
+  if (Mode == smPreview || Mode == smNone) return 0;
 
-  switch (SaverMode(Args)) {
-    case smRun: {
-      std::unique_ptr<TRunWindows> Run = CreateRunWindows();
-      platform::RunApplication(Application);
-      // Everything that holds toolkit objects goes before the application.
-      ResetScriptGlobals();
-      ResetSceneSlots();
-      platform::SetMainForm(nullptr);
-      Run.reset();
-      break;
-    }
-    case smConfigure: {
-      TForm1 About;
-      About.exec();
-      break;
-    }
-    case smPreview:
-      // There is no preview: the window handle that follows is not used.
-      break;
-    case smNone:
-      break;
+  platform::TApplication Application(Argc, Argv);
+  if (Mode == smRun) {
+    std::unique_ptr<TRunWindows> Run = CreateRunWindows();
+    platform::RunApplication(Application);
+    // Everything that holds toolkit objects goes before the application.
+    ResetScriptGlobals();
+    ResetSceneSlots();
+    platform::SetMainForm(nullptr);
+    Run.reset();
+  } else {
+    TForm1 About;
+    About.exec();
   }
   return 0;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -11,7 +12,9 @@ namespace thezelmor {
 namespace {
 
 // A simulated clock on which reading the time also lets one millisecond
-// pass every few reads, so that loops that spin without sleeping end.
+// pass every few reads, so that a loop that spins without sleeping ends (and
+// shows in Reads). Its sleeps stand for the waits for messages: a sleep ends
+// early when a message is due (MessageAt), as input ends a real wait.
 class TTickingClock final : public platform::TClock {
  public:
   explicit TTickingClock(uint32_t Start) : Now(Start) {}
@@ -21,11 +24,15 @@ class TTickingClock final : public platform::TClock {
   }
   void Sleep(uint32_t Ms) override {
     SleptAt.push_back(Now);
-    Now += Ms;
+    const uint32_t Until = Now + Ms;
+    const bool MessageFirst =
+        MessageAt && int32_t(*MessageAt - Now) > 0 && int32_t(*MessageAt - Until) < 0;
+    Now = MessageFirst ? *MessageAt : Until;
   }
   uint32_t Now;
   int Reads = 0;
   std::vector<uint32_t> SleptAt;
+  std::optional<uint32_t> MessageAt;
 };
 
 class ScriptTiming : public ::testing::Test {
@@ -48,45 +55,52 @@ class ScriptTiming : public ::testing::Test {
   }
 };
 
-TEST_F(ScriptTiming, WaitSleepsAndPumpsThenSpinsItsLastTenMilliseconds) {
-  TTickingClock Clock(1000);
-  platform::SetClock(&Clock);
-  TFakeThread Script;
-  EXPECT_FALSE(Script.Wait(100));
-  EXPECT_GE(Clock.Now, 1100u);
-  EXPECT_LE(Clock.Now, 1102u);
-  ASSERT_FALSE(Clock.SleptAt.empty());
-  // Every sleep and every pump came with more than 10 ms left, and the wait
-  // did pump and sleep until then.
-  for (uint32_t T : Clock.SleptAt) EXPECT_GT(1100 - T, 10u) << T;
-  for (uint32_t T : PumpedAt) EXPECT_GE(1100 - T, 10u) << T;
-  EXPECT_GE(Clock.SleptAt.back(), 1085u);
-  EXPECT_EQ(PumpedAt.size(), Clock.SleptAt.size());
+TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
+  struct {
+    const char* Name;
+    uint32_t Start;
+    uint32_t Ms;
+  } Cases[] = {{"short", 1000, 100}, {"long", 1000, 60000}, {"across the wrap", 0xFFFFFFC0u, 100}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TTickingClock Clock(Case.Start);
+    platform::SetClock(&Clock);
+    PumpedAt.clear();
+    TFakeThread Script;
+    const int ReadsBefore = Clock.Reads;
+    EXPECT_FALSE(Script.Wait(Case.Ms));
+    const uint32_t Deadline = Case.Start + Case.Ms;
+    // It ends on time: at the deadline, give or take the clock's own ticking.
+    EXPECT_LE(int32_t(Clock.Now - Deadline), 1);
+    EXPECT_GE(int32_t(Clock.Now - Deadline), 0);
+    // It pumped first and then slept to the deadline in one go; a wait that
+    // sleeps in small steps or spins reads the clock all the time.
+    ASSERT_FALSE(PumpedAt.empty());
+    EXPECT_LE(PumpedAt.front() - Case.Start, 1u);
+    EXPECT_LE(Clock.SleptAt.size(), 2u);
+    EXPECT_LE(Clock.Reads - ReadsBefore, 8);
+  }
 }
 
-TEST_F(ScriptTiming, WaitEndsAtTheFirstPumpThatStopsTheScript) {
+TEST_F(ScriptTiming, WaitEndsAtTheFirstMessageThatStopsTheScript) {
   TTickingClock Clock(1000);
   platform::SetClock(&Clock);
   TFakeThread Script;
+  Clock.MessageAt = 1030;
   OnPump = [&] {
     if (Clock.Now >= 1030) Script.Stopped = true;
   };
   EXPECT_TRUE(Script.Wait(5000));
   EXPECT_GE(Clock.Now, 1030u);
-  EXPECT_LE(Clock.Now, 1033u);
-}
-
-TEST_F(ScriptTiming, WaitIsWrapSafe) {
-  TTickingClock Clock(0xFFFFFFC0u);  // 64 ms before the counter wraps
-  platform::SetClock(&Clock);
-  TFakeThread Script;
+  EXPECT_LE(Clock.Now, 1031u);
+  // A message that does not stop the script does not end the wait.
+  Script.Stopped = false;
+  OnPump = nullptr;
+  Clock.MessageAt = Clock.Now + 20;
+  const uint32_t Deadline = Clock.Now + 100;
   EXPECT_FALSE(Script.Wait(100));
-  EXPECT_GE(Clock.Now, 36u);
-  EXPECT_LE(Clock.Now, 40u);
-  // It slept until shortly before the deadline, not only before the wrap.
-  ASSERT_FALSE(Clock.SleptAt.empty());
-  EXPECT_LT(Clock.SleptAt.back(), 36u);
-  EXPECT_GT(Clock.SleptAt.back(), 20u);
+  EXPECT_GE(Clock.Now, Deadline);
+  EXPECT_LE(Clock.Now, Deadline + 1);
 }
 
 TEST_F(ScriptTiming, WaitOfZeroReturnsAtOnce) {
@@ -137,6 +151,8 @@ TEST_F(ScriptTiming, RunWaitsUntilStoppedWithoutAWindow) {
   TTickingClock Clock(1000);
   platform::SetClock(&Clock);
   TFakeThread Script;
+  // The input that stops it comes at 3000 and ends the wait it falls in.
+  Clock.MessageAt = 3000;
   OnPump = [&] {
     if (Clock.Now >= 3000) Script.Stopped = true;
   };

@@ -62,15 +62,16 @@ void TMainForm::FormCreate() {
   Scenes.TrinityText = TrinityText.get();
   platform::Randomize();
   Crs = platform::CursorPos();
-  FApp.SetOnMessage([this](const platform::TMessage& Msg, bool& Handled) {
-    DeactivateScrnSaver(Msg, Handled);
-  });
+  FApp.SetOnMessage(
+      [this](const platform::TMessage& Msg, bool& Handled) { DeactivateScrnSaver(Msg, Handled); });
   FApp.SetIdleTimer(&Timer);
   Scenes.ScreenState = ssCodeEmulator;
   CodeEmulator->NewSequence();
 }
 
-void TMainForm::Show() { DXDraw.ShowFullScreen(); }
+void TMainForm::Show() {
+  DXDraw.ShowFullScreen();
+}
 
 void TMainForm::DXDrawInitialize() {
   Timer.SetEnabled(true);
@@ -90,11 +91,20 @@ void TMainForm::DXDrawFinalize() {
 
 void TMainForm::DeactivateScrnSaver(const platform::TMessage& Msg, bool&) {
   switch (DeactivateAction(Msg, Crs)) {
-    case faTogglePause: Timer.SetEnabled(!Timer.Enabled()); break;
-    case faOpenWindow: CodeEmulator->OpenWindow(); break;
-    case faEndScene: Scenes.Current().EndIt(); break;
-    case faClose: FormClose(); break;
-    case faNone: break;
+    case faTogglePause:
+      Timer.SetEnabled(!Timer.Enabled());
+      break;
+    case faOpenWindow:
+      CodeEmulator->OpenWindow();
+      break;
+    case faEndScene:
+      Scenes.Current().EndIt();
+      break;
+    case faClose:
+      FormClose();
+      break;
+    case faNone:
+      break;
   }
 }
 
@@ -103,11 +113,13 @@ void TMainForm::FormClose() {
   FApp.Terminate(0);
 }
 
-void TMainForm::NewSequence() { Scenes.NewSequence(); }
+void TMainForm::NewSequence() {
+  Scenes.NewSequence();
+}
 
 void TMainForm::UpdateDisplay() {
   if (ShowFPS)
-    DXDraw.TextOut(0, 0, "FPS: " + std::to_string(Timer.FrameRate()), 0xFFFFFF, 0x000000, 12);
+    DXDraw.StatusLine(0, 0, "FPS: " + std::to_string(Timer.FrameRate()), 0xFFFFFF, 0x000000, 12);
   DXDraw.Flip();
 }
 
