@@ -77,9 +77,9 @@ done
 echo "the manual pages render with every section"
 for page in "$PREFIX"/share/man/man6/*.6; do
   if command -v groff >/dev/null; then
-    text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -P-c "$page" 2>"$WORK/man.err")
+    text=$(LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -P-cbou "$page" 2>"$WORK/man.err")
   elif command -v man >/dev/null; then
-    text=$(LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man --warnings -l "$page" 2>"$WORK/man.err")
+    text=$(env -u MAN_KEEP_FORMATTING LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$WORK/man.err")
   else
     echo "  neither groff nor man is installed: not rendered"
     break
