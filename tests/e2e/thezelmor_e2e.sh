@@ -124,14 +124,18 @@ xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && fail "configure 
 ABOUT=$(xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$')
 xdotool windowfocus --sync $ABOUT
 sleep 0.5
-import -window $ABOUT "$SHOTS/thezelmor-about.png"
-# The green gradient with its bevel, lime credit lines and the red link.
-[ "$(convert "$SHOTS/thezelmor-about.png" -format '%w %h' info:)" = "440 302" ] || fail "the About box is not 440 x 302"
-g=$(convert "$SHOTS/thezelmor-about.png" -format '%[fx:int(255*p{20,20}.g)] %[fx:int(255*p{20,20}.r)]' info:)
+import -window $ABOUT "$SHOTS/$SHOT_PREFIX-about.png"
+# The green gradient with its bevel, lime credit lines and the red link; the
+# box scales with the desktop (on the scaled one it is cut to its monitor).
+ABOUT_SHOT="$SHOTS/$SHOT_PREFIX-about.png"
+s() { echo $(($1 * SCALE)); }
+[ "$SCALE" != 1 ] || [ "$(convert "$ABOUT_SHOT" -format '%w %h' info:)" = "440 302" ] ||
+  fail "the About box is not 440 x 302"
+g=$(convert "$ABOUT_SHOT" -format "%[fx:int(255*p{$(s 20),$(s 20)}.g)] %[fx:int(255*p{$(s 20),$(s 20)}.r)]" info:)
 [ "${g#* }" = 0 ] && [ "${g% *}" -gt 60 ] || fail "no green gradient at the top left: $g"
-[ "$(convert "$SHOTS/thezelmor-about.png" -crop 440x17+0+232 +repage -fx 'r>0.9&&g<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 50 ] ||
+[ "$(convert "$ABOUT_SHOT" -crop "$(s 440)x$(s 17)+0+$(s 232)" +repage -fx 'r>0.9&&g<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 50 ] ||
   fail "no red link line"
-[ "$(convert "$SHOTS/thezelmor-about.png" -crop 440x40+0+120 +repage -fx 'g>0.9&&r<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 100 ] ||
+[ "$(convert "$ABOUT_SHOT" -crop "$(s 440)x$(s 40)+0+$(s 120)" +repage -fx 'g>0.9&&r<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 100 ] ||
   fail "no lime credit lines"
 echo "the settings dialog opens from the About box and cancels without writing"
 xdotool key alt+s
