@@ -10,8 +10,8 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Script.h"
 
 namespace {
 

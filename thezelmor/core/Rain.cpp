@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/Random.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 

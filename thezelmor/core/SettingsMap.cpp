@@ -6,7 +6,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 

@@ -17,7 +17,7 @@
 #include <functional>
 #include <iterator>
 
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 #include "thezelmor/ui/About.h"
 #include "thezelmor/ui/SettingsForm.h"
 #include "thezelmor/ui/cgbuttons.h"

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "thezelmor/src/MaskWindow.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/MaskWindow.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Settings.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 namespace {

@@ -8,9 +8,9 @@
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "platform/Form.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 namespace {

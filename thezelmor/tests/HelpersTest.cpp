@@ -2,7 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
-#include "thezelmor/src/Helpers.h"
+#include "thezelmor/core/Helpers.h"
 
 namespace thezelmor {
 namespace {

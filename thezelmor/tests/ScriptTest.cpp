@@ -5,8 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "platform/tests/OpenCount.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 namespace {

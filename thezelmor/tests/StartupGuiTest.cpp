@@ -12,10 +12,10 @@
 #include <functional>
 
 #include "platform/Form.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
-#include "thezelmor/src/Startup.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Settings.h"
+#include "thezelmor/ui/Startup.h"
 
 namespace thezelmor {
 namespace {

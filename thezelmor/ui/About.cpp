@@ -12,8 +12,8 @@
 
 #include "platform/Shell.h"
 #include "thezelmor/core/SettingsMap.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Settings.h"
 #include "thezelmor/ui/SettingsForm.h"
 #include "thezelmor/ui/cgGradientPanel.h"
 #include "thezelmor/ui/cgbuttons.h"

@@ -1,12 +1,12 @@
-#include "thezelmor/src/Startup.h"
+#include "thezelmor/ui/Startup.h"
 
 #include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Shell.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 

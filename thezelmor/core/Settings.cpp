@@ -1,4 +1,4 @@
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 

@@ -1,4 +1,4 @@
-#include "thezelmor/src/Helpers.h"
+#include "thezelmor/core/Helpers.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/Taskform.h"
 
 #include <cmath>
 
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 

@@ -1,11 +1,11 @@
-#include "thezelmor/src/Script.h"
+#include "thezelmor/core/Script.h"
 
 #include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "thezelmor/src/MaskWindow.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/MaskWindow.h"
+#include "thezelmor/core/Taskform.h"
 #include "thezelmor/ui/About.h"
 
 namespace thezelmor {
