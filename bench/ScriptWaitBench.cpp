@@ -46,7 +46,7 @@ void BM_PlainSleep(benchmark::State& State) {
 }
 
 void BM_ScriptWait(benchmark::State& State) {
-  thezelmor::TFakeThread Script;
+  thezelmor::TFakeThread Script{thezelmor::TSettingsValues{}};
   Measure(State, [&] { Script.Wait(WAIT_MS); });
 }
 

@@ -1,87 +1,52 @@
 #include "thezelmor/core/Script.h"
 
-#include <algorithm>
-
-#include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 
-TColorRef TextColour = 0;
-TColorRef DimTextColour = 0;
-TColorRef BrightTextColour = 0;
-
-namespace {
-
-std::function<void()> MessagePump;
-
-TColorRef WithLightness(TColorRef Colour, double Factor) {
-  const THSL HSL = ColourToHSL(Colour);
-  return HSLToRGB(HSL.Hue, HSL.Saturation, std::min(1.0, HSL.Lightness * Factor)).Colour;
-}
-
-}  // namespace
-
-void ProcessMessages() {
-  platform::FlushScreen();
-  if (MessagePump)
-    MessagePump();
-  else if (platform::TApplication* App = platform::TApplication::Instance())
-    App->ProcessMessages();
-}
-
-void SetMessagePump(std::function<void()> Pump) {
-  MessagePump = std::move(Pump);
-}
-
-TFakeThread::TFakeThread() {
-  Stopped = false;
-  // TODO(glyph atlas): build GlyphAtlas from the About box's glyph sheet here,
-  // before the colours, once the rain engine exists.
-  TextColour = platform::RGB(uint8_t(TintR), uint8_t(TintG), uint8_t(TintB));
-  BrightTextColour = WithLightness(TextColour, BRIGHT_LIGHTNESS_FACTOR);
-  DimTextColour = WithLightness(TextColour, DIM_LIGHTNESS_FACTOR);
+TFakeThread::TFakeThread(const TSettingsValues& Settings) : Context(Settings) {
+  // TODO(glyph atlas): build the glyph atlas from the About box's glyph sheet
+  // into the context here once the script runs the rain.
   platform::Randomize();
 }
 
 bool TFakeThread::Poll() {
   const uint32_t Now = TickNow();
   if (Now - LastPump > POLL_INTERVAL) {
-    ProcessMessages();
+    Context.ProcessMessages();
     LastPump = Now;
   }
-  return Stopped;
+  return Context.Stopped;
 }
 
 bool TFakeThread::Wait(uint32_t Ms) {
   const uint32_t Deadline = TickNow() + Ms;
   for (uint32_t Now = TickNow(); TickBefore(Now, Deadline); Now = TickNow()) {
-    ProcessMessages();
-    if (Stopped) break;
+    Context.ProcessMessages();
+    if (Context.Stopped) break;
     platform::WaitForMessages(Deadline - Now);
   }
-  return Stopped;
+  return Context.Stopped;
 }
 
 void TFakeThread::ShowLowColourWarning() {
-  TDeviceContext& DC = *PrimaryDC;
-  FillBox(DC, {0, 0, ScreenWidth, ScreenHeight}, platform::RGB(0, 0, 0));
+  TDeviceContext& DC = *Context.PrimaryDC;
+  const int Width = Context.ScreenWidth, Height = Context.ScreenHeight;
+  FillBox(DC, {0, 0, Width, Height}, platform::RGB(0, 0, 0));
   DC.SetTextColor(platform::RGB(255, 255, 255));
   DC.SetBkColor(platform::RGB(0, 0, 0));
   const platform::TSize First = TextExtent(DC, LOW_COLOUR_LINE_1);
-  DC.TextOut((ScreenWidth - First.Cx) / 2, (ScreenHeight - First.Cy) / 2, LOW_COLOUR_LINE_1);
+  DC.TextOut((Width - First.Cx) / 2, (Height - First.Cy) / 2, LOW_COLOUR_LINE_1);
   const platform::TSize Second = TextExtent(DC, LOW_COLOUR_LINE_2);
-  DC.TextOut((ScreenWidth - Second.Cx) / 2, (ScreenHeight - Second.Cy) / 2 + Second.Cy,
-             LOW_COLOUR_LINE_2);
-  const int Left = (ScreenWidth - First.Cx) / 2;
-  const int Top = (ScreenHeight - Second.Cy) / 2;
+  DC.TextOut((Width - Second.Cx) / 2, (Height - Second.Cy) / 2 + Second.Cy, LOW_COLOUR_LINE_2);
+  const int Left = (Width - First.Cx) / 2;
+  const int Top = (Height - Second.Cy) / 2;
   DC.ExcludeClipRect({Left, Top, Left + First.Cx, Top + 2 * Second.Cy});
 }
 
 void TFakeThread::Run() {
-  if (LowColour && PrimaryDC) ShowLowColourWarning();
+  if (Context.LowColour && Context.PrimaryDC) ShowLowColourWarning();
   // The scenes follow the warning; until they run here the script only
   // keeps the application responsive until it is stopped.
   while (!Wait(100)) {

@@ -7,23 +7,6 @@
 
 namespace thezelmor {
 
-std::string PhoneNumber = DEFAULT_PHONE_NUMBER;
-std::string UserName = DEFAULT_USER_NAME;
-int UserMode = DEFAULT_USER_MODE;
-int DateTimeMode = DEFAULT_DATE_TIME_MODE;
-bool ShowIntro = DEFAULT_SHOW_INTRO;
-bool ShowTitle = DEFAULT_SHOW_TITLE;
-int TintR = DEFAULT_TINT_R, TintG = DEFAULT_TINT_G, TintB = DEFAULT_TINT_B;
-int HighlightR = DEFAULT_HIGHLIGHT_R, HighlightG = DEFAULT_HIGHLIGHT_G,
-    HighlightB = DEFAULT_HIGHLIGHT_B;
-int OverallSpeed = DEFAULT_OVERALL_SPEED;
-int Density = DEFAULT_DENSITY;
-double DensityFraction = DEFAULT_DENSITY / 10.0;
-int Variance = DEFAULT_VARIANCE;
-int SuspendTimeout = DEFAULT_SUSPEND_TIMEOUT;
-bool UseEscapeLMBExit = DEFAULT_USE_ESCAPE_LMB_EXIT;
-bool LowPriority = DEFAULT_LOW_PRIORITY;
-
 namespace {
 
 constexpr const char* SETTINGS = "Settings";
@@ -59,69 +42,49 @@ std::string SettingsFileName() {
   return platform::SettingsFilePath(SETTINGS_FILE_NAME, SETTINGS_FOLDER_NAME);
 }
 
-void ResetSettings() {
-  PhoneNumber = DEFAULT_PHONE_NUMBER;
-  UserName = DEFAULT_USER_NAME;
-  UserMode = DEFAULT_USER_MODE;
-  DateTimeMode = DEFAULT_DATE_TIME_MODE;
-  ShowIntro = DEFAULT_SHOW_INTRO;
-  ShowTitle = DEFAULT_SHOW_TITLE;
-  TintR = DEFAULT_TINT_R;
-  TintG = DEFAULT_TINT_G;
-  TintB = DEFAULT_TINT_B;
-  HighlightR = DEFAULT_HIGHLIGHT_R;
-  HighlightG = DEFAULT_HIGHLIGHT_G;
-  HighlightB = DEFAULT_HIGHLIGHT_B;
-  OverallSpeed = DEFAULT_OVERALL_SPEED;
-  Density = DEFAULT_DENSITY;
-  DensityFraction = DEFAULT_DENSITY / 10.0;
-  Variance = DEFAULT_VARIANCE;
-  SuspendTimeout = DEFAULT_SUSPEND_TIMEOUT;
-  UseEscapeLMBExit = DEFAULT_USE_ESCAPE_LMB_EXIT;
-  LowPriority = DEFAULT_LOW_PRIORITY;
-}
-
-void LoadSettings(TSettingsReader& Reader) {
-  ResetSettings();
+TSettingsValues LoadSettings(TSettingsReader& Reader) {
+  TSettingsValues V;
   try {
-    PhoneNumber = Reader.ReadString(SETTINGS, "PhoneNumber", PhoneNumber);
-    UserName = Reader.ReadString(SETTINGS, "UserName", UserName);
-    UserMode = Reader.ReadInteger(SETTINGS, "UserMode", UserMode);
-    DateTimeMode = Reader.ReadInteger(SETTINGS, "DateTimeMode", DateTimeMode);
-    ShowIntro = Reader.ReadBool(SETTINGS, "ShowIntro", ShowIntro);
-    ShowTitle = Reader.ReadBool(SETTINGS, "ShowTitle", ShowTitle);
-    ReadColour(Reader, "TintR", TintR);
-    ReadColour(Reader, "TintG", TintG);
-    ReadColour(Reader, "TintB", TintB);
-    ReadColour(Reader, "HighlightR", HighlightR);
-    ReadColour(Reader, "HighlightG", HighlightG);
-    ReadColour(Reader, "HighlightB", HighlightB);
-    OverallSpeed = std::clamp(Reader.ReadInteger(SETTINGS, "OverallSpeed", OverallSpeed),
-                              OVERALL_SPEED_MIN, OVERALL_SPEED_MAX);
-    Density =
-        std::clamp(Reader.ReadInteger(SETTINGS, "Density", Density), DENSITY_MIN, DENSITY_MAX);
-    DensityFraction = Density / 10.0;
-    Variance =
-        std::clamp(Reader.ReadInteger(SETTINGS, "Variance", Variance), VARIANCE_MIN, VARIANCE_MAX);
-    SuspendTimeout = Reader.ReadInteger(POWER_SAVE, "SuspendTimeout", SuspendTimeout);
-    UseEscapeLMBExit = Reader.ReadBool(POWER_SAVE, "UseEscapeLMBExit", UseEscapeLMBExit);
-    LowPriority = Reader.ReadBool(POWER_SAVE, "LowPriority", LowPriority);
+    V.PhoneNumber = Reader.ReadString(SETTINGS, "PhoneNumber", V.PhoneNumber);
+    V.UserName = Reader.ReadString(SETTINGS, "UserName", V.UserName);
+    V.UserMode = Reader.ReadInteger(SETTINGS, "UserMode", V.UserMode);
+    V.DateTimeMode = Reader.ReadInteger(SETTINGS, "DateTimeMode", V.DateTimeMode);
+    V.ShowIntro = Reader.ReadBool(SETTINGS, "ShowIntro", V.ShowIntro);
+    V.ShowTitle = Reader.ReadBool(SETTINGS, "ShowTitle", V.ShowTitle);
+    ReadColour(Reader, "TintR", V.TintR);
+    ReadColour(Reader, "TintG", V.TintG);
+    ReadColour(Reader, "TintB", V.TintB);
+    ReadColour(Reader, "HighlightR", V.HighlightR);
+    ReadColour(Reader, "HighlightG", V.HighlightG);
+    ReadColour(Reader, "HighlightB", V.HighlightB);
+    V.OverallSpeed = std::clamp(Reader.ReadInteger(SETTINGS, "OverallSpeed", V.OverallSpeed),
+                                OVERALL_SPEED_MIN, OVERALL_SPEED_MAX);
+    V.Density =
+        std::clamp(Reader.ReadInteger(SETTINGS, "Density", V.Density), DENSITY_MIN, DENSITY_MAX);
+    V.DensityFraction = V.Density / 10.0;
+    V.Variance = std::clamp(Reader.ReadInteger(SETTINGS, "Variance", V.Variance), VARIANCE_MIN,
+                            VARIANCE_MAX);
+    V.SuspendTimeout = Reader.ReadInteger(POWER_SAVE, "SuspendTimeout", V.SuspendTimeout);
+    V.UseEscapeLMBExit = Reader.ReadBool(POWER_SAVE, "UseEscapeLMBExit", V.UseEscapeLMBExit);
+    V.LowPriority = Reader.ReadBool(POWER_SAVE, "LowPriority", V.LowPriority);
   } catch (...) {
     // Settings never stop the saver: what was read stands, the rest keeps
     // its default.
   }
+  return V;
 }
 
-void LoadSettings(const std::string& FileName) {
+TSettingsValues LoadSettings(const std::string& FileName) {
   try {
     TIniReader Reader(FileName);
-    LoadSettings(Reader);
+    return LoadSettings(Reader);
   } catch (...) {
+    return {};
   }
 }
 
-void LoadSettings() {
-  LoadSettings(SettingsFileName());
+TSettingsValues LoadSettings() {
+  return LoadSettings(SettingsFileName());
 }
 
 }  // namespace thezelmor

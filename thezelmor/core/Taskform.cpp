@@ -2,22 +2,10 @@
 
 #include <cmath>
 
-#include "thezelmor/core/Helpers.h"
+#include "platform/Application.h"
 #include "thezelmor/core/Script.h"
-#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
-
-bool WakeRequested = false;
-TTaskFrm* PrimaryWnd = nullptr;
-std::unique_ptr<platform::TDeviceContext> PrimaryDC;
-int ScreenWidth = 0;
-int ScreenHeight = 0;
-bool LowColour = false;
-int FontSize = 14;
-int ColumnWidth = 16;
-int RowHeight = 20;
-std::unique_ptr<TFakeThread> FakeThread;
 
 TTaskFrm::TTaskFrm() {
   SetColor(platform::RGB(0, 0, 0));
@@ -33,12 +21,24 @@ TTaskFrm::TTaskFrm() {
 
 TTaskFrm::~TTaskFrm() = default;
 
+bool TTaskFrm::EscapeLMBExit() const {
+  return Context && Context->Settings.UseEscapeLMBExit;
+}
+
+void TTaskFrm::RequestWake() {
+  if (Context) Context->WakeRequested = true;
+}
+
+void TTaskFrm::RequestExit() {
+  if (Context) Context->Stopped = true;
+}
+
 void TTaskFrm::FormShow() {
   const platform::TPoint P = platform::CursorPos();
   LastMouseX = P.X;
   LastMouseY = P.Y;
   platform::ShowCursor(false);
-  WakeRequested = false;
+  if (Context) Context->WakeRequested = false;
 }
 
 void TTaskFrm::FormMouseMove(int X, int Y) {
@@ -47,8 +47,8 @@ void TTaskFrm::FormMouseMove(int X, int Y) {
   const int64_t Dy = P.Y - LastMouseY;
   const double Distance = std::sqrt(double(Dx * Dx + Dy * Dy));
   if (Distance <= MOUSE_MOVE_THRESHOLD) return;
-  if (UseEscapeLMBExit)
-    WakeRequested = true;
+  if (EscapeLMBExit())
+    RequestWake();
   else
     RequestExit();
   LastMouseX = P.X;
@@ -56,15 +56,15 @@ void TTaskFrm::FormMouseMove(int X, int Y) {
 }
 
 void TTaskFrm::FormMouseDown(platform::TMouseButton Button) {
-  if (UseEscapeLMBExit && Button != platform::mbLeft)
-    WakeRequested = true;
+  if (EscapeLMBExit() && Button != platform::mbLeft)
+    RequestWake();
   else
     RequestExit();
 }
 
 void TTaskFrm::FormKeyUp(int Key) {
-  if (UseEscapeLMBExit && Key != platform::VK_ESCAPE)
-    WakeRequested = true;
+  if (EscapeLMBExit() && Key != platform::VK_ESCAPE)
+    RequestWake();
   else
     RequestExit();
 }
@@ -77,41 +77,30 @@ void TTaskFrm::FormClose() {
 
 void TTaskFrm::Timer1Timer() {
   Timer1.SetEnabled(false);
-  if (WindowList) StartScript(*WindowList);
+  if (WindowList) StartScript(*this);
   Close();
 }
 
-void RequestExit() {
-  if (FakeThread) FakeThread->Stopped = true;
-}
-
-void StartScript(TWindowList& Windows) {
-  if (Windows.empty()) return;
-  PrimaryWnd = Windows[0];
-  PrimaryDC = PrimaryWnd->GetDC();
-  ScreenWidth = PrimaryWnd->ClientWidth();
-  ScreenHeight = PrimaryWnd->ClientHeight();
-  FontSize = 14;
-  LowColour = PrimaryWnd->GetDC()->BitsPerPixel() <= 8;
-  SelectSceneFont(*PrimaryDC, FontSize);
-  ColumnWidth = 16;
-  RowHeight = 20;
-  FakeThread = std::make_unique<TFakeThread>();
-  FakeThread->Windows = &Windows;
-  FakeThread->Run();
-}
-
-void ResetScriptGlobals() {
-  WakeRequested = false;
-  PrimaryWnd = nullptr;
-  PrimaryDC.reset();
-  ScreenWidth = 0;
-  ScreenHeight = 0;
-  LowColour = false;
-  FontSize = 14;
-  ColumnWidth = 16;
-  RowHeight = 20;
-  FakeThread.reset();
+void StartScript(TTaskFrm& Window0) {
+  if (!Window0.WindowList || Window0.WindowList->empty()) return;
+  TWindowList& Windows = *Window0.WindowList;
+  Window0.FakeThread = std::make_unique<TFakeThread>(Window0.Settings);
+  TScriptContext& Context = Window0.FakeThread->Context;
+  Context.MessagePump = Window0.MessagePump;
+  Context.Windows = &Windows;
+  Context.PrimaryWnd = Windows[0];
+  Context.PrimaryDC = Context.PrimaryWnd->GetDC();
+  Context.ScreenWidth = Context.PrimaryWnd->ClientWidth();
+  Context.ScreenHeight = Context.PrimaryWnd->ClientHeight();
+  Context.FontSize = SCENE_FONT_SIZE;
+  Context.LowColour = Context.PrimaryWnd->GetDC()->BitsPerPixel() <= 8;
+  SelectSceneFont(Context.Slots, *Context.PrimaryDC, Context.FontSize);
+  Context.ColumnWidth = SCENE_COLUMN_WIDTH;
+  Context.RowHeight = SCENE_ROW_HEIGHT;
+  for (TTaskFrm* Window : Windows) Window->Context = &Context;
+  Window0.FakeThread->Run();
+  // Input after the end reaches no script.
+  for (TTaskFrm* Window : Windows) Window->Context = nullptr;
 }
 
 }  // namespace thezelmor

@@ -4,21 +4,18 @@
 //
 // The script runs inside window 0's timer handler and pumps the message
 // queue itself, so the input handlers here run nested inside it. They never
-// draw; they only set the script's Stopped flag or WakeRequested.
+// draw; they only set Stopped or WakeRequested in the script's context.
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <vector>
 
-#include "platform/DeviceContext.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
+#include "thezelmor/core/ScriptContext.h"
 
 namespace thezelmor {
 
 class TFakeThread;
-class TTaskFrm;
-
-using TWindowList = std::vector<TTaskFrm*>;
 
 constexpr int TIMER1_INTERVAL = 20;
 // Pointer moves up to this distance from the last accepted position are
@@ -37,36 +34,33 @@ class TTaskFrm : public platform::TForm {
   void FormKeyUp(int Key);
   void FormClose();
   void Timer1Timer();
+  // Ends the saver through the context's Stopped; nothing happens while the
+  // window has no context.
+  void RequestExit();
 
   platform::TTimer Timer1;
   int32_t LastMouseX = 0;
   int32_t LastMouseY = 0;
+  // Window 0 only: every render window, and the settings and message pump
+  // (tests) the script starts with.
   TWindowList* WindowList = nullptr;
+  TSettingsValues Settings;
+  std::function<void()> MessagePump;
+  // Window 0 only: the script its timer started, kept as long as the window.
+  std::unique_ptr<TFakeThread> FakeThread;
+  // The running script's context, which the exit rules act on; none before
+  // the script starts or after it has ended.
+  TScriptContext* Context = nullptr;
+
+ private:
+  bool EscapeLMBExit() const;
+  void RequestWake();
 };
 
-// Ends the saver through the script's Stopped flag; nothing happens before
-// the script exists.
-void RequestExit();
-
-// Sets the drawing globals, creates the script and runs it; returns when the
-// script has ended.
-void StartScript(TWindowList& Windows);
-
-// Set by input that does not end the saver; the main run consumes it.
-extern bool WakeRequested;
-
-// The globals set when the script starts.
-extern TTaskFrm* PrimaryWnd;
-extern std::unique_ptr<platform::TDeviceContext> PrimaryDC;
-extern int ScreenWidth;
-extern int ScreenHeight;
-extern bool LowColour;
-extern int FontSize;
-extern int ColumnWidth;
-extern int RowHeight;
-extern std::unique_ptr<TFakeThread> FakeThread;
-
-// Empties the globals above (tests).
-void ResetScriptGlobals();
+// Makes the script from window 0's settings and message pump, measures
+// window 0 into its context, selects the scene font, gives every window of
+// window 0's list the context and runs the script; returns when it has
+// ended. The script stays with window 0.
+void StartScript(TTaskFrm& Window0);
 
 }  // namespace thezelmor
