@@ -10,8 +10,8 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Script.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void BM_PlainSleep(benchmark::State& State) {
 }
 
 void BM_ScriptWait(benchmark::State& State) {
-  thezelmor::TFakeThread Script;
+  thezelmor::TFakeThread Script{thezelmor::TSettingsValues{}};
   Measure(State, [&] { Script.Wait(WAIT_MS); });
 }
 

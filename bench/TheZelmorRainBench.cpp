@@ -23,7 +23,9 @@ struct TRainBench {
   platform::TSimClock Clock;
   thezelmor::TRainState Rain;
 
-  TRainBench(int W, int H) : Screen(W, H), Rain(DC, W, H, Atlas, {}, Clock) {
+  TRainBench(int W, int H)
+      : Screen(W, H),
+        Rain(DC, W, H, Atlas, thezelmor::RainSettings(thezelmor::TSettingsValues{}), Clock) {
     Atlas.Fill(platform::RGBPixel(90, 200, 30));
     platform::RandSeed(1);
     Rain.StartRain();

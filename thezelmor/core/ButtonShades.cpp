@@ -1,6 +1,6 @@
 #include "thezelmor/core/ButtonShades.h"
 
-#include "thezelmor/src/Helpers.h"
+#include "thezelmor/core/Helpers.h"
 
 namespace thezelmor {
 

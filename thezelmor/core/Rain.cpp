@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "platform/Random.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Helpers.h"
 
 namespace thezelmor {
 
 using platform::Random;
 
-TRainSettings LoadedRainSettings() {
-  return {OverallSpeed, Variance, DensityFraction};
+TRainSettings RainSettings(const TSettingsValues& Settings) {
+  return {Settings.OverallSpeed, Settings.Variance, Settings.DensityFraction};
 }
 
 TZelmorRun::TZelmorRun(int32_t X, int32_t Height, uint32_t Now, const TRainSettings& Settings)

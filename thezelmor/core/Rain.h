@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "thezelmor/core/GlyphAtlas.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 
@@ -54,8 +55,8 @@ struct TRainSettings {
   double DensityFraction = 0.4;
 };
 
-// The rain settings as loaded from the settings file.
-TRainSettings LoadedRainSettings();
+// The rain's part of the settings (those of the script's context, for one).
+TRainSettings RainSettings(const TSettingsValues& Settings);
 
 // One column of a window.
 class TZelmorRun {

@@ -6,7 +6,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
 
@@ -20,52 +20,6 @@ int SpeedFromPosition(int Position) {
 }
 
 }  // namespace
-
-TSettingsValues CurrentSettings() {
-  TSettingsValues V;
-  V.ShowTitle = ShowTitle;
-  V.ShowIntro = ShowIntro;
-  V.PhoneNumber = PhoneNumber;
-  V.UserMode = UserMode;
-  V.DateTimeMode = DateTimeMode;
-  V.UserName = UserName;
-  V.TintR = TintR;
-  V.TintG = TintG;
-  V.TintB = TintB;
-  V.HighlightR = HighlightR;
-  V.HighlightG = HighlightG;
-  V.HighlightB = HighlightB;
-  V.OverallSpeed = OverallSpeed;
-  V.Density = Density;
-  V.DensityFraction = DensityFraction;
-  V.Variance = Variance;
-  V.SuspendTimeout = SuspendTimeout;
-  V.UseEscapeLMBExit = UseEscapeLMBExit;
-  V.LowPriority = LowPriority;
-  return V;
-}
-
-void ApplySettings(const TSettingsValues& V) {
-  ShowTitle = V.ShowTitle;
-  ShowIntro = V.ShowIntro;
-  PhoneNumber = V.PhoneNumber;
-  UserMode = V.UserMode;
-  DateTimeMode = V.DateTimeMode;
-  UserName = V.UserName;
-  TintR = V.TintR;
-  TintG = V.TintG;
-  TintB = V.TintB;
-  HighlightR = V.HighlightR;
-  HighlightG = V.HighlightG;
-  HighlightB = V.HighlightB;
-  OverallSpeed = V.OverallSpeed;
-  Density = V.Density;
-  DensityFraction = V.DensityFraction;
-  Variance = V.Variance;
-  SuspendTimeout = V.SuspendTimeout;
-  UseEscapeLMBExit = V.UseEscapeLMBExit;
-  LowPriority = V.LowPriority;
-}
 
 TSettingsControls ShowSettings(const TSettingsValues& V) {
   TSettingsControls C;

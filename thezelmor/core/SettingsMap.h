@@ -8,30 +8,9 @@
 #include <string_view>
 
 #include "platform/IniFile.h"
+#include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
-
-// The process-wide settings as one value.
-struct TSettingsValues {
-  bool ShowTitle = true;
-  bool ShowIntro = true;
-  std::string PhoneNumber;
-  int UserMode = 1;
-  int DateTimeMode = 0;
-  std::string UserName;
-  int TintR = 0, TintG = 0, TintB = 0;
-  int HighlightR = 0, HighlightG = 0, HighlightB = 0;
-  int OverallSpeed = 0;
-  int Density = 1;
-  double DensityFraction = 0.1;
-  int Variance = 0;
-  int SuspendTimeout = 0;
-  bool UseEscapeLMBExit = false;
-  bool LowPriority = false;
-};
-
-TSettingsValues CurrentSettings();
-void ApplySettings(const TSettingsValues& Values);
 
 // The ranges of the three track bars.
 constexpr int SPEED_POSITION_MAX = 10;

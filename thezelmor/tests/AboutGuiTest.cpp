@@ -17,7 +17,7 @@
 #include <functional>
 #include <iterator>
 
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Settings.h"
 #include "thezelmor/ui/About.h"
 #include "thezelmor/ui/SettingsForm.h"
 #include "thezelmor/ui/cgbuttons.h"
@@ -83,21 +83,17 @@ class AboutBox : public ::testing::Test {
   std::unique_ptr<TTestForm> Form;
 
   void SetUp() override {
-    ResetSettings();
     Ini = QDir(Dir.path()).filePath("TheZelmor.ini").toStdString();
     Form = std::make_unique<TTestForm>();
     Form->SettingsReadPath = Ini;
     Form->SettingsWritePath = Ini;
   }
-  void TearDown() override {
-    Form.reset();
-    ResetSettings();
-  }
+  void TearDown() override { Form.reset(); }
   // Presses "Settings" and lets Act work on the dialog.
   void Exchange(std::function<void(TTestSettings&)> Act) {
     Form->Act = std::move(Act);
     Form->cgColorBtn2->click();
-    EXPECT_EQ(SettingsDlg, nullptr);
+    EXPECT_EQ(Form->SettingsDlg, nullptr);
   }
 };
 
@@ -162,14 +158,14 @@ TEST_F(AboutBox, MappingShownAndReadBack) {
     D.TrackBar1->setValue(10);
     D.Button2->click();
   });
-  EXPECT_EQ(Variance, 120);
-  EXPECT_EQ(OverallSpeed, 0);
+  EXPECT_EQ(Form->Settings.Variance, 120);
+  EXPECT_EQ(Form->Settings.OverallSpeed, 0);
   const std::string Saved = ReadFile(Ini);
   EXPECT_NE(Saved.find("Variance=120\r\n"), std::string::npos);
   EXPECT_NE(Saved.find("OverallSpeed=0\r\n"), std::string::npos);
 
-  UserMode = 5;
-  DateTimeMode = 7;
+  Form->Settings.UserMode = 5;
+  Form->Settings.DateTimeMode = 7;
   Exchange([](TTestSettings& D) {
     EXPECT_TRUE(D.RadioButton3->isChecked());
     EXPECT_TRUE(D.RadioButton5->isChecked());
@@ -177,9 +173,9 @@ TEST_F(AboutBox, MappingShownAndReadBack) {
     D.LowPriorityCheckbox->setChecked(true);
     D.Button2->click();
   });
-  EXPECT_EQ(UserMode, 2);
-  EXPECT_EQ(DateTimeMode, 1);
-  EXPECT_EQ(SuspendTimeout, -5);
+  EXPECT_EQ(Form->Settings.UserMode, 2);
+  EXPECT_EQ(Form->Settings.DateTimeMode, 1);
+  EXPECT_EQ(Form->Settings.SuspendTimeout, -5);
   EXPECT_NE(ReadFile(Ini).find("LowPriority=1\r\n"), std::string::npos);
 }
 
@@ -213,7 +209,7 @@ TEST_F(AboutBox, SaveKeepsOtherLinesAndUnchangedValueBytes) {
   const std::string Before =
       "; mine\n[Settings]\nUserName = \"Neo\"\nExtra=kept\nVariance=130\n[Other]\nA=1\n";
   WriteFile(Ini, Before);
-  LoadSettings(Ini);
+  Form->Settings = LoadSettings(Ini);
   Exchange([](TTestSettings& D) { D.Button2->click(); });
   const std::string After = ReadFile(Ini);
   EXPECT_EQ(After.rfind("; mine\n[Settings]\nUserName = \"Neo\"\nExtra=kept\n", 0), 0u) << After;
@@ -224,7 +220,7 @@ TEST_F(AboutBox, SaveKeepsOtherLinesAndUnchangedValueBytes) {
 TEST_F(AboutBox, DefaultsThenCancelChangesNothing) {
   const std::string Before = "[Settings]\r\nOverallSpeed=800\r\nTintR=1\r\n";
   WriteFile(Ini, Before);
-  LoadSettings(Ini);
+  Form->Settings = LoadSettings(Ini);
   Exchange([](TTestSettings& D) {
     D.Button1->click();
     EXPECT_EQ(D.TrackBar1->value(), 7);
@@ -233,8 +229,8 @@ TEST_F(AboutBox, DefaultsThenCancelChangesNothing) {
     D.Button3->click();
   });
   EXPECT_EQ(ReadFile(Ini), Before);
-  EXPECT_EQ(OverallSpeed, 800);
-  EXPECT_EQ(TintR, 1);
+  EXPECT_EQ(Form->Settings.OverallSpeed, 800);
+  EXPECT_EQ(Form->Settings.TintR, 1);
 }
 
 TEST_F(AboutBox, EnterAndEscapeDoNotCloseTheSettingsDialog) {
@@ -252,7 +248,7 @@ TEST_F(AboutBox, EnterAndEscapeDoNotCloseTheSettingsDialog) {
 
 TEST_F(AboutBox, SuspendAfterThatIsNoNumberKeepsTheDialogOpen) {
   WriteFile(Ini, "[PowerSave]\r\nSuspendTimeout=3\r\n");
-  LoadSettings(Ini);
+  Form->Settings = LoadSettings(Ini);
   for (const char* Text : {"", "abc", "1.5", "12 3"}) {
     SCOPED_TRACE(Text);
     bool StayedOpen = false;
@@ -264,8 +260,8 @@ TEST_F(AboutBox, SuspendAfterThatIsNoNumberKeepsTheDialogOpen) {
     });
     EXPECT_TRUE(StayedOpen);
     EXPECT_EQ(Form->DialogMessages.size(), 1u);
-    EXPECT_TRUE(ShowTitle);
-    EXPECT_EQ(SuspendTimeout, 3);
+    EXPECT_TRUE(Form->Settings.ShowTitle);
+    EXPECT_EQ(Form->Settings.SuspendTimeout, 3);
     EXPECT_EQ(ReadFile(Ini), "[PowerSave]\r\nSuspendTimeout=3\r\n");
   }
 }
@@ -279,7 +275,7 @@ TEST_F(AboutBox, FailedWriteShowsAnErrorAndChangesNothing) {
     D.Button2->click();
   });
   EXPECT_EQ(Form->Errors.size(), 1u);
-  EXPECT_TRUE(ShowIntro);
+  EXPECT_TRUE(Form->Settings.ShowIntro);
   EXPECT_EQ(ReadFile(Ini), "x");
 }
 
@@ -294,8 +290,10 @@ TEST_F(AboutBox, ColourPickers) {
     EXPECT_EQ(D.Panel2->palette().color(QPalette::Window), QColor(1, 2, 3));
     D.Button2->click();
   });
-  EXPECT_EQ(TintR, 80);
-  EXPECT_EQ((std::array{HighlightR, HighlightG, HighlightB}), (std::array{1, 2, 3}));
+  EXPECT_EQ(Form->Settings.TintR, 80);
+  EXPECT_EQ(
+      (std::array{Form->Settings.HighlightR, Form->Settings.HighlightG, Form->Settings.HighlightB}),
+      (std::array{1, 2, 3}));
 }
 
 // The colour button behaves as a push button in every other respect.

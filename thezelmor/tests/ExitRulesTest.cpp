@@ -4,10 +4,9 @@
 #include <vector>
 
 #include "platform/Application.h"
-#include "thezelmor/src/MaskWindow.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/MaskWindow.h"
+#include "thezelmor/core/ScriptContext.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 namespace {
@@ -29,20 +28,16 @@ void PrintTo(const TExitCase& C, std::ostream* Out) {
 
 // The window lies at (100, 50) on the desktop; the last accepted pointer
 // position is (200, 150) in screen coordinates, that is (100, 100) in the
-// window.
+// window. The running script's context is Script.
 class ExitFixture : public ::testing::Test {
  protected:
+  TScriptContext Script{TSettingsValues{}};
   TTaskFrm Form;
   void SetUp() override {
-    ResetScriptGlobals();
-    FakeThread = std::make_unique<TFakeThread>();
+    Form.Context = &Script;
     Form.SetBounds(100, 50, 640, 480);
     Form.LastMouseX = 200;
     Form.LastMouseY = 150;
-  }
-  void TearDown() override {
-    ResetScriptGlobals();
-    ResetSettings();
   }
   void Apply(const TExitCase& C) {
     switch (C.Input) {
@@ -66,10 +61,10 @@ class ExitRules : public ExitFixture, public ::testing::WithParamInterface<TExit
 
 TEST_P(ExitRules, EndOrWakeAsTheModeSays) {
   const TExitCase& C = GetParam();
-  UseEscapeLMBExit = C.EscapeLMB;
+  Script.Settings.UseEscapeLMBExit = C.EscapeLMB;
   Apply(C);
-  EXPECT_EQ(FakeThread->Stopped, C.Stops);
-  EXPECT_EQ(WakeRequested, C.Wakes);
+  EXPECT_EQ(Script.Stopped, C.Stops);
+  EXPECT_EQ(Script.WakeRequested, C.Wakes);
   if (C.Input == inMove) {
     // A move that counts becomes the new reference; one that does not
     // leaves the old one.
@@ -114,37 +109,37 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitRules, ::testing::ValuesIn(Cases()),
 TEST_F(ExitFixture, SlowDriftCountsFromTheLastAcceptedPoint) {
   for (bool Esc : {false, true}) {
     SCOPED_TRACE(Esc ? "EscapeLMB" : "AnyInput");
-    UseEscapeLMBExit = Esc;
-    FakeThread->Stopped = false;
-    WakeRequested = false;
+    Script.Settings.UseEscapeLMBExit = Esc;
+    Script.Stopped = false;
+    Script.WakeRequested = false;
     Form.LastMouseX = 200;
     Form.LastMouseY = 150;
     // One pixel at a time: nothing until the sixth pixel.
     for (int X = 101; X <= 105; ++X) {
       Form.FormMouseMove(X, 100);
-      ASSERT_FALSE(FakeThread->Stopped || WakeRequested) << X;
+      ASSERT_FALSE(Script.Stopped || Script.WakeRequested) << X;
     }
     Form.FormMouseMove(106, 100);
-    EXPECT_EQ(FakeThread->Stopped, !Esc);
-    EXPECT_EQ(WakeRequested, Esc);
+    EXPECT_EQ(Script.Stopped, !Esc);
+    EXPECT_EQ(Script.WakeRequested, Esc);
     EXPECT_EQ(Form.LastMouseX, 206);
     if (Esc) {
       // The drift goes on from the new reference.
-      WakeRequested = false;
+      Script.WakeRequested = false;
       for (int X = 107; X <= 111; ++X) Form.FormMouseMove(X, 100);
-      EXPECT_FALSE(WakeRequested);
+      EXPECT_FALSE(Script.WakeRequested);
       Form.FormMouseMove(112, 100);
-      EXPECT_TRUE(WakeRequested);
+      EXPECT_TRUE(Script.WakeRequested);
     }
   }
 }
 
 TEST(ExitRequest, DoesNothingBeforeTheScriptExists) {
-  ResetScriptGlobals();
   TTaskFrm Form;
   Form.FormKeyUp('A');
   Form.FormMouseDown(platform::mbLeft);
-  EXPECT_EQ(FakeThread, nullptr);
+  Form.FormMouseMove(500, 500);
+  EXPECT_EQ(Form.Context, nullptr);
 }
 
 TEST(MaskWindow, ClosingItselfDoesNotRecurse) {

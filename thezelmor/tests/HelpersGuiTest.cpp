@@ -8,9 +8,9 @@
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "platform/Form.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 namespace {
@@ -22,8 +22,8 @@ class SceneText : public ::testing::Test {
  protected:
   platform::TBitmap32 Bitmap{400, 120};
   platform::TDeviceContext DC{Bitmap};
-  void SetUp() override { SelectSceneFont(DC, 14); }
-  void TearDown() override { ResetSceneSlots(); }
+  TSceneSlots Slots;
+  void SetUp() override { SelectSceneFont(Slots, DC, 14); }
 };
 
 TEST_F(SceneText, FourteenPointCourierNewHasItsMetrics) {
@@ -37,7 +37,7 @@ TEST_F(SceneText, FourteenPointCourierNewHasItsMetrics) {
   EXPECT_EQ(TextHeight(DC, ""), 22);
   EXPECT_EQ(TextWidth(DC, ""), 0);
   // Twelve points, as the power-save notice uses.
-  SelectSceneFont(DC, 12);
+  SelectSceneFont(Slots, DC, 12);
   EXPECT_EQ(TextWidth(DC, "W"), 10);
 }
 
@@ -81,25 +81,22 @@ TEST_F(SceneText, TransparentTextKeepsTheBackground) {
   EXPECT_GT(White, 20);
 }
 
+// A script whose primary context draws on an 800 x 600 bitmap.
 class LowColourWarning : public ::testing::Test {
  protected:
   platform::TBitmap32 Screen{800, 600};
+  TFakeThread Script{TSettingsValues{}};
   void SetUp() override {
-    ResetScriptGlobals();
-    PrimaryDC = std::make_unique<platform::TDeviceContext>(Screen);
-    ScreenWidth = 800;
-    ScreenHeight = 600;
-    SelectSceneFont(*PrimaryDC, 14);
+    TScriptContext& C = Script.Context;
+    C.PrimaryDC = std::make_unique<platform::TDeviceContext>(Screen);
+    C.ScreenWidth = 800;
+    C.ScreenHeight = 600;
+    SelectSceneFont(C.Slots, *C.PrimaryDC, 14);
     Screen.Fill(RGBPixel(50, 50, 50));
-  }
-  void TearDown() override {
-    ResetScriptGlobals();
-    ResetSceneSlots();
   }
 };
 
 TEST_F(LowColourWarning, TwoCentredLinesSurviveLaterScenesOnTheSameContext) {
-  TFakeThread Script;
   Script.ShowLowColourWarning();
   const int W1 = 56 * 11, H = 22;  // both lines in the 11 x 22 cells of the scene font
   const int Left = (800 - W1) / 2, Top = (600 - H) / 2;
@@ -121,7 +118,7 @@ TEST_F(LowColourWarning, TwoCentredLinesSurviveLaterScenesOnTheSameContext) {
   const platform::TBitmap32 Before = Screen;
 
   // A later scene fills the whole screen through the same context.
-  FillBox(*PrimaryDC, {0, 0, 800, 600}, RGB(255, 0, 0));
+  FillBox(*Script.Context.PrimaryDC, {0, 0, 800, 600}, RGB(255, 0, 0));
   for (int Y = 0; Y < 600; ++Y)
     for (int X = 0; X < 800; ++X) {
       const bool Kept = X >= Left && X < Left + W1 && Y >= Top && Y < Top + 2 * H;

@@ -2,7 +2,7 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
-#include "thezelmor/src/Helpers.h"
+#include "thezelmor/core/Helpers.h"
 
 namespace thezelmor {
 namespace {
@@ -105,7 +105,7 @@ class BoxesAndSlots : public ::testing::Test {
  protected:
   platform::TBitmap32 Bitmap{8, 6};
   platform::TDeviceContext DC{Bitmap};
-  void TearDown() override { ResetSceneSlots(); }
+  TSceneSlots Slots;
 };
 
 TEST_F(BoxesAndSlots, FillBoxOutlinesWithThePenAndRestoresTheBrush) {
@@ -131,17 +131,17 @@ TEST_F(BoxesAndSlots, FillBoxOutlinesWithThePenAndRestoresTheBrush) {
 
 TEST_F(BoxesAndSlots, BrushSlotGivesBackWhatTheFirstObjectReplaced) {
   const platform::HBRUSH Original = DC.Brush();
-  SelectSceneBrush(DC, RGB(1, 2, 3));
-  const platform::HBRUSH First = SceneBrush;
+  SelectSceneBrush(Slots, DC, RGB(1, 2, 3));
+  const platform::HBRUSH First = Slots.SceneBrush;
   EXPECT_EQ(DC.Brush(), First);
-  EXPECT_EQ(SceneBrushSaved, Original);
+  EXPECT_EQ(Slots.SceneBrushSaved, Original);
 
-  SelectSceneHollowBrush(DC);
-  EXPECT_EQ(DC.Brush(), SceneBrush);
-  EXPECT_NE(SceneBrush, First);
+  SelectSceneHollowBrush(Slots, DC);
+  EXPECT_EQ(DC.Brush(), Slots.SceneBrush);
+  EXPECT_NE(Slots.SceneBrush, First);
   // The saved object is still the context's original brush, not the first
   // scene brush.
-  EXPECT_EQ(SceneBrushSaved, Original);
+  EXPECT_EQ(Slots.SceneBrushSaved, Original);
 
   // A hollow brush paints only the outline.
   Bitmap.Fill(0);
@@ -158,10 +158,10 @@ TEST_F(BoxesAndSlots, AReplacedBrushStaysUsableInAnotherContext) {
   platform::TBitmap32 Other(4, 4);
   platform::TDeviceContext OtherDC(Other);
   OtherDC.SelectObject(platform::CreatePen(platform::psClear, 1, 0));
-  SelectSceneBrush(OtherDC, RGB(0, 255, 0));
+  SelectSceneBrush(Slots, OtherDC, RGB(0, 255, 0));
   // The slot moves on to this context; the other keeps drawing with the
   // green brush that the slot let go.
-  SelectSceneBrush(DC, RGB(255, 0, 0));
+  SelectSceneBrush(Slots, DC, RGB(255, 0, 0));
   OtherDC.Rectangle(0, 0, 3, 3);
   EXPECT_EQ(Other.Pixel(1, 1), platform::RGBPixel(0, 255, 0));
 }

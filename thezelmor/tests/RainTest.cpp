@@ -58,6 +58,26 @@ TEST(Rain, ColumnsCoverTheWindowAndAboutDensityTenthsStartActive) {
   EXPECT_LT(Active, 40);
 }
 
+TEST(Rain, TakesSpeedVarianceAndDensityFromTheSettingsValue) {
+  const TRainSettings Default = RainSettings(TSettingsValues{});
+  EXPECT_EQ(Default.OverallSpeed, 2400);
+  EXPECT_EQ(Default.Variance, 130);
+  EXPECT_DOUBLE_EQ(Default.DensityFraction, 0.4);
+
+  TSettingsValues Settings;
+  Settings.OverallSpeed = 400;
+  Settings.Variance = 0;
+  Settings.Density = 10;
+  Settings.DensityFraction = 1.0;
+  TRainWindow W(320, 200, RainSettings(Settings));
+  W.Rain.StartRain();
+  // Every column is active, and without variance each falls a row every
+  // 400 / 10 rows = 40 ms.
+  EXPECT_EQ(W.Rain.MinActive, 20);
+  EXPECT_EQ(W.Rain.ActiveCount, 20);
+  for (const TZelmorRun& Run : W.Rain.Runs) EXPECT_EQ(Run.Interval, 40);
+}
+
 TEST(Rain, WindowsTooSmallForAColumnOrARowGetNoRain) {
   for (const auto& [Width, Height] : {std::pair{15, 100}, std::pair{100, 19}, std::pair{0, 0}}) {
     TRainWindow W(Width, Height);

@@ -5,8 +5,8 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 namespace {
@@ -40,19 +40,20 @@ class ScriptTiming : public ::testing::Test {
   std::vector<uint32_t> PumpedAt;
   std::function<void()> OnPump;
 
-  void SetUp() override {
-    ResetScriptGlobals();
-    SetMessagePump([this] {
+  // The message pump that records when it ran.
+  std::function<void()> Pump() {
+    return [this] {
       PumpedAt.push_back(platform::Clock().TickCount());
       if (OnPump) OnPump();
-    });
+    };
   }
-  void TearDown() override {
-    SetMessagePump(nullptr);
-    platform::SetClock(nullptr);
-    ResetScriptGlobals();
-    ResetSettings();
-  }
+  // A script with the default settings that pumps through Pump.
+  struct TPumpedScript : TFakeThread {
+    explicit TPumpedScript(std::function<void()> Pump) : TFakeThread(TSettingsValues{}) {
+      Context.MessagePump = std::move(Pump);
+    }
+  };
+  void TearDown() override { platform::SetClock(nullptr); }
 };
 
 TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
@@ -66,7 +67,7 @@ TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
     TTickingClock Clock(Case.Start);
     platform::SetClock(&Clock);
     PumpedAt.clear();
-    TFakeThread Script;
+    TPumpedScript Script(Pump());
     const int ReadsBefore = Clock.Reads;
     EXPECT_FALSE(Script.Wait(Case.Ms));
     const uint32_t Deadline = Case.Start + Case.Ms;
@@ -85,16 +86,16 @@ TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
 TEST_F(ScriptTiming, WaitEndsAtTheFirstMessageThatStopsTheScript) {
   TTickingClock Clock(1000);
   platform::SetClock(&Clock);
-  TFakeThread Script;
+  TPumpedScript Script(Pump());
   Clock.MessageAt = 1030;
   OnPump = [&] {
-    if (Clock.Now >= 1030) Script.Stopped = true;
+    if (Clock.Now >= 1030) Script.Context.Stopped = true;
   };
   EXPECT_TRUE(Script.Wait(5000));
   EXPECT_GE(Clock.Now, 1030u);
   EXPECT_LE(Clock.Now, 1031u);
   // A message that does not stop the script does not end the wait.
-  Script.Stopped = false;
+  Script.Context.Stopped = false;
   OnPump = nullptr;
   Clock.MessageAt = Clock.Now + 20;
   const uint32_t Deadline = Clock.Now + 100;
@@ -106,17 +107,17 @@ TEST_F(ScriptTiming, WaitEndsAtTheFirstMessageThatStopsTheScript) {
 TEST_F(ScriptTiming, WaitOfZeroReturnsAtOnce) {
   TTickingClock Clock(1000);
   platform::SetClock(&Clock);
-  TFakeThread Script;
+  TPumpedScript Script(Pump());
   EXPECT_FALSE(Script.Wait(0));
   EXPECT_TRUE(Clock.SleptAt.empty());
-  Script.Stopped = true;
+  Script.Context.Stopped = true;
   EXPECT_TRUE(Script.Wait(0));
 }
 
 TEST_F(ScriptTiming, PollPumpsAtMostEveryFiftyMilliseconds) {
   platform::TSimClock Clock(1000);
   platform::SetClock(&Clock);
-  TFakeThread Script;
+  TPumpedScript Script(Pump());
   struct {
     uint32_t At;
     bool Pumps;
@@ -135,13 +136,13 @@ TEST_F(ScriptTiming, PollPumpsAtMostEveryFiftyMilliseconds) {
 TEST_F(ScriptTiming, PollIsWrapSafeAndReportsStopped) {
   platform::TSimClock Clock(0xFFFFFFF0u);
   platform::SetClock(&Clock);
-  TFakeThread Script;
+  TPumpedScript Script(Pump());
   Script.Poll();
   ASSERT_EQ(PumpedAt.size(), 1u);
   Clock.Set(0x20);  // 48 ms later across the wrap
   Script.Poll();
   EXPECT_EQ(PumpedAt.size(), 1u);
-  OnPump = [&] { Script.Stopped = true; };
+  OnPump = [&] { Script.Context.Stopped = true; };
   Clock.Set(0x23);  // 51 ms later
   EXPECT_TRUE(Script.Poll());
   EXPECT_EQ(PumpedAt.size(), 2u);
@@ -150,14 +151,14 @@ TEST_F(ScriptTiming, PollIsWrapSafeAndReportsStopped) {
 TEST_F(ScriptTiming, RunWaitsUntilStoppedWithoutAWindow) {
   TTickingClock Clock(1000);
   platform::SetClock(&Clock);
-  TFakeThread Script;
+  TPumpedScript Script(Pump());
   // The input that stops it comes at 3000 and ends the wait it falls in.
   Clock.MessageAt = 3000;
   OnPump = [&] {
-    if (Clock.Now >= 3000) Script.Stopped = true;
+    if (Clock.Now >= 3000) Script.Context.Stopped = true;
   };
   Script.Run();
-  EXPECT_TRUE(Script.Stopped);
+  EXPECT_TRUE(Script.Context.Stopped);
   EXPECT_GE(Clock.Now, 3000u);
   EXPECT_LT(Clock.Now, 3005u);
 }
@@ -165,63 +166,73 @@ TEST_F(ScriptTiming, RunWaitsUntilStoppedWithoutAWindow) {
 TEST_F(ScriptTiming, Timer1StartsTheScriptOnceThenClosesItsWindow) {
   platform::TSimClock Clock(1000);
   platform::SetClock(&Clock);
-  TTaskFrm Window0;
+  TTaskFrm Window0, Window1;
   Window0.SetBounds(0, 0, 320, 200);
-  TWindowList List = {&Window0};
+  TWindowList List = {&Window0, &Window1};
   Window0.WindowList = &List;
+  Window0.Settings.UseEscapeLMBExit = true;
+  Window0.MessagePump = Pump();
   Window0.Timer1.SetEnabled(true);
   int Closes = 0;
   Window0.OnClose = [&] { ++Closes; };
-  // Values the start has to replace.
-  FontSize = ColumnWidth = RowHeight = 0;
   OnPump = [&] {
     // The timer must not fire again while the script pumps messages.
     EXPECT_FALSE(Window0.Timer1.Enabled());
     EXPECT_EQ(Closes, 0);
-    FakeThread->Stopped = true;
+    // Every window's input reaches the running script.
+    ASSERT_NE(Window0.FakeThread, nullptr);
+    EXPECT_EQ(Window0.Context, &Window0.FakeThread->Context);
+    EXPECT_EQ(Window1.Context, &Window0.FakeThread->Context);
+    Window1.FormKeyUp(platform::VK_ESCAPE);
   };
   Window0.Timer1Timer();
   EXPECT_FALSE(PumpedAt.empty());
   EXPECT_EQ(Closes, 1);
-  EXPECT_EQ(PrimaryWnd, &Window0);
-  EXPECT_EQ(ScreenWidth, 320);
-  EXPECT_EQ(ScreenHeight, 200);
-  EXPECT_EQ(FontSize, 14);
-  EXPECT_EQ(ColumnWidth, 16);
-  EXPECT_EQ(RowHeight, 20);
-  EXPECT_FALSE(LowColour);
-  ASSERT_NE(FakeThread, nullptr);
-  EXPECT_EQ(FakeThread->Windows, &List);
-  ASSERT_NE(PrimaryDC, nullptr);
-  EXPECT_EQ(PrimaryDC->Font(), SceneFont);
-  ResetSceneSlots();
+  ASSERT_NE(Window0.FakeThread, nullptr);
+  const TScriptContext& Context = Window0.FakeThread->Context;
+  EXPECT_TRUE(Context.Stopped);
+  EXPECT_TRUE(Context.Settings.UseEscapeLMBExit) << "the script runs with window 0's settings";
+  EXPECT_EQ(Context.PrimaryWnd, &Window0);
+  EXPECT_EQ(Context.ScreenWidth, 320);
+  EXPECT_EQ(Context.ScreenHeight, 200);
+  EXPECT_EQ(Context.FontSize, 14);
+  EXPECT_EQ(Context.ColumnWidth, 16);
+  EXPECT_EQ(Context.RowHeight, 20);
+  EXPECT_FALSE(Context.LowColour);
+  EXPECT_EQ(Context.Windows, &List);
+  ASSERT_NE(Context.PrimaryDC, nullptr);
+  EXPECT_EQ(Context.PrimaryDC->Font(), Context.Slots.SceneFont);
+  // Input after the end reaches no script.
+  EXPECT_EQ(Window0.Context, nullptr);
+  EXPECT_EQ(Window1.Context, nullptr);
 }
 
 TEST(ScriptColours, DerivedFromTheTint) {
-  ResetSettings();
-  TFakeThread Default;
-  EXPECT_EQ(TextColour, platform::RGB(80, 248, 7));
-  EXPECT_EQ(BrightTextColour, platform::RGB(150, 251, 106));
-  EXPECT_EQ(DimTextColour, platform::RGB(57, 177, 5));
+  TFakeThread Default{TSettingsValues{}};
+  EXPECT_EQ(Default.Context.TextColour, platform::RGB(80, 248, 7));
+  EXPECT_EQ(Default.Context.BrightTextColour, platform::RGB(150, 251, 106));
+  EXPECT_EQ(Default.Context.DimTextColour, platform::RGB(57, 177, 5));
 
   // Lightness above 1/1.4 is limited to white.
-  TintR = 230;
-  TintG = 253;
-  TintB = 157;
-  TFakeThread Light;
-  EXPECT_EQ(TextColour, platform::RGB(230, 253, 157));
-  EXPECT_EQ(BrightTextColour, platform::RGB(255, 255, 255));
-  const THSL HSL = ColourToHSL(TextColour);
-  EXPECT_EQ(DimTextColour, HSLToRGB(HSL.Hue, HSL.Saturation, HSL.Lightness * 0.713).Colour);
-  ResetSettings();
+  TSettingsValues Settings;
+  Settings.TintR = 230;
+  Settings.TintG = 253;
+  Settings.TintB = 157;
+  TFakeThread Light{Settings};
+  const TScriptContext& C = Light.Context;
+  EXPECT_EQ(C.TextColour, platform::RGB(230, 253, 157));
+  EXPECT_EQ(C.BrightTextColour, platform::RGB(255, 255, 255));
+  const THSL HSL = ColourToHSL(C.TextColour);
+  EXPECT_EQ(C.DimTextColour, HSLToRGB(HSL.Hue, HSL.Saturation, HSL.Lightness * 0.713).Colour);
 }
 
 TEST(ScriptCreation, StartsUnstoppedAndSeedsTheGenerator) {
   platform::RandSeed(12345);
-  TFakeThread Script;
-  EXPECT_FALSE(Script.Stopped);
+  TFakeThread Script{TSettingsValues{}};
+  EXPECT_FALSE(Script.Context.Stopped);
+  EXPECT_FALSE(Script.Context.WakeRequested);
   EXPECT_EQ(Script.LastPump, 0u);
-  EXPECT_EQ(Script.Windows, nullptr);
+  EXPECT_EQ(Script.Context.Windows, nullptr);
   EXPECT_NE(platform::GetRandSeed(), 12345u);
 }
 

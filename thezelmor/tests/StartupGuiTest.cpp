@@ -12,10 +12,9 @@
 #include <functional>
 
 #include "platform/Form.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Script.h"
-#include "thezelmor/src/Settings.h"
-#include "thezelmor/src/Startup.h"
+#include "thezelmor/core/Script.h"
+#include "thezelmor/core/Settings.h"
+#include "thezelmor/ui/Startup.h"
 
 namespace thezelmor {
 namespace {
@@ -30,34 +29,43 @@ QWidget* WindowTitled(const QString& Title) {
 
 class RunWindows : public ::testing::Test {
  protected:
+  // A context standing for a running script, for tests that start none.
+  TScriptContext Attached{TSettingsValues{}};
   std::unique_ptr<TRunWindows> Run;
 
+  TScriptContext& AttachContext() {
+    for (TTaskFrm* W : Run->WindowList) W->Context = &Attached;
+    return Attached;
+  }
+
   void TearDown() override {
-    SetMessagePump(nullptr);
-    ResetScriptGlobals();
-    ResetSceneSlots();
-    ResetSettings();
     platform::SetMainForm(nullptr);
     Run.reset();
     QCoreApplication::processEvents();
   }
+
+  // The script window 0 started; none before it starts.
+  TFakeThread* Script() const { return Run->WindowList[0]->FakeThread.get(); }
+  TScriptContext& Context() const { return Script()->Context; }
 
   // Shows the main form and runs the events until it has closed; the
   // script pumps through Pump.
   void RunUntilMainFormCloses(std::function<void()> Pump) {
     QElapsedTimer Guard;
     Guard.start();
-    SetMessagePump([Pump, Guard] {
+    TTaskFrm* Window0 = Run->WindowList[0];
+    Window0->MessagePump = [Pump, Guard, Window0] {
       Pump();
       QCoreApplication::processEvents();
       // A script that nothing stops would otherwise keep the test here.
-      if (Guard.elapsed() > 20000 && FakeThread && !FakeThread->Stopped) {
+      TScriptContext* Context = Window0->Context;
+      if (Guard.elapsed() > 20000 && Context && !Context->Stopped) {
         ADD_FAILURE() << "the script was not stopped";
-        FakeThread->Stopped = true;
+        Context->Stopped = true;
       }
-    });
+    };
     platform::MainForm()->Show();
-    while (Run->WindowList[0]->Visible() && Guard.elapsed() < 20000)
+    while (Window0->Visible() && Guard.elapsed() < 20000)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 };
@@ -65,7 +73,7 @@ class RunWindows : public ::testing::Test {
 TEST_F(RunWindows, ThreeScreensGiveThreeWindowsOnTheirRectangles) {
   ASSERT_EQ(QGuiApplication::screens().size(), 3)
       << "the offscreen screen configuration is missing";
-  Run = CreateRunWindows();
+  Run = CreateRunWindows(TSettingsValues{});
   // The further windows are up before the loop; window 0 comes with it.
   for (int I = 0; I < 3; ++I) EXPECT_EQ(Run->WindowList[I]->Visible(), I != 0) << I;
   platform::MainForm()->Show();
@@ -105,14 +113,14 @@ TEST_F(RunWindows, WindowsStartWithTheDesktopBeneathThem) {
   Other.setAutoFillBackground(true);
   Other.show();
   QCoreApplication::processEvents();
-  Run = CreateRunWindows();
+  Run = CreateRunWindows(TSettingsValues{});
   const platform::TBitmap32& Left = Run->WindowList[0]->ScreenImage();
   EXPECT_EQ(Left.Pixel(0, 0), platform::RGBPixel(255, 0, 255));
   EXPECT_EQ(Left.Pixel(799, 599), platform::RGBPixel(255, 0, 255));
 }
 
 TEST_F(RunWindows, AKeyReleasedOnAnotherWindowEndsTheSaver) {
-  Run = CreateRunWindows();
+  Run = CreateRunWindows(TSettingsValues{});
   QWidget* Right = WindowTitled("Win2");
   ASSERT_NE(Right, nullptr);
   int Pumps = 0;
@@ -123,41 +131,42 @@ TEST_F(RunWindows, AKeyReleasedOnAnotherWindowEndsTheSaver) {
       QCoreApplication::postEvent(Right,
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier));
     if (Pumps == 2) {
-      EXPECT_FALSE(FakeThread->Stopped) << "a key press alone does not end it";
+      EXPECT_FALSE(Context().Stopped) << "a key press alone does not end it";
     }
     if (Pumps == 3)
       QCoreApplication::postEvent(Right,
                                   new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
   });
-  ASSERT_NE(FakeThread, nullptr) << "the script never started";
-  EXPECT_TRUE(FakeThread->Stopped);
+  ASSERT_NE(Script(), nullptr) << "the script never started";
+  EXPECT_TRUE(Context().Stopped);
   EXPECT_FALSE(Run->WindowList[0]->Visible());
   EXPECT_GE(Pumps, 4);
   // The script measured window 0 and selected the scene font on its context.
-  EXPECT_EQ(PrimaryWnd, Run->WindowList[0]);
-  EXPECT_EQ(ScreenWidth, 800);
-  EXPECT_EQ(ScreenHeight, 600);
-  ASSERT_NE(PrimaryDC, nullptr);
-  EXPECT_EQ(PrimaryDC->Font(), SceneFont);
-  EXPECT_FALSE(LowColour);
+  EXPECT_EQ(Context().PrimaryWnd, Run->WindowList[0]);
+  EXPECT_EQ(Context().ScreenWidth, 800);
+  EXPECT_EQ(Context().ScreenHeight, 600);
+  ASSERT_NE(Context().PrimaryDC, nullptr);
+  EXPECT_EQ(Context().PrimaryDC->Font(), Context().Slots.SceneFont);
+  EXPECT_FALSE(Context().LowColour);
 }
 
 TEST_F(RunWindows, ClosingAnotherWindowEndsTheSaver) {
-  Run = CreateRunWindows();
+  Run = CreateRunWindows(TSettingsValues{});
   QWidget* Middle = WindowTitled("Win1");
   ASSERT_NE(Middle, nullptr);
   bool Closed = false;
   RunUntilMainFormCloses([&] {
     if (!Closed) Closed = Middle->close();
   });
-  ASSERT_NE(FakeThread, nullptr);
-  EXPECT_TRUE(FakeThread->Stopped);
+  ASSERT_NE(Script(), nullptr);
+  EXPECT_TRUE(Context().Stopped);
   EXPECT_FALSE(Run->WindowList[0]->Visible());
 }
 
 TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
-  UseEscapeLMBExit = true;
-  Run = CreateRunWindows();
+  TSettingsValues Settings;
+  Settings.UseEscapeLMBExit = true;
+  Run = CreateRunWindows(Settings);
   QWidget* Middle = WindowTitled("Win1");
   ASSERT_NE(Middle, nullptr);
   // Each step runs at the first pump at which its condition holds.
@@ -171,18 +180,18 @@ TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
          QCoreApplication::postEvent(Middle,
                                      new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier));
        }},
-      {[] { return WakeRequested; },
+      {[&] { return Context().WakeRequested; },
        [&] {
-         EXPECT_FALSE(FakeThread->Stopped) << "another key only wakes";
-         WakeRequested = false;
+         EXPECT_FALSE(Context().Stopped) << "another key only wakes";
+         Context().WakeRequested = false;
          QCoreApplication::postEvent(
              Middle, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
                                      Middle->mapToGlobal(QPointF(5, 5)), Qt::RightButton,
                                      Qt::RightButton, Qt::NoModifier));
        }},
-      {[] { return WakeRequested; },
+      {[&] { return Context().WakeRequested; },
        [&] {
-         EXPECT_FALSE(FakeThread->Stopped) << "the right button only wakes";
+         EXPECT_FALSE(Context().Stopped) << "the right button only wakes";
          QCoreApplication::postEvent(
              Middle, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
        }}};
@@ -192,15 +201,15 @@ TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
       Steps.pop_front();
     }
   });
-  ASSERT_NE(FakeThread, nullptr);
-  EXPECT_TRUE(FakeThread->Stopped);
+  ASSERT_NE(Script(), nullptr);
+  EXPECT_TRUE(Context().Stopped);
   EXPECT_TRUE(Steps.empty());
 }
 
 TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
-  Run = CreateRunWindows();
+  Run = CreateRunWindows(TSettingsValues{});
   Run->WindowList[0]->Timer1.SetEnabled(false);
-  FakeThread = std::make_unique<TFakeThread>();
+  TScriptContext& Script = AttachContext();
   TTaskFrm& Right = *Run->WindowList[2];
   QWidget* Native = WindowTitled("Win2");
   ASSERT_NE(Native, nullptr);
@@ -213,18 +222,18 @@ TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
     QCoreApplication::sendEvent(Native, &Event);
   };
   Move(13, 14);  // 5 pixels from (10, 10) of this window
-  EXPECT_FALSE(FakeThread->Stopped);
+  EXPECT_FALSE(Script.Stopped);
   EXPECT_EQ(Right.LastMouseX, 1834);
   Move(14, 14);
-  EXPECT_TRUE(FakeThread->Stopped);
+  EXPECT_TRUE(Script.Stopped);
   EXPECT_EQ(Right.LastMouseX, 1824 + 14);
   EXPECT_EQ(Right.LastMouseY, 100 + 14);
 }
 
 TEST_F(RunWindows, AHeldKeyRepeatingAsReleaseAndPressDoesNotEndIt) {
-  Run = CreateRunWindows();
+  Run = CreateRunWindows(TSettingsValues{});
   Run->WindowList[0]->Timer1.SetEnabled(false);  // no script of its own
-  FakeThread = std::make_unique<TFakeThread>();
+  TScriptContext& Script = AttachContext();
   QWidget* Right = WindowTitled("Win2");
   ASSERT_NE(Right, nullptr);
   auto Send = [&](QEvent::Type Type, quint64 Time) {
@@ -244,30 +253,29 @@ TEST_F(RunWindows, AHeldKeyRepeatingAsReleaseAndPressDoesNotEndIt) {
     Send(QEvent::KeyPress, T);
   }
   Settle();
-  EXPECT_FALSE(FakeThread->Stopped);
+  EXPECT_FALSE(Script.Stopped);
   Send(QEvent::KeyRelease, 900);
   Settle();
-  EXPECT_TRUE(FakeThread->Stopped);
+  EXPECT_TRUE(Script.Stopped);
 }
 
 TEST(RenderWindow, ShowingTakesThePointerAsReferenceAndClearsTheWake) {
-  ResetScriptGlobals();
   QCursor::setPos(1900, 300);
-  WakeRequested = true;
+  TScriptContext Script{TSettingsValues{}};
+  Script.WakeRequested = true;
   TTaskFrm Window;
+  Window.Context = &Script;
   Window.SetBounds(1824, 100, 640, 480);
   Window.Show();
   EXPECT_EQ(Window.LastMouseX, 1900);
   EXPECT_EQ(Window.LastMouseY, 300);
-  EXPECT_FALSE(WakeRequested);
+  EXPECT_FALSE(Script.WakeRequested);
   // The pointer has not moved: the window's own report of it changes
   // nothing.
-  FakeThread = std::make_unique<TFakeThread>();
   const QPoint Client =
       QPoint(1900, 300) - QPoint(Window.WindowRect().Left, Window.WindowRect().Top);
   Window.FormMouseMove(Client.x(), Client.y());
-  EXPECT_FALSE(FakeThread->Stopped);
-  ResetScriptGlobals();
+  EXPECT_FALSE(Script.Stopped);
 }
 
 TEST(SaverMode, SwitchTable) {

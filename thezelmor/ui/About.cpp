@@ -11,9 +11,8 @@
 #include <memory>
 
 #include "platform/Shell.h"
+#include "thezelmor/core/Helpers.h"
 #include "thezelmor/core/SettingsMap.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Settings.h"
 #include "thezelmor/ui/SettingsForm.h"
 #include "thezelmor/ui/cgGradientPanel.h"
 #include "thezelmor/ui/cgbuttons.h"
@@ -229,12 +228,12 @@ void TForm1::cgColorBtn1Click() {
 void TForm1::cgColorBtn2Click() {
   std::unique_ptr<TSettings> Dialog(SettingsDlg ? SettingsDlg : CreateSettingsDialog());
   SettingsDlg = Dialog.get();
-  SettingsDlg->SetControls(ShowSettings(CurrentSettings()));
+  SettingsDlg->SetControls(ShowSettings(Settings));
   if (SettingsDlg->exec() == QDialog::Accepted) {
     // The values go into memory only once the file holds them.
     if (const std::optional<TSettingsValues> Values = ReadBackSettings(SettingsDlg->Controls())) {
       if (SaveSettingsFile(SettingsReadPath, SettingsWritePath, *Values))
-        ApplySettings(*Values);
+        Settings = *Values;
       else
         ShowError(Q("The settings could not be saved to \"%1\". Nothing was changed.")
                       .arg(QString::fromStdString(SettingsWritePath)));

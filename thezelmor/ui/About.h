@@ -7,6 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "thezelmor/core/Credits.h"
+#include "thezelmor/core/Settings.h"
 
 class QLabel;
 class QTimer;
@@ -47,9 +48,13 @@ class TForm1 : public QDialog {
   // The glyph sheet as a bitmap for the rain; empty while there is none.
   const platform::TBitmap32& GlyphSheet() const { return FGlyphSheet; }
 
+  // The settings the exchange shows; a save that succeeds replaces them.
+  TSettingsValues Settings;
   // Where the settings exchange reads the file and where it writes it.
   std::string SettingsReadPath;
   std::string SettingsWritePath;
+  // The settings dialog while the exchange runs.
+  TSettings* SettingsDlg = nullptr;
 
   void FormCreate();
   void FormShow();

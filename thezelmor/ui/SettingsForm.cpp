@@ -17,8 +17,6 @@
 
 namespace thezelmor {
 
-TSettings* SettingsDlg = nullptr;
-
 namespace {
 
 QString Q(const char* Utf8) {

@@ -97,7 +97,4 @@ class TSettings : public QDialog {
   void SelectColour(QFrame* Panel, std::array<int, 3>& Colour);
 };
 
-// The dialog while the About box's exchange runs, else null.
-extern TSettings* SettingsDlg;
-
 }  // namespace thezelmor

@@ -35,20 +35,21 @@ void FillBox(TDeviceContext& DC, const platform::TRect& Rect, TColorRef Colour);
 
 constexpr const char* SCENE_FONT_FACE = "Courier New";
 
-// The font and brush slots: one object each for the whole process. A new
+// The font and brush slots: one object each for all device contexts. A new
 // object replaces the slot's object in DC (which gets back what the old one
-// had replaced) and the old object is let go.
-extern platform::HFONT SceneFont;
-extern platform::HFONT SceneFontSaved;
-extern platform::HBRUSH SceneBrush;
-extern platform::HBRUSH SceneBrushSaved;
+// had replaced) and the old object is let go. The script keeps them in its
+// context; a test makes its own.
+struct TSceneSlots {
+  platform::HFONT SceneFont;
+  platform::HFONT SceneFontSaved;
+  platform::HBRUSH SceneBrush;
+  platform::HBRUSH SceneBrushSaved;
+};
 
 // Bold "Courier New" of Points points at the context's vertical resolution.
-void SelectSceneFont(TDeviceContext& DC, int Points);
-void SelectSceneBrush(TDeviceContext& DC, TColorRef Colour);
-void SelectSceneHollowBrush(TDeviceContext& DC);
-// Empties both slots.
-void ResetSceneSlots();
+void SelectSceneFont(TSceneSlots& Slots, TDeviceContext& DC, int Points);
+void SelectSceneBrush(TSceneSlots& Slots, TDeviceContext& DC, TColorRef Colour);
+void SelectSceneHollowBrush(TSceneSlots& Slots, TDeviceContext& DC);
 
 // Colour conversions. Hue, saturation and lightness are 0 .. 1, the hue a
 // fraction of a full turn.

@@ -1,4 +1,4 @@
-#include "thezelmor/src/MaskWindow.h"
+#include "thezelmor/core/MaskWindow.h"
 
 namespace thezelmor {
 

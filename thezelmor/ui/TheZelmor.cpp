@@ -1,4 +1,4 @@
-#include "thezelmor/src/Startup.h"
+#include "thezelmor/ui/Startup.h"
 
 int main(int argc, char** argv) {
   return thezelmor::Main(argc, argv);

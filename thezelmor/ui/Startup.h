@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "thezelmor/src/MaskWindow.h"
-#include "thezelmor/src/Taskform.h"
+#include "thezelmor/core/MaskWindow.h"
+#include "thezelmor/core/Settings.h"
+#include "thezelmor/core/Taskform.h"
 #include "thezelmor/ui/About.h"
 
 namespace thezelmor {
@@ -31,8 +32,9 @@ struct TRunWindows {
 // The windows of run mode, in the order of start-up: the hidden About box,
 // the mask strip (shown), then one render window per monitor in the
 // platform's order, each showing the desktop that lay beneath it. The
-// further windows are shown; window 0 is shown when the message loop starts.
-std::unique_ptr<TRunWindows> CreateRunWindows();
+// further windows are shown; window 0 is shown when the message loop starts
+// and starts the script with Settings.
+std::unique_ptr<TRunWindows> CreateRunWindows(const TSettingsValues& Settings);
 
 // The program: returns the exit code.
 int Main(int Argc, char** Argv);

@@ -1,4 +1,4 @@
-#include "thezelmor/src/Helpers.h"
+#include "thezelmor/core/Helpers.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,11 +6,6 @@
 #include "platform/Clock.h"
 
 namespace thezelmor {
-
-platform::HFONT SceneFont;
-platform::HFONT SceneFontSaved;
-platform::HBRUSH SceneBrush;
-platform::HBRUSH SceneBrushSaved;
 
 uint32_t TickNow() {
   return platform::GetTickCount();
@@ -67,27 +62,20 @@ int MulDiv(int A, int B, int C) {
   return int(std::llround(double(int64_t(A) * B) / C));
 }
 
-void SelectSceneFont(TDeviceContext& DC, int Points) {
+void SelectSceneFont(TSceneSlots& Slots, TDeviceContext& DC, int Points) {
   platform::TLogFont Font;
   Font.Height = -MulDiv(Points, DC.LogPixelsY(), 72);
   Font.Weight = platform::FW_BOLD;
   Font.FaceName = SCENE_FONT_FACE;
-  SelectIntoSlot(DC, SceneFont, SceneFontSaved, platform::CreateFontIndirect(Font));
+  SelectIntoSlot(DC, Slots.SceneFont, Slots.SceneFontSaved, platform::CreateFontIndirect(Font));
 }
 
-void SelectSceneBrush(TDeviceContext& DC, TColorRef Colour) {
-  SelectIntoSlot(DC, SceneBrush, SceneBrushSaved, platform::CreateSolidBrush(Colour));
+void SelectSceneBrush(TSceneSlots& Slots, TDeviceContext& DC, TColorRef Colour) {
+  SelectIntoSlot(DC, Slots.SceneBrush, Slots.SceneBrushSaved, platform::CreateSolidBrush(Colour));
 }
 
-void SelectSceneHollowBrush(TDeviceContext& DC) {
-  SelectIntoSlot(DC, SceneBrush, SceneBrushSaved, platform::CreateHollowBrush());
-}
-
-void ResetSceneSlots() {
-  SceneFont.reset();
-  SceneFontSaved.reset();
-  SceneBrush.reset();
-  SceneBrushSaved.reset();
+void SelectSceneHollowBrush(TSceneSlots& Slots, TDeviceContext& DC) {
+  SelectIntoSlot(DC, Slots.SceneBrush, Slots.SceneBrushSaved, platform::CreateHollowBrush());
 }
 
 TRGB SplitColour(TColorRef Colour) {

@@ -1,6 +1,6 @@
 #pragma once
-// The settings of TheZelmor: process-wide variables read once at start-up
-// from "TheZelmor.ini" and read everywhere afterwards.
+// The settings of TheZelmor: read once at start-up from "TheZelmor.ini"
+// into one value, which the start-up hands to whoever needs it.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,25 +36,30 @@ constexpr int DENSITY_MAX = 10;
 constexpr int VARIANCE_MIN = 0;
 constexpr int VARIANCE_MAX = 200;
 
-extern std::string PhoneNumber;
-extern std::string UserName;
-// 0: the name "Neo"; 1: the logged-on user's name; anything else: UserName.
-extern int UserMode;
-// 0: the fixed date and time text; anything else: the current ones.
-extern int DateTimeMode;
-extern bool ShowIntro;
-extern bool ShowTitle;
-extern int TintR, TintG, TintB;
-extern int HighlightR, HighlightG, HighlightB;
-extern int OverallSpeed;
-extern int Density;
-// Density / 10, from 0.1 to 1.0.
-extern double DensityFraction;
-extern int Variance;
-// Minutes without activity before power save; 0 or less means never.
-extern int SuspendTimeout;
-extern bool UseEscapeLMBExit;
-extern bool LowPriority;
+// The settings as one value; a value made without reading holds the
+// defaults.
+struct TSettingsValues {
+  std::string PhoneNumber = DEFAULT_PHONE_NUMBER;
+  std::string UserName = DEFAULT_USER_NAME;
+  // 0: the name "Neo"; 1: the logged-on user's name; anything else: UserName.
+  int UserMode = DEFAULT_USER_MODE;
+  // 0: the fixed date and time text; anything else: the current ones.
+  int DateTimeMode = DEFAULT_DATE_TIME_MODE;
+  bool ShowIntro = DEFAULT_SHOW_INTRO;
+  bool ShowTitle = DEFAULT_SHOW_TITLE;
+  int TintR = DEFAULT_TINT_R, TintG = DEFAULT_TINT_G, TintB = DEFAULT_TINT_B;
+  int HighlightR = DEFAULT_HIGHLIGHT_R, HighlightG = DEFAULT_HIGHLIGHT_G,
+      HighlightB = DEFAULT_HIGHLIGHT_B;
+  int OverallSpeed = DEFAULT_OVERALL_SPEED;
+  int Density = DEFAULT_DENSITY;
+  // Density / 10, from 0.1 to 1.0.
+  double DensityFraction = DEFAULT_DENSITY / 10.0;
+  int Variance = DEFAULT_VARIANCE;
+  // Minutes without activity before power save; 0 or less means never.
+  int SuspendTimeout = DEFAULT_SUSPEND_TIMEOUT;
+  bool UseEscapeLMBExit = DEFAULT_USE_ESCAPE_LMB_EXIT;
+  bool LowPriority = DEFAULT_LOW_PRIORITY;
+};
 
 // Where the settings are read, and written by the settings dialog.
 std::string SettingsFileName();
@@ -69,12 +74,10 @@ class TSettingsReader {
   virtual bool ReadBool(std::string_view Section, std::string_view Key, bool Default) = 0;
 };
 
-// Sets every default, then reads the keys in order and clamps the ranged
-// ones. A failure while reading keeps what was read before it.
-void LoadSettings(TSettingsReader& Reader);
-void LoadSettings(const std::string& FileName);
-void LoadSettings();
-// Every variable back to its default.
-void ResetSettings();
+// Starts from every default, then reads the keys in order and clamps the
+// ranged ones. A failure while reading keeps what was read before it.
+TSettingsValues LoadSettings(TSettingsReader& Reader);
+TSettingsValues LoadSettings(const std::string& FileName);
+TSettingsValues LoadSettings();
 
 }  // namespace thezelmor

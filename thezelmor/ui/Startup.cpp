@@ -1,12 +1,10 @@
-#include "thezelmor/src/Startup.h"
+#include "thezelmor/ui/Startup.h"
 
 #include <algorithm>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Shell.h"
-#include "thezelmor/src/Helpers.h"
-#include "thezelmor/src/Settings.h"
 
 namespace thezelmor {
 
@@ -19,7 +17,7 @@ TSaverMode SaverMode(const std::vector<std::string>& Args) {
   return smNone;
 }
 
-std::unique_ptr<TRunWindows> CreateRunWindows() {
+std::unique_ptr<TRunWindows> CreateRunWindows(const TSettingsValues& Settings) {
   auto Run = std::make_unique<TRunWindows>();
   const std::vector<platform::TRect> Monitors = platform::MonitorRects();
   // The desktop as it is before any window of ours covers it.
@@ -45,6 +43,7 @@ std::unique_ptr<TRunWindows> CreateRunWindows() {
   Window0->SetBorderStyle(platform::bsNone);
   Window0->PlaceOnTop(0, 0, M0.Width(), M0.Height());
   Window0->WindowList = &Run->WindowList;
+  Window0->Settings = Settings;
   Window0->Timer1.SetEnabled(true);
   Run->WindowList.push_back(Window0);
 
@@ -69,8 +68,8 @@ int Main(int Argc, char** Argv) {
   // takes its own options (such as "-reverse") out of the arguments, and
   // such an argument must end the process like any other unknown switch.
   const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
-  LoadSettings();
-  if (LowPriority) platform::SetLowPriority();
+  const TSettingsValues Settings = LoadSettings();
+  if (Settings.LowPriority) platform::SetLowPriority();
   const TSaverMode Mode = SaverMode(Args);
   // There is no preview (the window handle that follows is not used), and
   // an unknown switch does nothing: both end before any display is opened.
@@ -78,15 +77,15 @@ int Main(int Argc, char** Argv) {
 
   platform::TApplication Application(Argc, Argv);
   if (Mode == smRun) {
-    std::unique_ptr<TRunWindows> Run = CreateRunWindows();
+    std::unique_ptr<TRunWindows> Run = CreateRunWindows(Settings);
     platform::RunApplication(Application);
-    // Everything that holds toolkit objects goes before the application.
-    ResetScriptGlobals();
-    ResetSceneSlots();
+    // Everything that holds toolkit objects (the script with its contexts
+    // and fonts among them) goes before the application.
     platform::SetMainForm(nullptr);
     Run.reset();
   } else {
     TForm1 About;
+    About.Settings = Settings;
     About.exec();
   }
   return 0;
