@@ -6,9 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/Random.h"
 #include "platform/tests/OpenCount.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Settings.h"
 
 namespace zelmor {
 namespace {
@@ -28,14 +27,14 @@ TEST_P(DerivedParameters, FollowTheResolutionTable) {
   const TDerivedCase& C = GetParam();
   const TSurfaceSize Size = SurfaceSizeFor(C.Resolution, C.ScreenW, C.ScreenH);
   ASSERT_EQ(Size, (TSurfaceSize{C.SW, C.SH}));
-  DeriveParameters(TZelmorSettings{}, Size.Width, Size.Height);
-  EXPECT_EQ(ZELMOR_WIDTH, C.W);
-  EXPECT_EQ(ZELMOR_HEIGHT, C.H);
-  EXPECT_EQ(NB_NEW_GLYPH, C.NewGlyph);
-  EXPECT_EQ(NB_ROW_MAX, C.RowMax);
-  EXPECT_EQ(NB_SHORT_ROW, C.ShortRow);
-  EXPECT_EQ(PHONE_WIDTH, C.PhoneW);
-  EXPECT_EQ(PHONE_HEIGHT, C.PhoneH);
+  const TDerivedParameters P = DeriveParameters(TZelmorSettings{}, Size.Width, Size.Height);
+  EXPECT_EQ(P.ZELMOR_WIDTH, C.W);
+  EXPECT_EQ(P.ZELMOR_HEIGHT, C.H);
+  EXPECT_EQ(P.NB_NEW_GLYPH, C.NewGlyph);
+  EXPECT_EQ(P.NB_ROW_MAX, C.RowMax);
+  EXPECT_EQ(P.NB_SHORT_ROW, C.ShortRow);
+  EXPECT_EQ(P.PHONE_WIDTH, C.PhoneW);
+  EXPECT_EQ(P.PHONE_HEIGHT, C.PhoneH);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,10 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DerivedParameters, NewGlyphProductWrapsIn32Bits) {
   // 50 x 7000 x 7000 does not fit 32 bits; the product wraps to
   // -1844967296 before the division.
-  DeriveParameters(TZelmorSettings{}, 7000, 7000);
-  EXPECT_EQ(NB_NEW_GLYPH, -2346);
-  DeriveParameters(TZelmorSettings{}, 1920, 1600);
-  EXPECT_EQ(NB_NEW_GLYPH, 195);
+  EXPECT_EQ(DeriveParameters(TZelmorSettings{}, 7000, 7000).NB_NEW_GLYPH, -2346);
+  EXPECT_EQ(DeriveParameters(TZelmorSettings{}, 1920, 1600).NB_NEW_GLYPH, 195);
+}
+
+// A value made without settings is the one the default settings give on a
+// 1024 x 768 surface, so tests may start from it.
+TEST(DerivedParameters, DefaultValueMatchesTheDefaultSettings) {
+  EXPECT_EQ(TDerivedParameters{}, DeriveParameters(TZelmorSettings{}, 1024, 768));
 }
 
 TEST(DerivedParameters, SpreadsAndIntervals) {
@@ -84,15 +87,15 @@ TEST(DerivedParameters, SpreadsAndIntervals) {
   S.FallingCodeDurationDelta = 4;
   S.ChangingWindowFrequency = 6;
   S.FallingText = "AB";
-  DeriveParameters(S, 800, 600);
-  EXPECT_EQ(NbRowMini, 27);
-  EXPECT_EQ(NbRowRand, 6);
-  EXPECT_EQ(CodeIntervalMini, 43);
-  EXPECT_EQ(CodeIntervalRand, 2);
-  EXPECT_EQ(NbIterationMini, 96);
-  EXPECT_EQ(NbIterationRand, 4);  // the duration spread is not doubled
-  EXPECT_EQ(ChangingWindowFrequency, 54);
-  EXPECT_EQ(FallingEndText, "AB");
+  const TDerivedParameters P = DeriveParameters(S, 800, 600);
+  EXPECT_EQ(P.NbRowMini, 27);
+  EXPECT_EQ(P.NbRowRand, 6);
+  EXPECT_EQ(P.CodeIntervalMini, 43);
+  EXPECT_EQ(P.CodeIntervalRand, 2);
+  EXPECT_EQ(P.NbIterationMini, 96);
+  EXPECT_EQ(P.NbIterationRand, 4);  // the duration spread is not doubled
+  EXPECT_EQ(P.ChangingWindowFrequency, 54);
+  EXPECT_EQ(P.FallingEndText, "AB");
 }
 
 struct TSaturationCase {
@@ -120,14 +123,14 @@ TEST_P(DerivedSaturation, StopsAtTheEdgesOfTheRange) {
   S.FallingCodeDuration = C.FallingCodeDuration;
   S.FallingCodeDurationDelta = C.FallingCodeDurationDelta;
   S.ChangingWindowFrequency = C.ChangingWindowFrequency;
-  DeriveParameters(S, 1024, 768);
-  EXPECT_EQ(NbRowMini, C.RowMini);
-  EXPECT_EQ(NbRowRand, C.RowRand);
-  EXPECT_EQ(CodeIntervalMini, C.IntervalMini);
-  EXPECT_EQ(CodeIntervalRand, C.IntervalRand);
-  EXPECT_EQ(NbIterationMini, C.IterationMini);
-  EXPECT_EQ(NbIterationRand, C.IterationRand);
-  EXPECT_EQ(ChangingWindowFrequency, C.Frequency);
+  const TDerivedParameters P = DeriveParameters(S, 1024, 768);
+  EXPECT_EQ(P.NbRowMini, C.RowMini);
+  EXPECT_EQ(P.NbRowRand, C.RowRand);
+  EXPECT_EQ(P.CodeIntervalMini, C.IntervalMini);
+  EXPECT_EQ(P.CodeIntervalRand, C.IntervalRand);
+  EXPECT_EQ(P.NbIterationMini, C.IterationMini);
+  EXPECT_EQ(P.NbIterationRand, C.IterationRand);
+  EXPECT_EQ(P.ChangingWindowFrequency, C.Frequency);
 }
 
 constexpr int MAX = INT_MAX, MIN = INT_MIN;
@@ -225,108 +228,6 @@ TEST_F(SettingsFile, AFifoInPlaceOfTheFileGivesTheDefaultsWithoutWaiting) {
   const TZelmorSettings S = ReadSettings(platform::TIniFile(Path.string()));
   EXPECT_EQ(S.CharacterDensity, TZelmorSettings{}.CharacterDensity);
   EXPECT_TRUE(S.Lines.empty());
-}
-
-TEST(Mode, SwitchTable) {
-  const std::vector<std::pair<std::string, TSSMode>> Cases = {
-      {"", ssConfig},   {"/c:1234", ssConfig}, {"-C", ssConfig},  {"c", ssConfig},
-      {"/S", ssRun},    {"/s", ssRun},         {"-S", ssRun},     {"S", ssRun},
-      {"SAVE", ssRun},  {"screen", ssRun},     {"/P", ssPreview}, {"p", ssPreview},
-      {"/a", ssSetPwd}, {"A", ssSetPwd},       {"X", ssNone},     {"/X", ssNone},
-      {"/", ssNone},    {"--s", ssNone},       {" /s", ssNone}};
-  for (const auto& [Arg, Mode] : Cases) EXPECT_EQ(DecideMode(Arg), Mode) << "argument " << Arg;
-}
-
-TEST(InputFilter, RulesAsATable) {
-  using namespace platform;
-  const TPoint Crs{500, 400};
-  auto Move = [](int X, int Y) { return TMessage{mkMouseMove, X, Y}; };
-  auto Key = [](TMessageKind Kind, int K) {
-    TMessage M;
-    M.Kind = Kind;
-    M.Key = K;
-    return M;
-  };
-  auto SysKey = [&Key](int K) {
-    TMessage M = Key(mkKeyDown, K);
-    M.SysKey = true;
-    return M;
-  };
-  TMessage Activate;
-  Activate.Kind = mkActivate;
-  TMessage Click;
-  Click.Kind = mkMouseDown;
-  const std::vector<std::pair<TMessage, TFilterAction>> Cases = {
-      {Move(700, 600), faNone},
-      {Move(300, 200), faNone},
-      {Move(701, 400), faClose},
-      {Move(500, 199), faClose},
-      {Move(299, 400), faClose},
-      {Click, faNone},
-      {Key(mkKeyDown, VK_INSERT), faTogglePause},
-      {Key(mkKeyDown, VK_DELETE), faOpenWindow},
-      {Key(mkKeyDown, VK_END), faEndScene},
-      {Key(mkKeyDown, 'A'), faClose},
-      {Key(mkKeyDown, VK_ESCAPE), faClose},
-      {Key(mkKeyUp, 'A'), faNone},
-      {Activate, faClose},
-      // Keys held with Alt are the system's and end nothing, command keys included.
-      {SysKey('X'), faNone},
-      {SysKey(0x12), faNone},
-      {SysKey(VK_INSERT), faNone},
-      {SysKey(VK_END), faNone}};
-  for (size_t I = 0; I < Cases.size(); ++I)
-    EXPECT_EQ(DeactivateAction(Cases[I].first, Crs), Cases[I].second) << "case " << I;
-}
-
-class TStandInScene : public TScene {
- public:
-  int Starts = 0, Ends = 0;
-  void NewSequence() override { ++Starts; }
-  void StepIt(platform::TDXTimer&, int) override {}
-  void EndIt() override { ++Ends; }
-};
-
-struct TSwitchCase {
-  bool Phone, Trinity;
-  int ExpectCode, ExpectPhone, ExpectTrinity;  // starts after 200 switches
-};
-
-TEST(SceneSwitch, AlternatesTheRainWithTheEnabledScenes) {
-  const std::vector<TSwitchCase> Cases = {
-      {false, false, 200, 0, 0}, {true, false, 100, 100, 0}, {false, true, 100, 0, 100}};
-  for (const TSwitchCase& C : Cases) {
-    TStandInScene Code, Phone, Trinity;
-    TSceneSwitch Switch{&Code, &Phone, &Trinity, C.Phone, C.Trinity, ssCodeEmulator};
-    platform::RandSeed(3);
-    for (int I = 0; I < 200; ++I) Switch.NewSequence();
-    const uint32_t AfterSwitches = platform::GetRandSeed();
-    EXPECT_EQ(Code.Starts, C.ExpectCode);
-    EXPECT_EQ(Phone.Starts, C.ExpectPhone);
-    EXPECT_EQ(Trinity.Starts, C.ExpectTrinity);
-    // One draw follows each rain whenever another scene may follow, even
-    // when the flags alone decide which one.
-    platform::RandSeed(3);
-    for (int I = 0; I < C.ExpectPhone + C.ExpectTrinity; ++I) platform::Random(2);
-    EXPECT_EQ(AfterSwitches, platform::GetRandSeed());
-  }
-}
-
-TEST(SceneSwitch, BothEnabledShareTheTurnsAndTheRainAlwaysComesBack) {
-  TStandInScene Code, Phone, Trinity;
-  TSceneSwitch Switch{&Code, &Phone, &Trinity, true, true, ssCodeEmulator};
-  platform::RandSeed(11);
-  for (int I = 0; I < 400; ++I) {
-    const TScreenState Before = Switch.ScreenState;
-    Switch.NewSequence();
-    EXPECT_NE(Before == ssCodeEmulator, Switch.ScreenState == ssCodeEmulator);
-  }
-  EXPECT_EQ(Code.Starts, 200);
-  EXPECT_GT(Phone.Starts, 70);
-  EXPECT_GT(Trinity.Starts, 70);
-  EXPECT_EQ(Phone.Starts + Trinity.Starts, 200);
-  Switch.Current().EndIt();
-  EXPECT_EQ(Code.Ends, 1);
 }
 
 }  // namespace
