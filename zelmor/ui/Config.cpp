@@ -1,33 +1,20 @@
 #include "zelmor/ui/Config.h"
 
-#include <qdrawutil.h>
-
-#include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
-#include <algorithm>
-#include <memory>
-#include <sstream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/IniFile.h"
