@@ -1205,7 +1205,7 @@ class TReferenceRain {
     int X = -1, Y1 = -1, Y2 = -1, Speed = 0, Pos = 0;
   };
 
-  // Create(Timer).
+  // Create(Params, Host, Timer).
   explicit TReferenceRain(const TDerivedParameters& P)
       : Params(P), W(P.ZELMOR_WIDTH), H(P.ZELMOR_HEIGHT), FFallingEndText(P.FallingEndText) {
     Rows.resize(std::min(Params.NB_ROW_MAX + 1, NB_ROW_MAX_MAX));
