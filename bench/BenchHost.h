@@ -1,7 +1,7 @@
 #pragma once
 // A scene host over atlases of the real sizes filled with a non-black
 // pattern, for measuring drawing without a window.
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
 
 namespace bench {
 

@@ -10,7 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/Random.h"
-#include "zelmor/src/Code.h"
+#include "zelmor/core/Code.h"
 
 namespace {
 
@@ -30,18 +30,17 @@ void StartFallingRain(zelmor::TCodeEmulator& Rain, platform::TDXTimer& Timer) {
 // already falling.
 struct TRainBench {
   bench::TBenchHost Host;
+  zelmor::TDerivedParameters Params;
   platform::TSimClock Clock;
   platform::TDXTimer Timer{Clock};
   std::unique_ptr<zelmor::TCodeEmulator> Rain;
 
-  TRainBench(int SW, int SH) : Host(SW, SH) {
-    zelmor::MainForm = &Host;
-    zelmor::DeriveParameters(zelmor::TZelmorSettings{}, SW, SH);
+  TRainBench(int SW, int SH)
+      : Host(SW, SH), Params(zelmor::DeriveParameters(zelmor::TZelmorSettings{}, SW, SH)) {
     platform::RandSeed(1);
-    Rain = std::make_unique<zelmor::TCodeEmulator>(Timer);
+    Rain = std::make_unique<zelmor::TCodeEmulator>(Params, Host, Timer);
     StartFallingRain(*Rain, Timer);
   }
-  ~TRainBench() { zelmor::MainForm = nullptr; }
 };
 
 void BM_CodeRainTick(benchmark::State& State) {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Settings.h"
 
 namespace {
 

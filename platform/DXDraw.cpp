@@ -102,9 +102,6 @@ void TDXDraw::SetCaption(const std::string& Caption) {
   FImpl->Widget->setWindowTitle(QString::fromStdString(Caption));
 }
 
-void TDXDraw::SetSurfaceSize(int Width, int Height) {
-  FImpl->Surface->SetSize(Width, Height);
-}
 void TDXDraw::AttachSurface(TBitmap32* Surface) {
   FImpl->Surface = Surface ? Surface : &FImpl->OwnSurface;
 }

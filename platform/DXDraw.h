@@ -20,8 +20,6 @@ class TDXDraw {
   TDXDraw& operator=(const TDXDraw&) = delete;
 
   void SetCaption(const std::string& Caption);
-  // The surface keeps this size whatever the window's size.
-  void SetSurfaceSize(int Width, int Height);
   // Presents Surface (owned by the caller) instead of the control's own.
   void AttachSurface(TBitmap32* Surface);
   int SurfaceWidth() const;

@@ -20,7 +20,7 @@ int InkIn(const TBitmap32& Surface, const TRect& Area) {
 // a shorter line must not leave the end of a longer one behind.
 TEST(DXDrawStatusLine, AShorterLineLeavesNothingOfTheLongerOneBefore) {
   TDXDraw Draw;
-  Draw.SetSurfaceSize(200, 150);
+  Draw.Surface().SetSize(200, 150);
   Draw.Surface().Fill(GREEN);
   const TRect Long = Draw.TextOut(0, 0, "FPS: 273", 0xFFFFFF, 0, 12);
   Draw.Surface().Fill(GREEN);

@@ -13,8 +13,8 @@
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/Random.h"
-#include "zelmor/src/Code.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Code.h"
+#include "zelmor/core/Global.h"
 
 namespace zelmor {
 namespace {
@@ -58,11 +58,11 @@ using TGrid = std::array<std::array<TChar, ZELMOR_HEIGHT_MAX>, ZELMOR_WIDTH_MAX>
 using TCellValues = std::vector<std::tuple<bool, int, int, int, int, int, int>>;
 
 // The cells in use; Changing counts drawn frames, so it can be left out.
-TCellValues CellValues(const TGrid& G, bool WithChanging = true) {
+TCellValues CellValues(const TRows& Grid, bool WithChanging = true) {
   TCellValues Cells;
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
-    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
-      const TChar& C = G[X][Y];
+  for (int X = 0; X < Grid.GridWidth(); ++X)
+    for (int Y = 0; Y < Grid.GridHeight(); ++Y) {
+      const TChar& C = Grid.TheZelmor[X][Y];
       Cells.emplace_back(C.IsLatin, C.CharNum, WithChanging ? C.Changing : 0, C.HighLighted,
                          C.Visible, C.BlackTemp, C.BlackTempVisible);
     }
@@ -79,15 +79,6 @@ uint32_t StateWhere(const std::function<bool()>& Want) {
 
 class CodeTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    DeriveParameters(TZelmorSettings{}, 1024, 768);
-    MainForm = &Host;
-  }
-  void TearDown() override {
-    MainForm = nullptr;
-    DeriveParameters(TZelmorSettings{}, 1024, 768);
-  }
-
   // Seeds the generator, creates the scene and starts a rain. A failure
   // from here on names the seed.
   TTestEmulator& Start(uint32_t Seed = 1) {
@@ -95,7 +86,7 @@ class CodeTest : public ::testing::Test {
     Trace = std::make_unique<::testing::ScopedTrace>(__FILE__, __LINE__,
                                                      "seed " + std::to_string(Seed));
     RandSeed(Seed);
-    E = std::make_unique<TTestEmulator>(Timer);
+    E = std::make_unique<TTestEmulator>(Params, Host, Timer);
     E->NewSequence();
     return *E;
   }
@@ -152,11 +143,14 @@ class CodeTest : public ::testing::Test {
 
   int LitCells() const {
     int Lit = 0;
-    for (int X = 0; X < ZELMOR_WIDTH; ++X)
-      for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) Lit += E->TheZelmor[X][Y].Visible != 0;
+    for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+      for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y) Lit += E->TheZelmor[X][Y].Visible != 0;
     return Lit;
   }
 
+  // The default settings on a 1024 x 768 surface; a test may change it
+  // before it starts a rain.
+  TDerivedParameters Params;
   platform::TSimClock Clock;
   platform::TDXTimer Timer{Clock};
   TRecordingHost Host;
@@ -194,8 +188,8 @@ class CodeTransition : public CodeTest, public ::testing::WithParamInterface<TTr
   // stop draw and then the growing-frame draw.
   static void ArrangeFallingDraws(CodeTest& T, bool StopDraw, bool FrameDraw) {
     T.ReachFalling();
-    NB_NEW_GLYPH = 0;
-    const int Frequency = ChangingWindowFrequency * 1000 / T.E->Interval();
+    T.Params.NB_NEW_GLYPH = 0;
+    const int Frequency = T.Params.ChangingWindowFrequency * 1000 / T.E->Interval();
     RandSeed(StateWhere([&] {
       if ((Random(Frequency) == 0) != StopDraw) return false;
       return StopDraw || (Random(Frequency / 4) == 0) == FrameDraw;
@@ -231,7 +225,7 @@ const TTransition TRANSITIONS[] = {
        S.FallingCodeDuration = 1;
        S.FallingCodeDurationDelta = 0;
        S.ChangingWindowFrequency = -1000000;  // no stops
-       DeriveParameters(S, 1024, 768);
+       T.Params = DeriveParameters(S, 1024, 768);
        T.E->NewSequence();
        T.ReachFalling();
      },
@@ -252,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Code, CodeTransition, ::testing::ValuesIn(TRANSITIONS),
 TEST_F(CodeTest, FallingStaysFallingWhenNeitherDrawHits) {
   Start(1);
   ReachFalling();
-  NB_NEW_GLYPH = 0;
-  const int Frequency = ChangingWindowFrequency * 1000 / E->Interval();
+  Params.NB_NEW_GLYPH = 0;
+  const int Frequency = Params.ChangingWindowFrequency * 1000 / E->Interval();
   RandSeed(StateWhere([&] {
     const uint32_t S = GetRandSeed();
     const bool FirstHitsFrame = Random(Frequency / 4) == 0;
@@ -291,13 +285,13 @@ TEST_F(CodeTest, DejaVuTickDoesNothing) {
   Start(3);
   ReachFalling();
   E->SetState(msDejaVu);
-  const TCellValues Before = CellValues(E->TheZelmor);
+  const TCellValues Before = CellValues(*E);
   const uint32_t Seed = GetRandSeed();
   const int Frames = Host.Frames;
   Tick(4);
   EXPECT_EQ(GetRandSeed(), Seed);
   EXPECT_EQ(Host.Frames, Frames);
-  EXPECT_EQ(CellValues(E->TheZelmor), Before);
+  EXPECT_EQ(CellValues(*E), Before);
 }
 
 class CodeFromEveryState : public CodeTest, public ::testing::WithParamInterface<TZelmorState> {};
@@ -311,7 +305,7 @@ TEST_P(CodeFromEveryState, OpenWindowStartsAStopOrAGrowingFrameUnlessEnding) {
     Reach(GetParam());
     if (HasFatalFailure()) return;
     const int NbIter = E->NbIter();
-    const TCellValues Cells = CellValues(E->TheZelmor);
+    const TCellValues Cells = CellValues(*E);
     const uint32_t Seed =
         StateWhere([&] { return (Random(2) == 0) == (To == msOpeningNewWindow2); });
     RandSeed(Seed);
@@ -319,7 +313,7 @@ TEST_P(CodeFromEveryState, OpenWindowStartsAStopOrAGrowingFrameUnlessEnding) {
     EXPECT_EQ(GetRandSeed(), Seed * 134775813u + 1u) << "one draw";
     EXPECT_EQ(E->ZelmorState(), Ending ? GetParam() : To);
     EXPECT_EQ(E->NbIter(), Ending ? NbIter : 0);
-    EXPECT_EQ(CellValues(E->TheZelmor), Cells);
+    EXPECT_EQ(CellValues(*E), Cells);
   }
 }
 
@@ -328,15 +322,15 @@ TEST_P(CodeFromEveryState, EndItClampsTheRainAndStartsTheEnding) {
   Reach(GetParam());
   if (HasFatalFailure()) return;
   std::vector<int> Started;
-  for (int I = 1; I <= ZELMOR_WIDTH; ++I)
+  for (int I = 1; I <= Params.ZELMOR_WIDTH; ++I)
     if (E->LetterStarted(I)) Started.push_back(I);
   ASSERT_GE(E->NbRow(), 5);
   E->Row(0).Y = 2, E->Row(1).Y = -1, E->Row(2).Y = 3;
   E->Row(3).Height = 21, E->Row(4).Height = 20;
   E->EndIt();
   // Rows that had only just started are finished; long trails are shortened.
-  EXPECT_EQ(E->Row(0).Y, ZELMOR_HEIGHT + 3);
-  EXPECT_EQ(E->Row(1).Y, ZELMOR_HEIGHT + 3);
+  EXPECT_EQ(E->Row(0).Y, Params.ZELMOR_HEIGHT + 3);
+  EXPECT_EQ(E->Row(1).Y, Params.ZELMOR_HEIGHT + 3);
   EXPECT_EQ(E->Row(2).Y, 3);
   EXPECT_GE(E->Row(3).Height, 10);
   EXPECT_LE(E->Row(3).Height, 19);
@@ -344,8 +338,8 @@ TEST_P(CodeFromEveryState, EndItClampsTheRainAndStartsTheEnding) {
   EXPECT_EQ(E->ZelmorState(), msFallEnding);
   EXPECT_EQ(E->NbIter(), 0);
   // The limit of row y is y * v + r with v at most 4 and r at most 19.
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
-    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+  for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y)
       ASSERT_LE(std::abs(E->TheZelmor[X][Y].Visible), 4 * Y + 19) << X << "," << Y;
   for (int I = 0; I < E->NbRow(); ++I) {
     EXPECT_GE(E->Row(I).Y, 3);
@@ -382,7 +376,7 @@ TEST_F(CodeTest, NewSequenceSetsTheTimerAndDrawsNothing) {
 TEST_F(CodeTest, OpeningWindowShowsOnlyItsFramedSquare) {
   Start(7);
   Tick();
-  const int Cx = ZELMOR_WIDTH / 2, Cy = ZELMOR_HEIGHT / 2;
+  const int Cx = Params.ZELMOR_WIDTH / 2, Cy = Params.ZELMOR_HEIGHT / 2;
   int FrameCells = 0;
   for (const TDrawCall& D : Host.Frame) {
     const int X = D.X / GLYPH_WIDTH, Y = D.Y / GLYPH_HEIGHT;
@@ -400,7 +394,7 @@ TEST_F(CodeTest, OpeningWindowShowsOnlyItsFramedSquare) {
 TEST_F(CodeTest, LagThreeRunsThreeFallingStepsAndDrawsOnce) {
   TZelmorSettings S;
   S.ChangingWindowFrequency = -1000000;  // no stops or frames in between
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
 
   Start(8);
   ReachFalling();
@@ -412,14 +406,14 @@ TEST_F(CodeTest, LagThreeRunsThreeFallingStepsAndDrawsOnce) {
   EXPECT_EQ(E->NbIterations(), Iterations + 3);
   EXPECT_EQ(Host.Frames, Frames + 1);
   EXPECT_EQ(E->ZelmorState(), msFalling);
-  const TCellValues Lagged = CellValues(E->TheZelmor, false);
+  const TCellValues Lagged = CellValues(*E, false);
   const uint32_t LaggedSeed = GetRandSeed();
 
   Start(8);
   ReachFalling();
   for (int I = 0; I < 3; ++I) Tick(1);
   EXPECT_EQ(E->ZelmorState(), msFalling);
-  EXPECT_EQ(CellValues(E->TheZelmor, false), Lagged);
+  EXPECT_EQ(CellValues(*E, false), Lagged);
   EXPECT_EQ(GetRandSeed(), LaggedSeed);
 }
 
@@ -431,8 +425,8 @@ TEST_F(CodeTest, StoppedMovesOneTickWhateverTheLag) {
   EXPECT_EQ(E->NbIter(), 1);
   EXPECT_EQ(Host.Frames, Frames);
   bool SawSix = false;
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
-    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+  for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y) {
       const TChar& C = E->TheZelmor[X][Y];
       ASSERT_TRUE(C.Visible == 0 || C.Visible == 6) << C.Visible;
       ASSERT_TRUE(C.HighLighted == 0 || C.HighLighted == SPEED_MAX - 1) << C.HighLighted;
@@ -443,8 +437,8 @@ TEST_F(CodeTest, StoppedMovesOneTickWhateverTheLag) {
   Tick(5);
   EXPECT_EQ(E->NbIter(), 2);
   EXPECT_EQ(Host.Frames, Frames + 1);
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
-    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+  for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y)
       ASSERT_TRUE(E->TheZelmor[X][Y].Visible == 0 || E->TheZelmor[X][Y].Visible == 5);
 }
 
@@ -473,16 +467,16 @@ TEST_P(CodeEnding, DefaultTextLandsInTheMiddleRow) {
   TZelmorSettings S;
   S.FallingCodeDuration = 2;
   S.FallingCodeDurationDelta = 0;
-  DeriveParameters(S, 1024, 768);
-  ASSERT_EQ(ZELMOR_WIDTH, 85);
+  Params = DeriveParameters(S, 1024, 768);
+  ASSERT_EQ(Params.ZELMOR_WIDTH, 85);
   Start(Seed);
   if (Early) E->EndIt();
   ASSERT_GT(RunUntil(msFallEnded, 40000), 0);
 
-  const int Middle = ZELMOR_HEIGHT / 2;
+  const int Middle = Params.ZELMOR_HEIGHT / 2;
   std::vector<std::pair<int, char>> Landed;
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
-    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+  for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y) {
       const TChar& C = E->TheZelmor[X][Y];
       if (!C.IsLatin) continue;
       EXPECT_EQ(Y, Middle) << "column " << X;
@@ -506,7 +500,7 @@ TEST_F(CodeTest, TextOfGapsEndsWhenEveryCellHasFaded) {
   S.FallingText = std::string(66, '_');
   S.FallingCodeDuration = 1;
   S.FallingCodeDurationDelta = 0;
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
   for (const uint32_t Seed : {1u, 2u, 3u}) {
     Start(Seed);
     ASSERT_GT(RunUntil(msFallEnding, 20000), 0);
@@ -527,16 +521,16 @@ TEST_F(CodeTest, TextOfGapsEndsWhenEveryCellHasFaded) {
 TEST_F(CodeTest, FinishedRowsStayFinishedDuringTheEnding) {
   TZelmorSettings S;
   S.FallingText = std::string(66, '_');
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
   Start(11);
   Reach(msFallEnding);
   std::vector<int> Finished;
-  for (int I = 0; I < E->NbRow(); ++I) Finished.push_back(E->Row(I).Y >= ZELMOR_HEIGHT);
+  for (int I = 0; I < E->NbRow(); ++I) Finished.push_back(E->Row(I).Y >= Params.ZELMOR_HEIGHT);
   for (int T = 0; T < 30 && E->ZelmorState() == msFallEnding; ++T) {
     Tick();
     for (int I = 0; I < E->NbRow(); ++I)
       if (Finished[I]) {
-        ASSERT_GE(E->Row(I).Y, ZELMOR_HEIGHT) << "row " << I;
+        ASSERT_GE(E->Row(I).Y, Params.ZELMOR_HEIGHT) << "row " << I;
       }
   }
 }
@@ -545,7 +539,7 @@ TEST_F(CodeTest, OpenWindowDuringTheEndingLeavesItToEnd) {
   TZelmorSettings S;
   S.FallingCodeDuration = 1;
   S.FallingCodeDurationDelta = 0;
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
   Start(12);
   ASSERT_GT(RunUntil(msFallEnding, 2000), 0);
   for (const TZelmorState To : {msOpeningNewWindow2, msStopped}) {
@@ -559,7 +553,7 @@ TEST_F(CodeTest, OpenWindowDuringTheEndingLeavesItToEnd) {
 // End during the drain finishes the rain rows that have only just started,
 // but a letter that has only just started keeps falling and lands.
 TEST_F(CodeTest, EndDuringTheDrainLetsJustStartedLettersFall) {
-  const int H = ZELMOR_HEIGHT;
+  const int H = Params.ZELMOR_HEIGHT;
   for (const uint32_t Seed : {1u, 2u, 3u, 4u, 5u}) {
     Start(Seed);
     Reach(msFallEnding);
@@ -640,8 +634,8 @@ TEST_P(CodeEndingUnderKeys, LeavesExactlyTheText) {
   TZelmorSettings S;
   S.FallingCodeDuration = 2;
   S.FallingCodeDurationDelta = 0;
-  DeriveParameters(S, 1024, 768);
-  const int Middle = ZELMOR_HEIGHT / 2;
+  Params = DeriveParameters(S, 1024, 768);
+  const int Middle = Params.ZELMOR_HEIGHT / 2;
   std::vector<TDrawCall> Want;
   for (const auto& [Column, Letter] : DEFAULT_LETTERS) {
     const int Code = Letter - 32;
@@ -662,8 +656,8 @@ TEST_P(CodeEndingUnderKeys, LeavesExactlyTheText) {
       Tick();
     }
     std::vector<std::pair<int, char>> Landed;
-    for (int X = 0; X < ZELMOR_WIDTH; ++X)
-      for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
+    for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+      for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y)
         if (E->TheZelmor[X][Y].IsLatin)
           Landed.emplace_back(X * 1000 + Y, char(E->TheZelmor[X][Y].CharNum + 32));
     std::vector<std::pair<int, char>> WantLanded;
@@ -706,8 +700,8 @@ TEST_P(CodeRowFree, AnswersByBothRules) {
   TZelmorSettings S;
   S.CharacterDensity = 3;
   S.CharacterDensityDelta = 0;
-  DeriveParameters(S, 1920, 1200);
-  ASSERT_EQ(ZELMOR_HEIGHT, 75);
+  Params = DeriveParameters(S, 1920, 1200);
+  ASSERT_EQ(Params.ZELMOR_HEIGHT, 75);
   Start(13);
   ASSERT_EQ(E->NbRow(), 3);
   for (int I = 0; I < 4; ++I) E->Row(I).X = 159, E->Row(I).Y = 100, E->Row(I).Speed = 1;
@@ -748,7 +742,7 @@ TEST_F(CodeTest, LetterInATakenColumnFailsAndTheRowKeepsItsPlace) {
   EXPECT_EQ(R.Y, -1);
   EXPECT_EQ(R.Letter(), 'Q');
   EXPECT_EQ(R.Y1(), -1);
-  EXPECT_EQ(R.Y2(), ZELMOR_HEIGHT);
+  EXPECT_EQ(R.Y2(), Params.ZELMOR_HEIGHT);
 }
 
 TEST_F(CodeTest, RainRowWindowsLieWithinTheGrid) {
@@ -758,19 +752,20 @@ TEST_F(CodeTest, RainRowWindowsLieWithinTheGrid) {
     TRow& R = E->Row(T % E->NbRow());
     R.Init();
     ASSERT_GE(R.X, 0);
-    ASSERT_LT(R.X, ZELMOR_WIDTH);
+    ASSERT_LT(R.X, Params.ZELMOR_WIDTH);
     ASSERT_GE(R.Speed, 1);
     ASSERT_LE(R.Speed, SPEED_MAX);
     ASSERT_GE(R.Y1(), -1);
-    ASSERT_LE(R.Y2(), ZELMOR_HEIGHT);
+    ASSERT_LE(R.Y2(), Params.ZELMOR_HEIGHT);
     ASSERT_LT(R.Y1(), R.Y2());
-    Kinds.insert({R.Y1() > -1, R.Y2() < ZELMOR_HEIGHT});
+    Kinds.insert({R.Y1() > -1, R.Y2() < Params.ZELMOR_HEIGHT});
   }
   EXPECT_EQ(Kinds.size(), 4u);  // whole, lower part, upper part, middle part
 }
 
 // A grid whose columns are all free, for rows tested on their own.
 struct TOpenGrid : TRows {
+  using TRows::TRows;
   bool RowFree(int, int) override { return true; }
   bool ShortRowFree(int, int, int) override { return true; }
 };
@@ -780,7 +775,7 @@ struct TOpenGrid : TRows {
 TRow& RowAboutToMove(TOpenGrid& Grid, TRow& Row, int X) {
   Row = TRow(&Grid);
   do Row.Init();
-  while (Row.Y1() != -1 || Row.Y2() != ZELMOR_HEIGHT);
+  while (Row.Y1() != -1 || Row.Y2() != Grid.GridHeight());
   Row.X = X;
   Row.Y = 10;
   Row.Pos = Row.Speed;
@@ -790,16 +785,16 @@ TRow& RowAboutToMove(TOpenGrid& Grid, TRow& Row, int X) {
 // The columns in which row Y holds a lit cell.
 std::set<int> LitColumns(const TRows& Grid, int Y) {
   std::set<int> Columns;
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
+  for (int X = 0; X < Grid.GridWidth(); ++X)
     if (Grid.TheZelmor[X][Y].Visible != 0) Columns.insert(X);
   return Columns;
 }
 
 TEST_F(CodeTest, RainRowLightsItsColumnOrANeighbourWithinTheGrid) {
   RandSeed(23);
-  auto Grid = std::make_unique<TOpenGrid>();
+  auto Grid = std::make_unique<TOpenGrid>(Params);
   TRow Row;
-  for (const int X : {0, 40, ZELMOR_WIDTH - 1}) {
+  for (const int X : {0, 40, Params.ZELMOR_WIDTH - 1}) {
     std::set<int> Seen;
     for (int Trial = 0; Trial < 300; ++Trial) {
       Grid->TheZelmor = {};
@@ -811,7 +806,7 @@ TEST_F(CodeTest, RainRowLightsItsColumnOrANeighbourWithinTheGrid) {
     }
     std::set<int> Expected;
     for (const int C : {X - 1, X, X + 1})
-      if (C >= 0 && C < ZELMOR_WIDTH) Expected.insert(C);
+      if (C >= 0 && C < Params.ZELMOR_WIDTH) Expected.insert(C);
     EXPECT_EQ(Seen, Expected) << "column " << X;
   }
 }
@@ -820,10 +815,12 @@ TEST_F(CodeTest, RainRowLightsItsColumnOrANeighbourWithinTheGrid) {
 // row light its cell; a highlighted trail counts as dark.
 TEST_F(CodeTest, DrainingRowLightsOnlyUnderALitColumn) {
   struct TDrainingGrid : TOpenGrid {
-    TDrainingGrid() { FZelmorState = msFallEnding; }
+    explicit TDrainingGrid(const TDerivedParameters& P) : TOpenGrid(P) {
+      FZelmorState = msFallEnding;
+    }
   };
   RandSeed(24);
-  auto Grid = std::make_unique<TDrainingGrid>();
+  auto Grid = std::make_unique<TDrainingGrid>(Params);
   TRow Row;
   for (const int Above : {0, -30, 30}) {
     int Lit = 0;
@@ -842,19 +839,19 @@ TEST_F(CodeTest, DrainingRowLightsOnlyUnderALitColumn) {
 
 TEST_F(CodeTest, ShortRowSlidesEverySeventhStepWithItsDarkSection) {
   RandSeed(16);
-  auto Grid = std::make_unique<TOpenGrid>();
+  auto Grid = std::make_unique<TOpenGrid>(Params);
   TShortRow Row(Grid.get());
   Row.Init();
   ASSERT_GE(Row.X, 0);
-  ASSERT_LT(Row.Y2, ZELMOR_HEIGHT);
+  ASSERT_LT(Row.Y2, Params.ZELMOR_HEIGHT);
   ASSERT_GE(Row.Y2 - Row.Y1, 5);
   Row.Pos = 0;
   auto& Column = Grid->TheZelmor[Row.X];
-  for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) Column[Y] = TChar{false, 100 + Y, 0, 0, 0, 0, 0};
+  for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y) Column[Y] = TChar{false, 100 + Y, 0, 0, 0, 0, 0};
   Column[Row.Y1].BlackTemp = 3;
   Column[Row.Y1].BlackTempVisible = 4;
   for (int I = 0; I < 6; ++I) Row.StepIt(false);
-  for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) ASSERT_EQ(Column[Y].CharNum, 100 + Y);
+  for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y) ASSERT_EQ(Column[Y].CharNum, 100 + Y);
   Row.StepIt(false);
   for (int Y = Row.Y1 + 1; Y <= Row.Y2; ++Y) {
     EXPECT_EQ(Column[Y].CharNum, 100 + Y - 1);
@@ -867,9 +864,9 @@ TEST_F(CodeTest, ShortRowSlidesEverySeventhStepWithItsDarkSection) {
 }
 
 TEST_F(CodeTest, ShortRowWithoutRoomStaysInactive) {
-  ZELMOR_HEIGHT = 5;  // no segment of six cells fits
+  Params.ZELMOR_HEIGHT = 5;  // no segment of six cells fits
   RandSeed(17);
-  auto Grid = std::make_unique<TOpenGrid>();
+  auto Grid = std::make_unique<TOpenGrid>(Params);
   TShortRow Row(Grid.get());
   Row.Init();
   EXPECT_EQ(Row.X, -1);
@@ -881,20 +878,20 @@ TEST_F(CodeTest, ShortRowWithoutRoomStaysInactive) {
 
 TEST_F(CodeTest, LetterComesToRestInTheMiddleRow) {
   RandSeed(18);
-  auto Grid = std::make_unique<TOpenGrid>();
+  auto Grid = std::make_unique<TOpenGrid>(Params);
   TRow Row(Grid.get());
   ASSERT_TRUE(Row.Init(40, 'K'));
-  for (int I = 0; I < 1000 && Row.Y < ZELMOR_HEIGHT; ++I) Row.StepIt(false);
-  ASSERT_EQ(Row.Y, ZELMOR_HEIGHT + 1);
-  for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y) {
+  for (int I = 0; I < 1000 && Row.Y < Params.ZELMOR_HEIGHT; ++I) Row.StepIt(false);
+  ASSERT_EQ(Row.Y, Params.ZELMOR_HEIGHT + 1);
+  for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y) {
     const TChar& C = Grid->TheZelmor[40][Y];
-    EXPECT_EQ(C.IsLatin, Y == ZELMOR_HEIGHT / 2) << Y;
+    EXPECT_EQ(C.IsLatin, Y == Params.ZELMOR_HEIGHT / 2) << Y;
     if (C.IsLatin) {
       EXPECT_EQ(C.CharNum, 'K' - 32);
     }
   }
   for (int I = 0; I < 50; ++I) Row.StepIt(false);
-  EXPECT_EQ(Grid->TheZelmor[40][ZELMOR_HEIGHT / 2].CharNum, 'K' - 32);
+  EXPECT_EQ(Grid->TheZelmor[40][Params.ZELMOR_HEIGHT / 2].CharNum, 'K' - 32);
 }
 
 // ---------------------------------------------------------------------------
@@ -916,10 +913,10 @@ class CodeDrawRule : public CodeTest, public ::testing::WithParamInterface<TDraw
 // A 2 x 2 grid with the cell under test at (1, 1).
 TEST_P(CodeDrawRule, CellStateGivesStyle) {
   const TDrawCase& C = GetParam();
-  ZELMOR_WIDTH = 2;
-  ZELMOR_HEIGHT = 2;
+  Params.ZELMOR_WIDTH = 2;
+  Params.ZELMOR_HEIGHT = 2;
   RandSeed(19);
-  E = std::make_unique<TTestEmulator>(Timer);
+  E = std::make_unique<TTestEmulator>(Params, Host, Timer);
   E->TheZelmor[1][1] = C.Cell;
   E->DrawAll();
   EXPECT_EQ(Host.Frames, 1);
@@ -958,10 +955,10 @@ INSTANTIATE_TEST_SUITE_P(Code, CodeDrawRule, ::testing::ValuesIn(DRAW_CASES),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(CodeTest, DrawAllGoesColumnByColumnAndPresentsOnce) {
-  ZELMOR_WIDTH = 3;
-  ZELMOR_HEIGHT = 2;
+  Params.ZELMOR_WIDTH = 3;
+  Params.ZELMOR_HEIGHT = 2;
   RandSeed(20);
-  E = std::make_unique<TTestEmulator>(Timer);
+  E = std::make_unique<TTestEmulator>(Params, Host, Timer);
   for (int X = 0; X < 3; ++X)
     for (int Y = 0; Y < 2; ++Y) E->TheZelmor[X][Y] = TChar{false, 10 * X + Y, 0, 0, 20, 0, 0};
   E->TheZelmor[5][5].Visible = 20;  // outside the grid in use
@@ -982,10 +979,10 @@ TEST_F(CodeTest, UnprintableLettersLandButDrawNothing) {
   S.FallingText = std::string("\x01_\xC8_A_\x7F", 7);
   S.FallingCodeDuration = 1;
   S.FallingCodeDurationDelta = 0;
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
   Start(21);
   ASSERT_GT(RunUntil(msFallEnded, 20000), 0);
-  const int Middle = ZELMOR_HEIGHT / 2;
+  const int Middle = Params.ZELMOR_HEIGHT / 2;
   for (const int X : {0, 2, 4}) ASSERT_TRUE(E->TheZelmor[X][Middle].IsLatin) << X;
 
   TSceneHost Real;
@@ -993,12 +990,13 @@ TEST_F(CodeTest, UnprintableLettersLandButDrawNothing) {
   Real.GlyphSurface.SetSize(576, 128);
   Real.GlyphSurface.Fill(0x00FF00);
   Real.WhiteCircleSurface.SetSize(24, 24);
-  MainForm = &Real;
-  for (int X = 0; X < ZELMOR_WIDTH; ++X)
-    for (int Y = 0; Y < ZELMOR_HEIGHT; ++Y)
-      if (!E->TheZelmor[X][Y].IsLatin) E->TheZelmor[X][Y] = TChar{};
-  E->DrawAll();
-  MainForm = &Host;
+  // The same grid, drawn by a scene made with the real primitives.
+  auto OnReal = std::make_unique<TTestEmulator>(Params, Real, Timer);
+  OnReal->TheZelmor = E->TheZelmor;
+  for (int X = 0; X < Params.ZELMOR_WIDTH; ++X)
+    for (int Y = 0; Y < Params.ZELMOR_HEIGHT; ++Y)
+      if (!OnReal->TheZelmor[X][Y].IsLatin) OnReal->TheZelmor[X][Y] = TChar{};
+  OnReal->DrawAll();
   auto Drawn = [&](int Column) {
     for (int Y = 0; Y < 16; ++Y)
       for (int X = 0; X < 12; ++X)
@@ -1017,7 +1015,7 @@ TEST_F(CodeTest, IntervalNeverBelowOneMs) {
   TZelmorSettings S;
   S.FallingSpeed = 58;
   S.FallingSpeedDelta = 4;
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
   std::set<int> Intervals;
   for (uint32_t Seed = 1; Seed <= 40; ++Seed) {
     Start(Seed);
@@ -1055,7 +1053,7 @@ TEST_P(CodeExtreme, RunsAWholeRain) {
   const TExtreme& C = GetParam();
   TZelmorSettings S;
   C.Edit(S);
-  DeriveParameters(S, C.SW, C.SH);
+  Params = DeriveParameters(S, C.SW, C.SH);
   for (const uint32_t Seed : {1u, 2u}) {
     Host.Switches = 0;
     Start(Seed);
@@ -1169,7 +1167,7 @@ TEST_F(CodeTest, LongestDurationStaysBelowTheSaturatedCount) {
   TZelmorSettings S;
   S.FallingCodeDuration = INT_MAX;
   S.FallingCodeDurationDelta = 0;
-  DeriveParameters(S, 1024, 768);
+  Params = DeriveParameters(S, 1024, 768);
   Start(23);
   EXPECT_EQ(E->NbIterationsMax(), INT_MAX - 1);
 }
@@ -1178,12 +1176,12 @@ TEST_F(CodeTest, RowCountIsLoweredToThePool) {
   TZelmorSettings S;
   S.CharacterDensity = 46;
   S.CharacterDensityDelta = 4;
-  DeriveParameters(S, 120, 160);  // 10 columns: a pool of 30 rows
+  Params = DeriveParameters(S, 120, 160);  // 10 columns: a pool of 30 rows
   Start(22);
   EXPECT_EQ(E->NbRowCreated(), 30);
   EXPECT_EQ(E->NbRow(), 30);
   S.CharacterDensity = -3;
-  DeriveParameters(S, 120, 160);
+  Params = DeriveParameters(S, 120, 160);
   Start(22);
   EXPECT_EQ(E->NbRow(), 0);
 }
@@ -1207,12 +1205,14 @@ class TReferenceRain {
     int X = -1, Y1 = -1, Y2 = -1, Speed = 0, Pos = 0;
   };
 
-  // Create(Timer).
-  TReferenceRain() : W(ZELMOR_WIDTH), H(ZELMOR_HEIGHT), FFallingEndText(FallingEndText) {
-    Rows.resize(std::min(NB_ROW_MAX + 1, NB_ROW_MAX_MAX));
-    ShortRows.resize(NB_SHORT_ROW);
+  // Create(Params, Host, Timer).
+  explicit TReferenceRain(const TDerivedParameters& P)
+      : Params(P), W(P.ZELMOR_WIDTH), H(P.ZELMOR_HEIGHT), FFallingEndText(P.FallingEndText) {
+    Rows.resize(std::min(Params.NB_ROW_MAX + 1, NB_ROW_MAX_MAX));
+    ShortRows.resize(Params.NB_SHORT_ROW);
   }
 
+  const TDerivedParameters& Params;
   const int W, H;
   TGrid G{};
   TZelmorState State = msFalling;
@@ -1379,21 +1379,24 @@ class TReferenceRain {
 
   // Our decisions: a row count within the pool, an interval of at
   // least 1 ms, negative durations and spreads as 0.
-  void DrawRowCount() { FNbRow = std::clamp(NbRowMini + Random(NbRowRand), 0, int(Rows.size())); }
+  void DrawRowCount() {
+    FNbRow = std::clamp(Params.NbRowMini + Random(Params.NbRowRand), 0, int(Rows.size()));
+  }
   void DrawInterval() {
-    FInterval = std::max(1, 60 - (CodeIntervalMini + Random(CodeIntervalRand)));
+    FInterval = std::max(1, 60 - (Params.CodeIntervalMini + Random(Params.CodeIntervalRand)));
   }
   void ChangingFrequencies() {
-    FChangingWindowFrequency = std::max(0, ChangingWindowFrequency * 1000 / FInterval);
+    FChangingWindowFrequency = std::max(0, Params.ChangingWindowFrequency * 1000 / FInterval);
     FChangingWindowFrequency2 = FChangingWindowFrequency / 4;
   }
 
   void NewSequence() {
-    DrawRowCount();                                                              // 1
-    DrawInterval();                                                              // 2
-    const int Seconds = std::max(0, NbIterationMini + Random(NbIterationRand));  // 3
+    DrawRowCount();                                                                            // 1
+    DrawInterval();                                                                            // 2
+    const int Seconds = std::max(0, Params.NbIterationMini + Random(Params.NbIterationRand));  // 3
     FNbIterationsMax =
-        Seconds * 1000 / std::max(1, 60 - CodeIntervalMini - std::max(0, CodeIntervalRand) / 2);
+        Seconds * 1000 /
+        std::max(1, 60 - Params.CodeIntervalMini - std::max(0, Params.CodeIntervalRand) / 2);
     ChangingFrequencies();       // 4
     State = msOpeningNewWindow;  // 5
     TimerInterval = FInterval;
@@ -1435,7 +1438,7 @@ class TReferenceRain {
         if (C.BlackTempVisible > 0) --C.BlackTempVisible;
       }
     if (RandomChange)
-      for (int I = 0; I < NB_NEW_GLYPH; ++I) {
+      for (int I = 0; I < Params.NB_NEW_GLYPH; ++I) {
         const int X = Random(W);
         const int Y = Random(H);
         At(X, Y).CharNum = Random(48);
@@ -1669,7 +1672,7 @@ class TReferenceRain {
 std::string Difference(TTestEmulator& E, const TReferenceRain& S, const TRecordingHost& Host,
                        const platform::TDXTimer& Timer) {
   auto Say = [](const char* What, long long Got, long long Want) {
-    return std::string(What) + ": " + std::to_string(Got) + ", the Parts give " +
+    return std::string(What) + ": " + std::to_string(Got) + ", the reference gives " +
            std::to_string(Want);
   };
   if (E.ZelmorState() != S.State) return Say("state", E.ZelmorState(), S.State);
@@ -1699,7 +1702,7 @@ std::string Difference(TTestEmulator& E, const TReferenceRain& S, const TRecordi
       if (!(E.TheZelmor[X][Y] == S.G[X][Y]))
         return "cell " + std::to_string(X) + "," + std::to_string(Y) + " (IsLatin, CharNum, " +
                "Changing, HighLighted, Visible, BlackTemp, BlackTempVisible): " +
-               ::testing::PrintToString(Fields(E.TheZelmor[X][Y])) + ", the Parts give " +
+               ::testing::PrintToString(Fields(E.TheZelmor[X][Y])) + ", the reference gives " +
                ::testing::PrintToString(Fields(S.G[X][Y]));
   for (int I = 0; I < int(S.Rows.size()); ++I) {
     TRow& A = E.Row(I);
@@ -1710,7 +1713,7 @@ std::string Difference(TTestEmulator& E, const TReferenceRain& S, const TRecordi
         std::tuple(B.X, B.Y, B.Speed, B.Pos, B.Height, B.FY1, B.FY2, B.FHighlight, int(B.FChar));
     if (Got != Want)
       return "row " + std::to_string(I) + " (X, Y, Speed, Pos, Height, FY1, FY2, FHighlight, " +
-             "FChar): " + ::testing::PrintToString(Got) + ", the Parts give " +
+             "FChar): " + ::testing::PrintToString(Got) + ", the reference gives " +
              ::testing::PrintToString(Want);
   }
   for (int I = 0; I < int(S.ShortRows.size()); ++I) {
@@ -1720,8 +1723,8 @@ std::string Difference(TTestEmulator& E, const TReferenceRain& S, const TRecordi
     const auto Want = std::tuple(B.X, B.Y1, B.Y2, B.Speed, B.Pos);
     if (Got != Want)
       return "short row " + std::to_string(I) +
-             " (X, Y1, Y2, Speed, Pos): " + ::testing::PrintToString(Got) + ", the Parts give " +
-             ::testing::PrintToString(Want);
+             " (X, Y1, Y2, Speed, Pos): " + ::testing::PrintToString(Got) +
+             ", the reference gives " + ::testing::PrintToString(Want);
   }
   return "";
 }
@@ -1743,19 +1746,19 @@ void PrintTo(const TLockstepCase& C, std::ostream* Os) {
 
 class CodeLockstep : public CodeTest, public ::testing::WithParamInterface<TLockstepCase> {};
 
-TEST_P(CodeLockstep, DrawsAndStepsAsThePartsSay) {
+TEST_P(CodeLockstep, DrawsAndStepsLikeTheReference) {
   const TLockstepCase& C = GetParam();
   TZelmorSettings Settings;
   C.Edit(Settings);
-  DeriveParameters(Settings, C.SW, C.SH);
+  Params = DeriveParameters(Settings, C.SW, C.SH);
   const uint32_t SEEDS[] = {1u, 99u, 4242u};
   for (int K = 0; K < C.Seeds; ++K) {
     const uint32_t Seed = SEEDS[K];
     SCOPED_TRACE("seed " + std::to_string(Seed));
     Host = TRecordingHost{};
     RandSeed(Seed);
-    E = std::make_unique<TTestEmulator>(Timer);
-    TReferenceRain S;
+    E = std::make_unique<TTestEmulator>(Params, Host, Timer);
+    TReferenceRain S(Params);
     // Runs one operation on both from the same generator state.
     auto Both = [&](const char* What, const std::function<void()>& OnScene,
                     const std::function<void()>& OnReference) {

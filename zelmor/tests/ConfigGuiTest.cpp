@@ -27,7 +27,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "zelmor/src/Config.h"
+#include "zelmor/ui/Config.h"
 
 namespace zelmor {
 namespace {
@@ -38,7 +38,9 @@ using namespace std::literals;
 // The dialog with its message boxes and the browser replaced by records.
 class TTestForm : public TConfigForm {
  public:
-  explicit TTestForm(TSurfaceSize Screen = {1024, 768}) : TConfigForm(Screen, nullptr) {}
+  explicit TTestForm(const std::string& CfgFile, TSurfaceSize Screen = {1024, 768},
+                     const std::string& CfgWriteFile = "")
+      : TConfigForm(TSettingsPath{CfgFile, CfgWriteFile}, Screen, nullptr) {}
 
   std::vector<std::pair<QString, QString>> Messages;
   std::vector<QString> Errors;
@@ -84,19 +86,13 @@ class ConfigForm : public ::testing::Test {
     std::string Template = (fs::temp_directory_path() / "zelmor-config-XXXXXX").string();
     ASSERT_NE(mkdtemp(Template.data()), nullptr);
     FDir = Template;
-    FSavedCfgFile = CfgFile;
-    FSavedWidth = ZELMOR_WIDTH;
     CfgFile = FDir + "/zelmor.ini";
   }
-  void TearDown() override {
-    CfgFile = FSavedCfgFile;
-    ZELMOR_WIDTH = FSavedWidth;
-    fs::remove_all(FDir);
-  }
+  void TearDown() override { fs::remove_all(FDir); }
 
   std::string FDir;
-  std::string FSavedCfgFile;
-  int FSavedWidth = 0;
+  // The settings file the dialogs of a test are made with.
+  std::string CfgFile;
 };
 
 const char* const FULL_FILE =
@@ -124,7 +120,7 @@ const char* const FULL_FILE =
 
 TEST_F(ConfigForm, LoadShowsEveryKey) {
   WriteBytes(CfgFile, FULL_FILE);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   EXPECT_EQ(Form.ResolCb->currentIndex(), 5);
   EXPECT_TRUE(Form.ShowFPSCheckBox->isChecked());
   EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
@@ -158,7 +154,7 @@ TEST_F(ConfigForm, SlidersClampOutOfRangeValues) {
              "FallingSpeedDelta=9\nFallingCodeDuration=1000\nFallingCodeDurationDelta=0x20\n"
              "ChangingWindowFrequency=0\n"
              "[Phone]\nFindingNumberSpeed=250\n[Trinity]\nWritingSpeed=-7\n");
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   const std::pair<TTrackBar*, int> Expected[] = {{Form.CharacterDensityTrackBar, 46},
                                                  {Form.CharacterDensityDeltaTrackBar, 0},
                                                  {Form.FallingSpeedTrackBar, 42},
@@ -189,7 +185,7 @@ TEST_F(ConfigForm, WithoutAFileTheListShowsTheScreenAndTheLetterBoxIsEmpty) {
       // A screen of none of the listed sizes: its own size, like the saver.
       {{1366, 768}, 1}};
   for (const auto& [Screen, Index] : Screens) {
-    TTestForm Form(Screen);
+    TTestForm Form(CfgFile, Screen);
     EXPECT_EQ(Form.ResolCb->currentIndex(), Index) << Screen.Width << "x" << Screen.Height;
     EXPECT_TRUE(Form.MemoLines().empty());
     EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->isChecked());
@@ -200,7 +196,7 @@ TEST_F(ConfigForm, WithoutAFileTheListShowsTheScreenAndTheLetterBoxIsEmpty) {
 
 TEST_F(ConfigForm, DefaultsResetAllButTheResolution) {
   WriteBytes(CfgFile, FULL_FILE);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.FallingTextEdt->setText("ABC");
   Form.DefaultBtn->click();
 
@@ -232,7 +228,7 @@ TEST_F(ConfigForm, DefaultsResetAllButTheResolution) {
 
 TEST_F(ConfigForm, OkWritesEveryKey) {
   WriteBytes(CfgFile, "; kept\r\n[Other]\r\nKey=value\r\n");
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.show();
   Form.ResolCb->setCurrentIndex(0);
   Form.ShowFPSCheckBox->setChecked(true);
@@ -284,7 +280,7 @@ TEST_F(ConfigForm, OkWritesEveryKey) {
 }
 
 TEST_F(ConfigForm, OkWritesTheKeysInTheirOrder) {
-  TTestForm Form({800, 600});
+  TTestForm Form(CfgFile, {800, 600});
   Form.OkBtn->click();
   EXPECT_EQ(ReadBytes(CfgFile),
             "[Common]\r\nResolution=0\r\nShowFPS=0\r\n"
@@ -303,7 +299,7 @@ TEST_F(ConfigForm, OkWritesTheKeysInTheirOrder) {
 TEST_F(ConfigForm, OkWithAnEmptyLetterBoxWritesTheDefaultLetter) {
   WriteBytes(CfgFile,
              "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nLine5=f\r\n");
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.TrinityTextMemo->clear();
   Form.OkBtn->click();
 
@@ -318,7 +314,7 @@ TEST_F(ConfigForm, OkWithAnEmptyLetterBoxWritesTheDefaultLetter) {
 TEST_F(ConfigForm, OkDeletesTheLineKeysAboveTheLetter) {
   WriteBytes(CfgFile,
              "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nNote=x\r\n");
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.TrinityTextMemo->setPlainText("first\nsecond");
   Form.OkBtn->click();
   EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0", "Line1"}));
@@ -330,7 +326,7 @@ TEST_F(ConfigForm, OkDeletesTheLineKeysAboveTheLetter) {
 TEST_F(ConfigForm, DeletingStopsAtTheFirstMissingLineKey) {
   // A key past a gap was never part of the letter and is left alone.
   WriteBytes(CfgFile, "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nline4=e\r\n");
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.TrinityTextMemo->setPlainText("only");
   Form.OkBtn->click();
   EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0"}));
@@ -340,7 +336,7 @@ TEST_F(ConfigForm, DeletingStopsAtTheFirstMissingLineKey) {
 TEST_F(ConfigForm, CancelAndTheCloseBoxWriteNothing) {
   for (const bool UseCancel : {true, false}) {
     WriteBytes(CfgFile, FULL_FILE);
-    TTestForm Form;
+    TTestForm Form(CfgFile);
     Form.show();
     Form.CharacterDensityTrackBar->setValue(40);
     Form.TrinityTextMemo->clear();
@@ -353,7 +349,7 @@ TEST_F(ConfigForm, CancelAndTheCloseBoxWriteNothing) {
     EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE) << (UseCancel ? "Cancel" : "close box");
   }
   fs::remove(CfgFile);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.show();
   Form.CancelBtn->click();
   EXPECT_FALSE(fs::exists(CfgFile));
@@ -361,7 +357,7 @@ TEST_F(ConfigForm, CancelAndTheCloseBoxWriteNothing) {
 
 TEST_F(ConfigForm, AnUnknownResolutionShowsNoSelectionAndIsSavedAsMinusOne) {
   WriteBytes(CfgFile, "[Common]\r\nResolution=12\r\n");
-  TTestForm Form({1280, 1024});
+  TTestForm Form(CfgFile, {1280, 1024});
   EXPECT_EQ(Form.ResolCb->currentIndex(), -1);
   EXPECT_TRUE(Form.ResolCb->currentText().isEmpty());
   Form.FallingTextEdt->setText("X");
@@ -373,24 +369,24 @@ TEST_F(ConfigForm, AnUnknownResolutionShowsNoSelectionAndIsSavedAsMinusOne) {
 }
 
 TEST_F(ConfigForm, ChoosingAResolutionShapesTheFallingText) {
-  TTestForm Form({1024, 768});
+  TTestForm Form(CfgFile, {1024, 768});
   Form.FallingTextEdt->setText("HELLO");
   Form.ResolCb->setCurrentIndex(0);
   emit Form.ResolCb->activated(0);
-  EXPECT_EQ(ZELMOR_WIDTH, 66);
+  EXPECT_EQ(Form.FallingTextColumns(), 66);
   EXPECT_EQ(Form.FallingTextEdt->text().toStdString(),
             std::string(31, '_') + "HELLO" + std::string(30, '_'));
 
   Form.ResolCb->setCurrentIndex(1);
   emit Form.ResolCb->activated(1);
-  EXPECT_EQ(ZELMOR_WIDTH, 85);
+  EXPECT_EQ(Form.FallingTextColumns(), 85);
   // A shaped text may be longer than what can be typed into the box.
   EXPECT_EQ(Form.FallingTextEdt->text().toStdString(),
             std::string(40, '_') + "HELLO" + std::string(40, '_'));
 }
 
 TEST_F(ConfigForm, PhoneNumberTakesOnlyDigits) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   TEdit* Edit = Form.PhoneNumberEdt;
   Edit->setText("123");
   Edit->setCursorPosition(3);
@@ -421,7 +417,7 @@ TEST_F(ConfigForm, PhoneNumberTakesOnlyDigits) {
 }
 
 TEST_F(ConfigForm, InputMethodCommitsAreFilteredAndLimited) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   TEdit* Edit = Form.PhoneNumberEdt;
   struct TCase {
     const char* Name;
@@ -453,7 +449,7 @@ TEST_F(ConfigForm, InputMethodCommitsAreFilteredAndLimited) {
 }
 
 TEST_F(ConfigForm, FallingTextTypingStopsAtFiftyButLoadedTextIsWhole) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   TEdit* Edit = Form.FallingTextEdt;
   EXPECT_EQ(Edit->text().size(), 66);  // the default, longer than can be typed
   Edit->clear();
@@ -465,7 +461,7 @@ TEST_F(ConfigForm, FallingTextTypingStopsAtFiftyButLoadedTextIsWhole) {
 }
 
 TEST_F(ConfigForm, CheckBoxesSwitchTheirControls) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   const std::pair<QCheckBox*, std::vector<QWidget*>> Groups[] = {
       {Form.ActivatePhoneSequenceCheckBox,
        {Form.PhoneNumberLbl, Form.PhoneNumberEdt, Form.FindingNumberSpeedLbl,
@@ -487,7 +483,7 @@ TEST_F(ConfigForm, CheckBoxesSwitchTheirControls) {
 }
 
 TEST_F(ConfigForm, DeltaSlidersSetTheBandAroundTheThumb) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   struct TCase {
     TTrackBar* Main;
     TTrackBar* Delta;
@@ -526,7 +522,7 @@ TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
   // The settings folder would have to be made inside a plain file.
   WriteBytes(FDir + "/plain", "x");
   CfgFile = FDir + "/plain/zelmor.ini";
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.show();
   Form.OkBtn->click();
   ASSERT_EQ(Form.Errors.size(), 1u);
@@ -543,7 +539,7 @@ TEST_F(ConfigForm, CharactersALineCannotHoldAreRemovedBeforeSaving) {
                "PhoneNumber=01\0"s
                "23");
   WriteBytes(CfgFile, File);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.show();
   Form.CharacterDensityTrackBar->setValue(40);
   Form.TrinityTextMemo->setPlainText(QString::fromUtf16(u"one\nt\0wo", 8));
@@ -562,7 +558,7 @@ TEST_F(ConfigForm, CharactersALineCannotHoldAreRemovedBeforeSaving) {
 // stops the write of a long letter part way.
 TEST_F(ConfigForm, AFailedSaveLeavesTheFileAsItWas) {
   WriteBytes(CfgFile, FULL_FILE);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.show();
   Form.CharacterDensityTrackBar->setValue(40);
   QStringList Letter;
@@ -594,7 +590,7 @@ TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
   File.replace(File.find("Line0=first"), 11, "Line0=" + Chinese);
   WriteBytes(CfgFile, File + "Line2=" + Chinese + "!\r\n");
   {
-    TTestForm Form;
+    TTestForm Form(CfgFile);
     Form.OkBtn->click();
     EXPECT_TRUE(Form.Errors.empty());
   }
@@ -604,7 +600,7 @@ TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
             std::string::npos);
 
   // An edited text is saved as shown; the others keep their bytes.
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.PhoneNumberEdt->setText("5550");
   QStringList Lines = Form.TrinityTextMemo->toPlainText().split(QChar('\n'));
   Lines[1] = "changed";
@@ -621,7 +617,7 @@ TEST_F(ConfigForm, SettingsInAFolderNamedWithoutUtf8AreReadAndSaved) {
   fs::create_directory(Folder);
   CfgFile = Folder + "/zelmor.ini";
   WriteBytes(CfgFile, FULL_FILE);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
   Form.CharacterDensityTrackBar->setValue(40);
   Form.OkBtn->click();
@@ -644,7 +640,7 @@ TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
     fs::remove(CfgFile);
     Make();
     const fs::file_type Type = fs::status(CfgFile).type();
-    TTestForm Form;
+    TTestForm Form(CfgFile);
     Form.show();
     EXPECT_EQ(Form.CharacterDensityTrackBar->value(), TZelmorSettings{}.CharacterDensity);
     Form.OkBtn->click();
@@ -659,14 +655,14 @@ TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
 
 TEST_F(ConfigForm, OkCreatesTheSettingsFolder) {
   CfgFile = FDir + "/config/Zelmor/zelmor.ini";
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.OkBtn->click();
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_EQ(platform::TIniFile(CfgFile).ReadString("Code", "FallingSpeed", ""), "50");
 }
 
 TEST_F(ConfigForm, TheLinkOpensItsAddress) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   const QPointF Inside(5, 5);
   QMouseEvent Press(QEvent::MouseButtonPress, Inside, Form.Label1->mapToGlobal(Inside),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -679,7 +675,7 @@ TEST_F(ConfigForm, TheLinkOpensItsAddress) {
 }
 
 TEST_F(ConfigForm, TheFormHasItsCaptionSizeAndFirstTab) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   EXPECT_EQ(Form.windowTitle(), QString::fromUtf8("配置Zelmor代码"));
   EXPECT_EQ(Form.size(), QSize(395, 353));
   EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
@@ -696,7 +692,7 @@ QString Caption(const QWidget* Control) {
 }
 
 TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   struct TRow {
     const char* Name;
     const char* Parent;
@@ -789,7 +785,7 @@ TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
 }
 
 TEST_F(ConfigForm, SlidersHaveTheirRangesAndSteps) {
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   struct TRow {
     TTrackBar* TrackBar;
     Qt::Orientation Orientation;
@@ -817,7 +813,7 @@ TEST_F(ConfigForm, SlidersHaveTheirRangesAndSteps) {
 
 TEST_F(ConfigForm, EnterAndEscapeCloseNothing) {
   WriteBytes(CfgFile, FULL_FILE);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.show();
   for (QPushButton* Button : {Form.OkBtn, Form.CancelBtn, Form.DefaultBtn})
     for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -861,7 +857,7 @@ TEST_F(SourcesArchive, AFailedWriteLeavesNothing) {
 TEST_F(SourcesArchive, TheButtonTellsThenWritesBesideTheProgram) {
   const std::string Path = platform::ProgramDir() + SOURCES_FILE_NAME;
   const bool Existed = fs::exists(Path);
-  TTestForm Form;
+  TTestForm Form(CfgFile);
   Form.SpeedButton1->click();
   ASSERT_EQ(Form.Messages.size(), 1u);
   EXPECT_EQ(Form.Messages[0].first, "Zelmor code");
@@ -879,20 +875,18 @@ TEST_F(SourcesArchive, TheButtonTellsThenWritesBesideTheProgram) {
 TEST_F(ConfigForm, SettingsReadFromAnotherPlaceAreWrittenToTheUsersFile) {
   WriteBytes(CfgFile, std::string(FULL_FILE) + "[Extra]\r\nKept=yes\r\n");
   const std::string Shipped = ReadBytes(CfgFile);
-  CfgWriteFile = FDir + "/user/Zelmor/zelmor.ini";
-  TTestForm Form;
+  const std::string Written = FDir + "/user/Zelmor/zelmor.ini";
+  TTestForm Form(CfgFile, {1024, 768}, Written);
   EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
   Form.CharacterDensityTrackBar->setValue(40);
   Form.OkBtn->click();
-  const std::string Written = CfgWriteFile;
-  CfgWriteFile.clear();
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_EQ(ReadBytes(FDir + "/zelmor.ini"), Shipped);
   const platform::TIniFile User(Written);
   EXPECT_EQ(User.ReadInteger("Code", "CharacterDensity", 0), 40);
   EXPECT_EQ(User.ReadString("Extra", "Kept", ""), "yes");
   EXPECT_EQ(User.ReadInteger("Common", "Resolution", 0), 5);
-  EXPECT_EQ(CfgFile, Written);
+  EXPECT_EQ(Form.Path().CfgFile, Written);
 }
 
 }  // namespace

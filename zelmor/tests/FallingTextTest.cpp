@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "zelmor/src/FallingText.h"
+#include "zelmor/core/FallingText.h"
 
 namespace zelmor {
 namespace {

@@ -9,8 +9,8 @@
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/Random.h"
-#include "zelmor/src/Global.h"
-#include "zelmor/src/Phone.h"
+#include "zelmor/core/Global.h"
+#include "zelmor/core/Phone.h"
 #include "zelmor/tests/SceneRecorder.h"
 
 namespace {
@@ -50,18 +50,17 @@ class PhoneSequenceTest : public ::testing::Test {
   TRecordingHost Host;
   zelmor::TDateTimeText Now{"05-04-2024", "14:05:09"};
   zelmor::TDateTimeSource DateTime = [this] { return Now; };
+  // A small digit field keeps the long runs quick: 20 columns, 2 rows.
+  zelmor::TDerivedParameters Params = SmallDigitField();
 
-  void SetUp() override {
-    zelmor::MainForm = &Host;
-    platform::RandSeed(1);
-    // A small digit field keeps the long runs quick: 20 columns, 2 rows.
-    zelmor::PHONE_WIDTH = 19;
-    zelmor::PHONE_HEIGHT = 5;
+  static zelmor::TDerivedParameters SmallDigitField() {
+    zelmor::TDerivedParameters P;
+    P.PHONE_WIDTH = 19;
+    P.PHONE_HEIGHT = 5;
+    return P;
   }
-  void TearDown() override {
-    zelmor::MainForm = nullptr;
-    zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
-  }
+
+  void SetUp() override { platform::RandSeed(1); }
 
   TTick Tick() { return {RunTick(Clock, Timer, Host)}; }
 
@@ -86,7 +85,7 @@ class PhoneSequenceTest : public ::testing::Test {
   uint32_t FindSeed(const std::string& Number, int Speed, bool WantBanner) {
     for (uint32_t Seed = 1; Seed <= 200; ++Seed) {
       platform::RandSeed(Seed);
-      TPhoneSequence Scene(Number, Speed, Timer, DateTime);
+      TPhoneSequence Scene(Params, Host, Number, Speed, Timer, DateTime);
       Scene.NewSequence();
       const int Switches = Host.Switches;
       bool Banner = false;
@@ -100,7 +99,7 @@ class PhoneSequenceTest : public ::testing::Test {
 };
 
 TEST_F(PhoneSequenceTest, StatusLinesAreTypedAndFollowedByBlinking) {
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  TPhoneSequence Scene(Params, Host, "5558462871", 50, Timer, DateTime);
   Scene.NewSequence();
   EXPECT_EQ(Host.Draws, std::vector<TDraw>{{'C'}});
   EXPECT_EQ(Timer.Interval(), 10);
@@ -152,7 +151,7 @@ TEST_F(PhoneSequenceTest, FirstLineIsRebuiltAtEachStartWithTheFirstFiveCharacter
         "09\xE7\xA7\x92"},
        "Call trans opt:received.2026-12-15 1405 RBC:Log>"},
   };
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  TPhoneSequence Scene(Params, Host, "5558462871", 50, Timer, DateTime);
   for (const TCase& C : Cases) {
     Now = C.Now;
     Scene.NewSequence();
@@ -255,7 +254,7 @@ TEST_F(PhoneSequenceTest, EverySearchTickDrawsFromTheGeneratorInOrder) {
   for (uint32_t Seed = 1; Seed <= 30; ++Seed) {
     SCOPED_TRACE("seed " + std::to_string(Seed));
     platform::RandSeed(Seed);
-    TPhoneSequence Scene(Number, Speed, Timer, DateTime);
+    TPhoneSequence Scene(Params, Host, Number, Speed, Timer, DateTime);
     Scene.NewSequence();
     RunUntil([](const TTick& T) { return T.Interval == 10 && T.Draws.empty(); });
     std::set<int> Found;
@@ -308,7 +307,7 @@ TEST_F(PhoneSequenceTest, NumberRowShowsOnlyFoundDigits) {
   const uint32_t Seed = FindSeed("5558462871", 50, false);
   ASSERT_NE(Seed, 0u);
   platform::RandSeed(Seed);
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  TPhoneSequence Scene(Params, Host, "5558462871", 50, Timer, DateTime);
   Scene.NewSequence();
   SCOPED_TRACE("seed " + std::to_string(Seed));
   CheckSearch(RunToSwitch(), "5558462871", 20, 2);
@@ -329,7 +328,7 @@ TEST_F(PhoneSequenceTest, ShortAndBlankNumbersComplete) {
     const uint32_t Seed = FindSeed(C.Setting, 100, false);
     ASSERT_NE(Seed, 0u) << C.Setting;
     platform::RandSeed(Seed);
-    TPhoneSequence Scene(C.Setting, 100, Timer, DateTime);
+    TPhoneSequence Scene(Params, Host, C.Setting, 100, Timer, DateTime);
     Scene.NewSequence();
     SCOPED_TRACE("number \"" + C.Setting + "\", seed " + std::to_string(Seed));
     const int Switches = Host.Switches;
@@ -349,7 +348,7 @@ TEST_F(PhoneSequenceTest, CompleteNumberBlinksTheCursorAfterItForFiveSeconds) {
   const uint32_t Seed = FindSeed("5558462871", 50, false);
   ASSERT_NE(Seed, 0u);
   platform::RandSeed(Seed);
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  TPhoneSequence Scene(Params, Host, "5558462871", 50, Timer, DateTime);
   Scene.NewSequence();
   RunUntil([](const TTick& T) { return T.Searched(); });
   const std::vector<TTick> Search = RunUntil([](const TTick& T) { return T.Interval != 10; });
@@ -373,7 +372,7 @@ TEST_F(PhoneSequenceTest, BreakOffHappensOnlyWhileThreeToSixDigitsAreFound) {
   int Completed = 0;
   for (uint32_t Seed = 1; Seed <= 300; ++Seed) {
     platform::RandSeed(Seed);
-    TPhoneSequence Scene("5558462871", 100, Timer, DateTime);
+    TPhoneSequence Scene(Params, Host, "5558462871", 100, Timer, DateTime);
     Scene.NewSequence();
     const std::vector<TTick> Ticks = RunToSwitch();
     Host.Draws.clear();
@@ -400,7 +399,7 @@ TEST_F(PhoneSequenceTest, BreakOffHappensOnlyWhileThreeToSixDigitsAreFound) {
 
 TEST_F(PhoneSequenceTest, CertainChancesFindEveryTickAndBreakOffAtTheThirdDigit) {
   // A hand-edited speed of 110 makes both chances certain.
-  TPhoneSequence Scene("5558462871", 110, Timer, DateTime);
+  TPhoneSequence Scene(Params, Host, "5558462871", 110, Timer, DateTime);
   Scene.NewSequence();
   RunUntil([](const TTick& T) { return T.Searched(); });
   std::vector<size_t> Shown = {0};
@@ -415,7 +414,7 @@ TEST_F(PhoneSequenceTest, CertainChancesFindEveryTickAndBreakOffAtTheThirdDigit)
 TEST_F(PhoneSequenceTest, SpeedsOfHandEditedSettingsBeyondTheRangeFindADigitEveryTick) {
   for (const int Speed : {110, 1000, INT_MAX, INT_MIN}) {
     SCOPED_TRACE("speed " + std::to_string(Speed));
-    TPhoneSequence Scene("5558462871", Speed, Timer, DateTime);
+    TPhoneSequence Scene(Params, Host, "5558462871", Speed, Timer, DateTime);
     Scene.NewSequence();
     RunUntil([](const TTick& T) { return T.Searched(); });
     size_t Shown = 0;
@@ -431,8 +430,8 @@ TEST_F(PhoneSequenceTest, SpeedsOfHandEditedSettingsBeyondTheRangeFindADigitEver
 }
 
 TEST_F(PhoneSequenceTest, DigitAreaCoversA1024By768SurfaceWithItsLastCellsCut) {
-  zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  Params = zelmor::DeriveParameters(zelmor::TZelmorSettings{}, 1024, 768);
+  TPhoneSequence Scene(Params, Host, "5558462871", 50, Timer, DateTime);
   Scene.NewSequence();
   const TTick First = RunUntil([](const TTick& T) { return T.Searched(); }).back();
   std::set<int> Xs, Ys;
@@ -465,7 +464,7 @@ TEST_F(PhoneSequenceTest, EndItReturnsToTheCodeRainInEveryPhase) {
   };
   for (const TCase& C : Cases) {
     platform::RandSeed(C.Seed);
-    TPhoneSequence Scene("5558462871", C.Speed, Timer, DateTime);
+    TPhoneSequence Scene(Params, Host, "5558462871", C.Speed, Timer, DateTime);
     Scene.NewSequence();
     const int Switches = Host.Switches;
     const std::vector<TTick> Ticks = RunUntil(C.Reached);
@@ -478,7 +477,7 @@ TEST_F(PhoneSequenceTest, EndItReturnsToTheCodeRainInEveryPhase) {
 }
 
 TEST_F(PhoneSequenceTest, ANewRunFinishesTheBlinkingLeftByThePreviousOne) {
-  TPhoneSequence Scene("5558462871", 50, Timer, DateTime);
+  TPhoneSequence Scene(Params, Host, "5558462871", 50, Timer, DateTime);
 
   // Ended during the first line's blinking, after three of ten blinks: the
   // seven left are finished at the start of line 0, at the typing pace.
@@ -509,7 +508,7 @@ TEST_F(PhoneSequenceTest, ANewRunFinishesTheBlinkingLeftByThePreviousOne) {
 
   // Ended by the banner, whose tick left the count at -1: the next run's
   // first tick takes it to -2, an even count, and so erases the first cell.
-  TPhoneSequence Failing("5558462871", 110, Timer, DateTime);
+  TPhoneSequence Failing(Params, Host, "5558462871", 110, Timer, DateTime);
   Failing.NewSequence();
   ASSERT_TRUE(RunUntil([](const TTick& T) { return T.Banner(); }).back().Banner());
   ASSERT_TRUE(Tick().Switched);

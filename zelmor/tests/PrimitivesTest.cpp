@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
 
 namespace zelmor {
 namespace {
@@ -28,9 +28,7 @@ class Primitives : public ::testing::Test {
     Host.WhiteCircleSurface.SetSize(24, 24);
     Host.WhiteCircleSurface.Fill(0xFFFFFF);
     Host.Surface.SetSize(80, 60);
-    MainForm = &Host;
   }
-  void TearDown() override { MainForm = nullptr; }
 
   // The bounding box and count of pixels that differ from Fill.
   struct TTouched {
@@ -53,20 +51,20 @@ class Primitives : public ::testing::Test {
 };
 
 TEST_F(Primitives, GlyphCopiesItsCellFromTheStyleRowAndLeavesBlackOut) {
-  DrawGlyph(3, 20, 10, 2);
+  Host.DrawGlyph(3, 20, 10, 2);
   const TTouched T = Touched();
   EXPECT_EQ(T.Box, (platform::TRect{20, 10, 32, 26}));
   EXPECT_EQ(T.Count, 12 * 16);
   EXPECT_EQ(Host.Surface.Pixel(20, 10), uint32_t((32 << 12) | 36));
-  ClearScreen();
-  DrawGlyph(0, 0, 0, 0);
+  Host.ClearScreen();
+  Host.DrawGlyph(0, 0, 0, 0);
   EXPECT_EQ(Touched().Count, 12 * 16 - 1);  // the atlas's black pixel stays out
 }
 
 TEST_F(Primitives, OnlyStyleFiveCarriesTheHalo) {
   for (int Style = 0; Style <= 7; ++Style) {
-    ClearScreen();
-    DrawGlyph(5, 30, 20, Style);
+    Host.ClearScreen();
+    Host.DrawGlyph(5, 30, 20, Style);
     const TTouched T = Touched();
     if (Style == 5) {
       EXPECT_EQ(T.Box, (platform::TRect{24, 16, 47, 39}));
@@ -79,47 +77,47 @@ TEST_F(Primitives, OnlyStyleFiveCarriesTheHalo) {
 }
 
 TEST_F(Primitives, HaloIsClippedAtTheEdges) {
-  DrawGlyph(1, 0, 0, 5);
+  Host.DrawGlyph(1, 0, 0, 5);
   EXPECT_EQ(Touched().Box, (platform::TRect{0, 0, 17, 19}));
 }
 
 TEST_F(Primitives, AlphaDrawsItsCellAndNothingBelowCode32) {
-  DrawAlpha('A', 10, 5);
+  Host.DrawAlpha('A', 10, 5);
   TTouched T = Touched();
   EXPECT_EQ(T.Box, (platform::TRect{10, 5, 30, 25}));
   EXPECT_EQ(Host.Surface.Pixel(10, 5), 0x800000u | uint32_t(20 * ('A' - 32)));
-  ClearScreen();
-  for (char C : {'\x1f', '\0', '\t', '\x80'}) DrawAlpha(C, 10, 5);
+  Host.ClearScreen();
+  for (char C : {'\x1f', '\0', '\t', '\x80'}) Host.DrawAlpha(C, 10, 5);
   EXPECT_EQ(Touched().Count, 0);
-  DrawAlpha(char(127), 0, 0);  // the cursor block is the last cell
+  Host.DrawAlpha(char(127), 0, 0);  // the cursor block is the last cell
   EXPECT_EQ(Host.Surface.Pixel(0, 0), 0x800000u | 1900u);
 }
 
 TEST_F(Primitives, AlphaIsOpaqueSoASpaceErases) {
   Host.Surface.Fill(0x123456);
   Host.AlphaSurface.FillRect({0, 0, 20, 20}, 0);  // a black space
-  DrawAlpha(' ', 40, 20);
+  Host.DrawAlpha(' ', 40, 20);
   const TTouched T = Touched(0x123456);
   EXPECT_EQ(T.Box, (platform::TRect{40, 20, 60, 40}));
   EXPECT_EQ(T.Count, 400);
 }
 
 TEST_F(Primitives, DigitsAre19By19Or19By18) {
-  DrawNum('7', 0, 0, false);
+  Host.DrawNum('7', 0, 0, false);
   EXPECT_EQ(Touched().Box, (platform::TRect{0, 0, 19, 19}));
   EXPECT_EQ(Host.Surface.Pixel(0, 0), 0x200000u | 140u);
-  ClearScreen();
-  DrawNum('7', 0, 0, true);
+  Host.ClearScreen();
+  Host.DrawNum('7', 0, 0, true);
   EXPECT_EQ(Touched().Box, (platform::TRect{0, 0, 19, 18}));
   EXPECT_EQ(Host.Surface.Pixel(0, 0), 0x200000u | (21u << 12) | 140u);
-  ClearScreen();
-  for (char C : {' ', '/', ':'}) DrawNum(C, 0, 0, false);
+  Host.ClearScreen();
+  for (char C : {' ', '/', ':'}) Host.DrawNum(C, 0, 0, false);
   EXPECT_EQ(Touched().Count, 0);
 }
 
 TEST_F(Primitives, FailureBannerIs239By39AndFitsAt400On800By600) {
   Host.Surface.SetSize(800, 600);
-  DrawSysFail(400, 400);
+  Host.DrawSysFail(400, 400);
   EXPECT_EQ(Touched().Box, (platform::TRect{400, 400, 639, 439}));
   EXPECT_EQ(Touched().Count, 239 * 39);
 }

@@ -8,7 +8,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
 
 namespace zelmor::testing {
 

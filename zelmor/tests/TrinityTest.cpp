@@ -7,8 +7,8 @@
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/Random.h"
-#include "zelmor/src/Global.h"
-#include "zelmor/src/Trinity.h"
+#include "zelmor/core/Global.h"
+#include "zelmor/core/Trinity.h"
 #include "zelmor/tests/SceneRecorder.h"
 
 namespace {
@@ -27,11 +27,7 @@ class TrinityTextTest : public ::testing::Test {
   platform::TDXTimer Timer{Clock};
   TRecordingHost Host;
 
-  void SetUp() override {
-    zelmor::MainForm = &Host;
-    platform::RandSeed(SEED);
-  }
-  void TearDown() override { zelmor::MainForm = nullptr; }
+  void SetUp() override { platform::RandSeed(SEED); }
 
   TTick Tick() { return RunTick(Clock, Timer, Host); }
 
@@ -44,7 +40,7 @@ class TrinityTextTest : public ::testing::Test {
 };
 
 TEST_F(TrinityTextTest, FiveLetterLineIsTypedBlinkedAndHandedBack) {
-  TTrinityText Scene(70, {"Hello"}, Timer);
+  TTrinityText Scene(Host, 70, {"Hello"}, Timer);
   Scene.NewSequence();
   ASSERT_EQ(Host.Draws, std::vector<TDraw>{Clear()}) << "the scene starts on a cleared screen";
   Host.Draws.clear();
@@ -65,7 +61,7 @@ TEST_F(TrinityTextTest, FiveLetterLineIsTypedBlinkedAndHandedBack) {
 }
 
 TEST_F(TrinityTextTest, IntervalsFollowTheTypingAndBlinkingPhases) {
-  TTrinityText Scene(70, {"abc", "de"}, Timer);
+  TTrinityText Scene(Host, 70, {"abc", "de"}, Timer);
   Scene.NewSequence();
   EXPECT_EQ(Timer.Interval(), 40) << "the first letter waits the fixed pause";
   const std::vector<TTick> Ticks = RunToSwitch();
@@ -97,7 +93,7 @@ TEST_F(TrinityTextTest, WritingSpeedSetsThePauseRange) {
   };
   for (const TCase& C : {TCase{40, 70, 419}, TCase{100, 10, 59}}) {
     platform::RandSeed(SEED);
-    TTrinityText Scene(C.WritingSpeed, {std::string(400, 'x')}, Timer);
+    TTrinityText Scene(Host, C.WritingSpeed, {std::string(400, 'x')}, Timer);
     Scene.NewSequence();
     int Least = 1 << 30, Most = 0;
     for (int N = 1; N < 400; ++N) {
@@ -118,7 +114,7 @@ TEST_F(TrinityTextTest, WritingSpeedsOfHandEditedSettingsBeyondTheRangeStillType
   for (const int WritingSpeed : {INT_MIN, INT_MAX, -1900000000}) {
     Host.Switches = 0;
     Host.Draws.clear();
-    TTrinityText Scene(WritingSpeed, {"ab"}, Timer);
+    TTrinityText Scene(Host, WritingSpeed, {"ab"}, Timer);
     Scene.NewSequence();
     const std::vector<TTick> Ticks = RunToSwitch(100);
     ASSERT_EQ(Ticks.size(), 2u + 10u + 1u) << "speed " << WritingSpeed;
@@ -128,7 +124,7 @@ TEST_F(TrinityTextTest, WritingSpeedsOfHandEditedSettingsBeyondTheRangeStillType
 }
 
 TEST_F(TrinityTextTest, EachLineStartsOnAClearedScreenAndEmptyLinesArePassedOver) {
-  TTrinityText Scene(70, {"ab", "", "", "c"}, Timer);
+  TTrinityText Scene(Host, 70, {"ab", "", "", "c"}, Timer);
   Scene.NewSequence();
   std::vector<TTick> Ticks = RunToSwitch();
   ASSERT_EQ(Ticks.size(), 2u + 10u + 1u + 10u + 1u);
@@ -141,7 +137,7 @@ TEST_F(TrinityTextTest, EachLineStartsOnAClearedScreenAndEmptyLinesArePassedOver
 }
 
 TEST_F(TrinityTextTest, NoLinesEndsAtTheFirstTickAfterOneClearedFrame) {
-  TTrinityText Scene(70, {}, Timer);
+  TTrinityText Scene(Host, 70, {}, Timer);
   Scene.NewSequence();
   const TTick First = Tick();
   EXPECT_TRUE(First.Switched);
@@ -151,7 +147,7 @@ TEST_F(TrinityTextTest, NoLinesEndsAtTheFirstTickAfterOneClearedFrame) {
 }
 
 TEST_F(TrinityTextTest, CharactersTheFontCannotShowArePassedOver) {
-  TTrinityText Scene(70, {"a\tb\x01", "\xC3\xA9", "c"}, Timer);
+  TTrinityText Scene(Host, 70, {"a\tb\x01", "\xC3\xA9", "c"}, Timer);
   Scene.NewSequence();
   const std::vector<TTick> Ticks = RunToSwitch();
   ASSERT_EQ(Host.Switches, 1) << "typing must not stall";
@@ -175,7 +171,7 @@ TEST_F(TrinityTextTest, EndItReturnsToTheCodeRainInEveryPhase) {
   for (const TCase& C : {TCase{"before the first tick", 0}, TCase{"typing", 1},
                          TCase{"blinking", 5}, TCase{"next line", 13}}) {
     Host.Switches = 0;
-    TTrinityText Scene(70, {"ab", "cd"}, Timer);
+    TTrinityText Scene(Host, 70, {"ab", "cd"}, Timer);
     Scene.NewSequence();
     for (int I = 0; I < C.TicksBefore; ++I) Tick();
     ASSERT_EQ(Host.Switches, 0) << C.Phase;
@@ -185,7 +181,7 @@ TEST_F(TrinityTextTest, EndItReturnsToTheCodeRainInEveryPhase) {
 }
 
 TEST_F(TrinityTextTest, ARunAfterAnInterruptedBlinkFinishesThatBlinkFirst) {
-  TTrinityText Scene(70, {"ab"}, Timer);
+  TTrinityText Scene(Host, 70, {"ab"}, Timer);
   Scene.NewSequence();
   for (int I = 0; I < 2 + 3; ++I) Tick();  // two letters, three of ten blinks
   Scene.EndIt();

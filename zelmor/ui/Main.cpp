@@ -1,13 +1,13 @@
-#include "zelmor/src/Main.h"
+#include "zelmor/ui/Main.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/IniFile.h"
 #include "platform/Random.h"
-#include "zelmor/src/Code.h"
-#include "zelmor/src/Phone.h"
-#include "zelmor/src/Trinity.h"
+#include "zelmor/core/Code.h"
+#include "zelmor/core/Phone.h"
+#include "zelmor/core/Trinity.h"
 
 namespace zelmor {
 
@@ -21,8 +21,8 @@ void LoadImageOrDie(const char* Name, platform::TBitmap32& Surface) {
 
 }  // namespace
 
-TMainForm::TMainForm(platform::TApplication& App) : FApp(App) {
-  MainForm = this;
+TMainForm::TMainForm(platform::TApplication& App, const TSettingsPath& Path)
+    : FApp(App), FPath(Path) {
   DXDraw.SetCaption("Zelmor");
   DXDraw.AttachSurface(&Surface);
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
@@ -39,23 +39,23 @@ TMainForm::~TMainForm() {
   DXDraw.OnFinalize = nullptr;
   FApp.SetOnMessage(nullptr);
   FApp.SetIdleTimer(nullptr);
-  if (MainForm == this) MainForm = nullptr;
 }
 
 void TMainForm::FormCreate() {
   {
-    const platform::TIniFile Ini(CfgFile);
+    const platform::TIniFile Ini(FPath.CfgFile);
     const TZelmorSettings S = ReadSettings(Ini);
     const platform::TRect Screen = platform::PrimaryScreenRect();
     const TSurfaceSize Size = SurfaceSizeFor(S.Resolution, Screen.Width(), Screen.Height());
     Surface.SetSize(Size.Width, Size.Height);
-    DeriveParameters(S, Size.Width, Size.Height);
+    Params = DeriveParameters(S, Size.Width, Size.Height);
     ShowFPS = S.ShowFPS;
     Scenes.PhoneSequenceEnabled = S.PhoneSequenceEnabled;
     Scenes.TrinityTextEnabled = S.TrinityTextEnabled;
-    CodeEmulator = std::make_unique<TCodeEmulator>(Timer);
-    TrinityText = std::make_unique<TTrinityText>(S.WritingSpeed, S.Lines, Timer);
-    PhoneSequence = std::make_unique<TPhoneSequence>(S.PhoneNumber, S.FindingNumberSpeed, Timer);
+    CodeEmulator = std::make_unique<TCodeEmulator>(Params, *this, Timer);
+    TrinityText = std::make_unique<TTrinityText>(*this, S.WritingSpeed, S.Lines, Timer);
+    PhoneSequence =
+        std::make_unique<TPhoneSequence>(Params, *this, S.PhoneNumber, S.FindingNumberSpeed, Timer);
   }
   Scenes.CodeEmulator = CodeEmulator.get();
   Scenes.PhoneSequence = PhoneSequence.get();

@@ -4,15 +4,16 @@
 
 #include "platform/Application.h"
 #include "platform/Shell.h"
-#include "zelmor/src/Config.h"
-#include "zelmor/src/Global.h"
-#include "zelmor/src/Main.h"
+#include "zelmor/core/Global.h"
+#include "zelmor/core/Settings.h"
+#include "zelmor/ui/Config.h"
+#include "zelmor/ui/Main.h"
 
 using namespace zelmor;
 
 int main(int argc, char** argv) {
-  CfgFile = platform::SettingsFilePath(SETTINGS_FILE_NAME, "Zelmor");
-  CfgWriteFile = platform::SettingsWritePath(SETTINGS_FILE_NAME, "Zelmor");
+  const TSettingsPath Path{platform::SettingsFilePath(SETTINGS_FILE_NAME, "Zelmor"),
+                           platform::SettingsWritePath(SETTINGS_FILE_NAME, "Zelmor")};
   bool AlreadyRunning = false;
   const auto Guard = platform::TNamedGuard::Create("SimpleSaverSemaphore", AlreadyRunning);
   if (AlreadyRunning) return 0;
@@ -23,9 +24,9 @@ int main(int argc, char** argv) {
   platform::TApplication App(argc, argv);
   App.SetTitle(APPLICATION_TITLE);
   if (Mode == ssRun) {
-    TMainForm Form(App);
+    TMainForm Form(App, Path);
     Form.Show();
     return App.Run();
   }
-  return RunConfigDialog(App);
+  return RunConfigDialog(App, Path);
 }

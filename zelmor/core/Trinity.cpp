@@ -1,4 +1,4 @@
-#include "zelmor/src/Trinity.h"
+#include "zelmor/core/Trinity.h"
 
 #include <cstdint>
 
@@ -29,9 +29,10 @@ int Wrapped(int64_t Value) {
 
 }  // namespace
 
-TTrinityText::TTrinityText(int WritingSpeed, const std::vector<std::string>& Sl,
+TTrinityText::TTrinityText(TSceneHost& Host, int WritingSpeed, const std::vector<std::string>& Sl,
                            platform::TDXTimer& Timer)
-    : FTrinityFixedInterval(Wrapped(int64_t{110} - WritingSpeed)),
+    : FHost(Host),
+      FTrinityFixedInterval(Wrapped(int64_t{110} - WritingSpeed)),
       FTrinityRandomInterval(Wrapped(int64_t{5} * FTrinityFixedInterval)),
       FTimer(Timer) {
   for (const std::string& Line : Sl) FLines.push_back(PrintableOnly(Line));
@@ -40,7 +41,7 @@ TTrinityText::TTrinityText(int WritingSpeed, const std::vector<std::string>& Sl,
 void TTrinityText::NewSequence() {
   FLetterNum = 1;
   FLineNum = 0;
-  ClearScreen();
+  FHost.ClearScreen();
   FTimer.SetInterval(FTrinityFixedInterval);
   FTimer.OnTimer = [this](platform::TDXTimer& Sender, int LagCount) { StepIt(Sender, LagCount); };
 }
@@ -50,21 +51,21 @@ void TTrinityText::StepIt(platform::TDXTimer&, int) {
     BlinkCursor();
   else
     TypeLetter();
-  UpdateDisplay();
+  FHost.UpdateDisplay();
 }
 
-// The member NewSequence restarts this scene; the scene switch is the free one.
+// The host switches to the next scene; this scene's own NewSequence would restart it.
 void TTrinityText::EndIt() {
-  zelmor::NewSequence();
+  FHost.NewSequence();
 }
 
 void TTrinityText::BlinkCursor() {
   --FNbCursorBlink;
   const int X = ALPHA_WIDTH * FLetterNum;
   if (FNbCursorBlink % 2 == 0)
-    DrawAlpha(' ', X, TEXT_Y);
+    FHost.DrawAlpha(' ', X, TEXT_Y);
   else if (FNbCursorBlink % 2 == 1)
-    DrawAlpha(CURSOR_CHAR, X, TEXT_Y);
+    FHost.DrawAlpha(CURSOR_CHAR, X, TEXT_Y);
   if (FNbCursorBlink >= 1) return;
   FCursorBlinking = false;
   FTimer.SetInterval(NextPause());
@@ -76,16 +77,16 @@ void TTrinityText::TypeLetter() {
   while (FLineNum < FLines.size() && FLetterNum > FLines[FLineNum].size()) {
     ++FLineNum;
     FLetterNum = 1;
-    ClearScreen();
+    FHost.ClearScreen();
   }
   if (FLineNum >= FLines.size()) {
-    zelmor::NewSequence();
+    FHost.NewSequence();
     return;
   }
   const std::string& Line = FLines[FLineNum];
-  DrawAlpha(Line[FLetterNum - 1], ALPHA_WIDTH * FLetterNum, TEXT_Y);
+  FHost.DrawAlpha(Line[FLetterNum - 1], ALPHA_WIDTH * FLetterNum, TEXT_Y);
   ++FLetterNum;
-  DrawAlpha(CURSOR_CHAR, ALPHA_WIDTH * FLetterNum, TEXT_Y);
+  FHost.DrawAlpha(CURSOR_CHAR, ALPHA_WIDTH * FLetterNum, TEXT_Y);
   if (FLetterNum > Line.size()) {
     FCursorBlinking = true;
     FNbCursorBlink = LINE_BLINKS;

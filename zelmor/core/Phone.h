@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "platform/FrameTimer.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
+#include "zelmor/core/Settings.h"
 
 namespace zelmor {
 
@@ -33,8 +34,10 @@ class TPhoneSequence : public TScene {
  public:
   // Only the first ten characters of PhoneNumber count. FindingNumberSpeed
   // runs from 0 (slowest) to 100 (fastest). DateTime supplies the date and
-  // time of the first status line; tests pin it.
-  TPhoneSequence(const std::string& PhoneNumber, int FindingNumberSpeed, platform::TDXTimer& Timer,
+  // time of the first status line; tests pin it. Params and Host must
+  // outlive the scene.
+  TPhoneSequence(const TDerivedParameters& Params, TSceneHost& Host, const std::string& PhoneNumber,
+                 int FindingNumberSpeed, platform::TDXTimer& Timer,
                  TDateTimeSource DateTime = LocalDateTimeText);
 
   // Starts the trace. The blinking state of the previous run is kept on
@@ -58,6 +61,8 @@ class TPhoneSequence : public TScene {
   void BreakOff();
   int FoundCount() const;
 
+  const TDerivedParameters& FParams;
+  TSceneHost& FHost;
   std::string FPhoneNumberToFind;
   // The characters shown on the number row. Which positions are found is
   // kept apart, so a blank in a hand-edited number is found like a digit.

@@ -1,4 +1,4 @@
-#include "zelmor/src/Phone.h"
+#include "zelmor/core/Phone.h"
 
 #include <cctype>
 #include <ctime>
@@ -101,9 +101,12 @@ TDateTimeText LocalDateTimeText() {
   return {DashSeparated(FormatTime("%x", Local)), FormatTime("%X", Local)};
 }
 
-TPhoneSequence::TPhoneSequence(const std::string& PhoneNumber, int FindingNumberSpeed,
+TPhoneSequence::TPhoneSequence(const TDerivedParameters& Params, TSceneHost& Host,
+                               const std::string& PhoneNumber, int FindingNumberSpeed,
                                platform::TDXTimer& Timer, TDateTimeSource DateTime)
-    : FPhoneNumberToFind(PhoneNumber.substr(0, NUMBER_LENGTH)),
+    : FParams(Params),
+      FHost(Host),
+      FPhoneNumberToFind(PhoneNumber.substr(0, NUMBER_LENGTH)),
       FPhoneNumber(NUMBER_LENGTH, ' '),
       FTimer(Timer),
       FFindingNumberSpeed(Wrapped(int64_t{110} - FindingNumberSpeed)),
@@ -128,7 +131,7 @@ void TPhoneSequence::NewSequence() {
   FLineNum = 0;
   FDisplayingText = true;
   FPhoneSeqEnded = false;
-  ClearScreen();
+  FHost.ClearScreen();
   FTimer.SetInterval(PHONE_SEQ_INTERVAL);
   FTimer.OnTimer = [this](platform::TDXTimer& Sender, int LagCount) { StepIt(Sender, LagCount); };
 }
@@ -140,12 +143,12 @@ void TPhoneSequence::StepIt(platform::TDXTimer&, int) {
     TypeLetter();
   else
     SearchNumber();
-  UpdateDisplay();
+  FHost.UpdateDisplay();
 }
 
-// The member NewSequence restarts this scene; the scene switch is the free one.
+// The host switches to the next scene; this scene's own NewSequence would restart it.
 void TPhoneSequence::EndIt() {
-  zelmor::NewSequence();
+  FHost.NewSequence();
 }
 
 void TPhoneSequence::BlinkCursor() {
@@ -154,12 +157,12 @@ void TPhoneSequence::BlinkCursor() {
   // Past the status lines the cursor sits two pixels higher, on the number row.
   const int Y = FLineNum <= LAST_STATUS_LINE ? CellY(FLineNum) : 1 + ALPHA_HEIGHT * FLineNum;
   if (FNbCursorBlink % 2 == 0)
-    DrawAlpha(' ', X, Y);
+    FHost.DrawAlpha(' ', X, Y);
   else if (FNbCursorBlink % 2 == 1)
-    DrawAlpha(CURSOR_CHAR, X, Y);
+    FHost.DrawAlpha(CURSOR_CHAR, X, Y);
   if (FNbCursorBlink >= 1) return;
   if (FPhoneSeqEnded) {
-    zelmor::NewSequence();
+    FHost.NewSequence();
     return;
   }
   FCursorBlinking = false;
@@ -177,9 +180,9 @@ void TPhoneSequence::TypeLetter() {
   }
   const std::string& Line = FLines[FLineNum];
   const int Y = CellY(FLineNum);
-  DrawAlpha(Line[FLetterNum - 1], ALPHA_WIDTH * (FLetterNum - 1), Y);
+  FHost.DrawAlpha(Line[FLetterNum - 1], ALPHA_WIDTH * (FLetterNum - 1), Y);
   ++FLetterNum;
-  DrawAlpha(CURSOR_CHAR, ALPHA_WIDTH * (FLetterNum - 1), Y);
+  FHost.DrawAlpha(CURSOR_CHAR, ALPHA_WIDTH * (FLetterNum - 1), Y);
   if (FLetterNum > Line.size()) {
     FCursorBlinking = true;
     FNbCursorBlink = LINE_BLINKS;
@@ -211,8 +214,8 @@ void TPhoneSequence::StartFinalBlinking() {
 }
 
 void TPhoneSequence::DrawDigitArea() {
-  for (int I = 0; I <= PHONE_WIDTH; ++I)
-    for (int J = NUMBER_ROW; J <= PHONE_HEIGHT; ++J) DrawDigitCell(I, J);
+  for (int I = 0; I <= FParams.PHONE_WIDTH; ++I)
+    for (int J = NUMBER_ROW; J <= FParams.PHONE_HEIGHT; ++J) DrawDigitCell(I, J);
 }
 
 // Every tenth column belongs to one digit of the number; it flickers until
@@ -221,13 +224,13 @@ void TPhoneSequence::DrawDigitCell(int I, int J) {
   const int X = CellX(I), Y = CellY(J);
   if (J == NUMBER_ROW && I < NUMBER_LENGTH) {
     const char Ch = FPhoneNumber[I];
-    if (FFound[I] && std::isdigit(static_cast<unsigned char>(Ch))) DrawNum(Ch, X, Y, false);
+    if (FFound[I] && std::isdigit(static_cast<unsigned char>(Ch))) FHost.DrawNum(Ch, X, Y, false);
   } else if (!FFound[I % NUMBER_LENGTH]) {
     const char Digit = char('0' + Random(10));
     const bool HighLight = Random(7) == 0;
-    DrawNum(Digit, X, Y, HighLight);
+    FHost.DrawNum(Digit, X, Y, HighLight);
   } else {
-    DrawAlpha(' ', X, Y);
+    FHost.DrawAlpha(' ', X, Y);
   }
 }
 
@@ -245,7 +248,7 @@ void TPhoneSequence::FindDigit() {
 // The banner stays for one long tick; that tick's blink count goes below
 // zero, so it draws nothing and ends the scene.
 void TPhoneSequence::BreakOff() {
-  DrawSysFail(SYS_FAIL_X, SYS_FAIL_Y);
+  FHost.DrawSysFail(SYS_FAIL_X, SYS_FAIL_Y);
   FCursorBlinking = true;
   FDisplayingText = true;
   FLineNum = 0;

@@ -2,16 +2,18 @@
 // The settings dialog of Zelmor: three tabs over the settings file, with
 // sliders kept in their ranges, the falling text shaped to the chosen
 // resolution and the program's own sources written out on request.
-#include <QFrame>
-#include <QLineEdit>
-#include <QSlider>
 #include <QWidget>
-#include <functional>
 #include <string>
+#include <vector>
 
-#include "zelmor/src/Global.h"
+#include "platform/IniFile.h"
+#include "zelmor/core/Settings.h"
+#include "zelmor/ui/Edit.h"
+#include "zelmor/ui/Panel.h"
+#include "zelmor/ui/TrackBar.h"
 
 class QCheckBox;
+class QFrame;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -38,71 +40,14 @@ int DefaultResolutionIndex(int ScreenWidth, int ScreenHeight);
 // backspace, tab and return keys.
 bool PhoneNumberKeyAllowed(char16_t Key);
 
-// A slider that can show a selected band of values in its channel, and that
-// draws its channel the same way on every style.
-class TTrackBar : public QSlider {
- public:
-  TTrackBar(Qt::Orientation Orientation, QWidget* Parent);
-
-  // Min, Max, the arrow-key step, the page step and the tick spacing.
-  void SetParams(int Min, int Max, int LineSize, int PageSize, int Frequency);
-  void SetSelection(int Start, int End);
-  int SelStart() const { return FSelStart; }
-  int SelEnd() const { return FSelEnd; }
-
- protected:
-  void paintEvent(QPaintEvent* Event) override;
-
- private:
-  int FSelStart = 0;
-  int FSelEnd = 0;
-};
-
-// A one-line edit whose typed, pasted and dropped characters each pass
-// OnKeyPress (which clears a character to discard it) and whose length the
-// user cannot take past MaxLength. Text set by the program is taken whole.
-class TEdit : public QLineEdit {
- public:
-  explicit TEdit(QWidget* Parent);
-
-  std::function<void(char16_t& Key)> OnKeyPress;
-  void SetMaxLength(int MaxLength) { FMaxLength = MaxLength; }
-  int MaxLength() const { return FMaxLength; }
-
-  // Inserts Text at the cursor as the user's own input, filtered and limited.
-  void TypeText(const QString& Text);
-
- protected:
-  void keyPressEvent(QKeyEvent* Event) override;
-  void contextMenuEvent(QContextMenuEvent* Event) override;
-  void mouseReleaseEvent(QMouseEvent* Event) override;
-  void dropEvent(QDropEvent* Event) override;
-  void inputMethodEvent(QInputMethodEvent* Event) override;
-
- private:
-  // Text less the characters that OnKeyPress or the edit refuses.
-  QString KeptCharacters(const QString& Text);
-
-  int FMaxLength = 0;
-};
-
-// A panel with a raised inner and a lowered outer bevel.
-class TPanel : public QFrame {
- public:
-  explicit TPanel(QWidget* Parent);
-
- protected:
-  void paintEvent(QPaintEvent* Event) override;
-};
-
 // The dialog. It is meant to be the program's only window: closing it in any
-// way ends the program, and only the OK button writes the settings file
-// named by CfgFile.
+// way ends the program, and only the OK button writes the settings file. It
+// reads the file that Path names and writes where Path says.
 class TConfigForm : public QWidget {
  public:
-  explicit TConfigForm(QWidget* Parent = nullptr);
+  explicit TConfigForm(const TSettingsPath& Path, QWidget* Parent = nullptr);
   // For a screen of the given size instead of the primary screen's.
-  TConfigForm(TSurfaceSize Screen, QWidget* Parent);
+  TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen, QWidget* Parent);
 
   QLabel* Label3;
   QComboBox* ResolCb;
@@ -163,6 +108,12 @@ class TConfigForm : public QWidget {
   void Label1Click();
   void SpeedButton1Click();
 
+  // The file the dialog reads, and where it writes. After a save it reads
+  // what it wrote.
+  const TSettingsPath& Path() const { return FPath; }
+  // The number of grid columns the falling text is shaped to: that of the
+  // resolution last chosen.
+  int FallingTextColumns() const { return FFallingTextColumns; }
   // The lines of the letter box, as they will be written.
   std::vector<std::string> MemoLines() const;
   // Writes the embedded sources archive to Path, atomically.
@@ -181,11 +132,16 @@ class TConfigForm : public QWidget {
   void SetMemoLines(const std::vector<std::string>& Lines);
   void UpdateFallingTextWidth();
 
+  // Opens the file to save into; see the definition.
+  platform::TMemIniFile OpenForSaving(const std::string& Target) const;
+
+  TSettingsPath FPath;
   TSurfaceSize FScreen;
+  int FFallingTextColumns = 0;
 };
 
 // Shows the dialog as the program's window and runs the message loop until
 // it closes.
-int RunConfigDialog(platform::TApplication& App);
+int RunConfigDialog(platform::TApplication& App, const TSettingsPath& Path);
 
 }  // namespace zelmor

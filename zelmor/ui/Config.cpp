@@ -1,38 +1,25 @@
-#include "zelmor/src/Config.h"
+#include "zelmor/ui/Config.h"
 
-#include <qdrawutil.h>
-
-#include <QAction>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
-#include <algorithm>
-#include <memory>
-#include <sstream>
+#include <string>
 
 #include "platform/Application.h"
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
-#include "zelmor/src/FallingText.h"
+#include "zelmor/core/FallingText.h"
 
 namespace zelmor {
 
@@ -182,213 +169,13 @@ bool PhoneNumberKeyAllowed(char16_t Key) {
 }
 
 // ---------------------------------------------------------------------------
-// TTrackBar
-
-TTrackBar::TTrackBar(Qt::Orientation Orientation, QWidget* Parent) : QSlider(Orientation, Parent) {
-  setTickPosition(QSlider::TicksBelow);
-  // An upright track bar has its minimum at the top, and the down key and
-  // the wheel turned towards the user raise its value.
-  if (Orientation == Qt::Vertical) {
-    setInvertedAppearance(true);
-    setInvertedControls(true);
-  }
-}
-
-void TTrackBar::SetParams(int Min, int Max, int LineSize, int PageSize, int Frequency) {
-  setRange(Min, Max);
-  setSingleStep(LineSize);
-  setPageStep(PageSize);
-  setTickInterval(Frequency);
-}
-
-void TTrackBar::SetSelection(int Start, int End) {
-  if (Start == FSelStart && End == FSelEnd) return;
-  FSelStart = Start;
-  FSelEnd = End;
-  update();
-}
-
-void TTrackBar::paintEvent(QPaintEvent*) {
-  QPainter Painter(this);
-  QStyleOptionSlider Option;
-  initStyleOption(&Option);
-  const bool Horizontal = orientation() == Qt::Horizontal;
-  const QRect Handle =
-      style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderHandle, this);
-  const int Length = Horizontal ? Handle.width() : Handle.height();
-  const int Span = (Horizontal ? width() : height()) - Length;
-  // Pixel positions follow from where the style put the handle for the
-  // current value, so that the band lines up with the handle on any style.
-  const int Origin = (Horizontal ? Handle.left() : Handle.top()) -
-                     QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), Span,
-                                                     Option.upsideDown);
-  auto Pixel = [&](int Value) {
-    return Origin + Length / 2 +
-           QStyle::sliderPositionFromValue(minimum(), maximum(), Value, Span, Option.upsideDown);
-  };
-
-  const int Low = std::min(Pixel(minimum()), Pixel(maximum()));
-  const int High = std::max(Pixel(minimum()), Pixel(maximum()));
-  const int Middle = Horizontal ? Handle.center().y() : Handle.center().x();
-  const QRect Channel = Horizontal ? QRect(Low - 3, Middle - 3, High - Low + 7, 7)
-                                   : QRect(Middle - 3, Low - 3, 7, High - Low + 7);
-  const QBrush Base =
-      palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Base);
-  qDrawShadePanel(&Painter, Channel, palette(), true, 1, &Base);
-
-  if (FSelEnd > FSelStart) {
-    const int A = Pixel(std::clamp(FSelStart, minimum(), maximum()));
-    const int B = Pixel(std::clamp(FSelEnd, minimum(), maximum()));
-    const QRect Band =
-        Horizontal
-            ? QRect(std::min(A, B), Channel.top() + 1, std::abs(B - A) + 1, Channel.height() - 2)
-            : QRect(Channel.left() + 1, std::min(A, B), Channel.width() - 2, std::abs(B - A) + 1);
-    Painter.fillRect(Band, palette().brush(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                           QPalette::Highlight));
-  }
-
-  // Ticks sit just beside the handle, the end ones a little longer.
-  if (tickPosition() != QSlider::NoTicks && tickInterval() > 0) {
-    Painter.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    const int Start = (Horizontal ? Handle.bottom() : Handle.right()) + 3;
-    for (int Value = minimum(); Value <= maximum(); Value += tickInterval()) {
-      const bool End = Value == minimum() || Value + tickInterval() > maximum();
-      const int At = Pixel(Value);
-      if (Horizontal)
-        Painter.drawLine(At, Start, At, Start + (End ? 3 : 2));
-      else
-        Painter.drawLine(Start, At, Start + (End ? 3 : 2), At);
-    }
-    if ((maximum() - minimum()) % tickInterval() != 0) {
-      const int At = Pixel(maximum());
-      if (Horizontal)
-        Painter.drawLine(At, Start, At, Start + 3);
-      else
-        Painter.drawLine(Start, At, Start + 3, At);
-    }
-  }
-
-  Option.subControls = QStyle::SC_SliderHandle;
-  style()->drawComplexControl(QStyle::CC_Slider, &Option, &Painter, this);
-}
-
-// ---------------------------------------------------------------------------
-// TEdit
-
-TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {}
-
-QString TEdit::KeptCharacters(const QString& Text) {
-  QString Kept;
-  for (const QChar Char : Text) {
-    char16_t Key = Char.unicode();
-    if (OnKeyPress) OnKeyPress(Key);
-    // A paste cannot press keys: control characters never enter the text.
-    if (Key != 0 && QChar(Key).isPrint()) Kept += QChar(Key);
-  }
-  return Kept;
-}
-
-void TEdit::TypeText(const QString& Text) {
-  if (isReadOnly()) return;
-  QString Kept = KeptCharacters(Text);
-  if (FMaxLength > 0) {
-    const int Room = FMaxLength - int(text().size() - selectedText().size());
-    Kept.truncate(std::max(0, Room));
-  }
-  if (!Kept.isEmpty()) insert(Kept);
-}
-
-void TEdit::keyPressEvent(QKeyEvent* Event) {
-  if (Event->matches(QKeySequence::Paste)) {
-    TypeText(QGuiApplication::clipboard()->text());
-    Event->accept();
-    return;
-  }
-  const QString Text = Event->text();
-  const bool Printable =
-      !Text.isEmpty() && std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.isPrint(); });
-  if (Printable && !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
-    TypeText(Text);
-    Event->accept();
-    return;
-  }
-  // Editing and moving keys (backspace among them) work as usual.
-  QLineEdit::keyPressEvent(Event);
-}
-
-void TEdit::contextMenuEvent(QContextMenuEvent* Event) {
-  std::unique_ptr<QMenu> Menu(createStandardContextMenu());
-  for (QAction* Action : Menu->actions())
-    if (Action->objectName() == QLatin1String("edit-paste")) {
-      disconnect(Action, &QAction::triggered, nullptr, nullptr);
-      connect(Action, &QAction::triggered, this,
-              [this] { TypeText(QGuiApplication::clipboard()->text()); });
-    }
-  Menu->exec(Event->globalPos());
-}
-
-void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
-  QClipboard* Clipboard = QGuiApplication::clipboard();
-  if (Event->button() == Qt::MiddleButton && Clipboard->supportsSelection()) {
-    setCursorPosition(cursorPositionAt(Event->position().toPoint()));
-    TypeText(Clipboard->text(QClipboard::Selection));
-    Event->accept();
-    return;
-  }
-  QLineEdit::mouseReleaseEvent(Event);
-}
-
-void TEdit::dropEvent(QDropEvent* Event) {
-  // Moving text within the edit adds no characters.
-  if (Event->source() == this || !Event->mimeData()->hasText()) {
-    QLineEdit::dropEvent(Event);
-    return;
-  }
-  setCursorPosition(cursorPositionAt(Event->position().toPoint()));
-  TypeText(Event->mimeData()->text());
-  Event->acceptProposedAction();
-}
-
-void TEdit::inputMethodEvent(QInputMethodEvent* Event) {
-  if (Event->commitString().isEmpty() || isReadOnly()) {
-    QLineEdit::inputMethodEvent(Event);
-    return;
-  }
-  // A commit may come with the next composition or replace text around the
-  // cursor; either way its characters pass the same filter and limit as
-  // typed ones, and the composition itself is left to the edit.
-  QString Kept = KeptCharacters(Event->commitString());
-  if (FMaxLength > 0) {
-    const int Remaining = int(text().size() - selectedText().size());
-    const int Cursor = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int From = std::clamp(Cursor + Event->replacementStart(), 0, Remaining);
-    const int Replaced = std::clamp(Event->replacementLength(), 0, Remaining - From);
-    Kept.truncate(std::max(0, FMaxLength - (Remaining - Replaced)));
-  }
-  QInputMethodEvent Filtered(Event->preeditString(), Event->attributes());
-  Filtered.setCommitString(Kept, Event->replacementStart(), Event->replacementLength());
-  QLineEdit::inputMethodEvent(&Filtered);
-  Event->setAccepted(Filtered.isAccepted());
-}
-
-// ---------------------------------------------------------------------------
-// TPanel
-
-TPanel::TPanel(QWidget* Parent) : QFrame(Parent) {}
-
-void TPanel::paintEvent(QPaintEvent*) {
-  QPainter Painter(this);
-  qDrawShadePanel(&Painter, rect(), palette(), true, 1);
-  qDrawShadePanel(&Painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
-}
-
-// ---------------------------------------------------------------------------
 // TConfigForm
 
-TConfigForm::TConfigForm(QWidget* Parent) : TConfigForm(TSurfaceSize{0, 0}, Parent) {}
+TConfigForm::TConfigForm(const TSettingsPath& Path, QWidget* Parent)
+    : TConfigForm(Path, TSurfaceSize{0, 0}, Parent) {}
 
-TConfigForm::TConfigForm(TSurfaceSize Screen, QWidget* Parent) : QWidget(Parent), FScreen(Screen) {
+TConfigForm::TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen, QWidget* Parent)
+    : QWidget(Parent), FPath(Path), FScreen(Screen) {
   if (FScreen.Width <= 0 || FScreen.Height <= 0) {
     const platform::TRect Rect = platform::PrimaryScreenRect();
     FScreen = {Rect.Width(), Rect.Height()};
@@ -542,7 +329,7 @@ void TConfigForm::FormCreate() {
 }
 
 void TConfigForm::LoadConfig() {
-  const platform::TIniFile Ini(CfgFile);
+  const platform::TIniFile Ini(FPath.CfgFile);
   const TZelmorSettings Settings = ReadSettings(Ini);
   const int Resolution = Ini.ReadInteger("Common", "Resolution",
                                          DefaultResolutionIndex(FScreen.Width, FScreen.Height));
@@ -571,10 +358,10 @@ void TConfigForm::LoadConfig() {
 
 // Settings read from a file the dialog cannot write (one shipped beside an
 // installed program) start the user's own file, so that no key is lost.
-static platform::TMemIniFile OpenForSaving(const std::string& Target) {
+platform::TMemIniFile TConfigForm::OpenForSaving(const std::string& Target) const {
   platform::TMemIniFile Ini(Target);
-  if (Ini.State() != platform::TIniFileState::Missing || CfgFile == Target) return Ini;
-  platform::TMemIniFile Shipped(CfgFile);
+  if (Ini.State() != platform::TIniFileState::Missing || FPath.CfgFile == Target) return Ini;
+  platform::TMemIniFile Shipped(FPath.CfgFile);
   if (Shipped.State() == platform::TIniFileState::Missing) return Ini;
   Shipped.Rename(Target);
   return Shipped;
@@ -583,9 +370,9 @@ static platform::TMemIniFile OpenForSaving(const std::string& Target) {
 bool TConfigForm::SaveConfig() {
   UpdateFallingTextWidth();
   const std::string FallingText =
-      NormaliseFallingText(FallingTextEdt->text().toStdString(), ZELMOR_WIDTH);
+      NormaliseFallingText(FallingTextEdt->text().toStdString(), FFallingTextColumns);
 
-  const std::string Target = CfgWriteFile.empty() ? CfgFile : CfgWriteFile;
+  const std::string Target = FPath.CfgWriteFile.empty() ? FPath.CfgFile : FPath.CfgWriteFile;
   // All keys go into the image first and reach the file in one replacement:
   // a save is whole or leaves the file as it was.
   platform::TMemIniFile Ini = OpenForSaving(Target);
@@ -625,7 +412,8 @@ bool TConfigForm::SaveConfig() {
 
   if (!Ok)
     ShowError(Q("Unable to write to ") + QFile::decodeName(QByteArray::fromStdString(Target)));
-  if (Ok) CfgFile = Target;
+  // The next save reads what this one wrote.
+  if (Ok) FPath.CfgFile = Target;
   return Ok;
 }
 
@@ -691,7 +479,7 @@ void TConfigForm::TrackBarChange() {
 void TConfigForm::ResolCbChange() {
   UpdateFallingTextWidth();
   FallingTextEdt->setText(
-      Q(NormaliseFallingText(FallingTextEdt->text().toStdString(), ZELMOR_WIDTH)));
+      Q(NormaliseFallingText(FallingTextEdt->text().toStdString(), FFallingTextColumns)));
 }
 
 void TConfigForm::Label1Click() {
@@ -731,7 +519,7 @@ void TConfigForm::SetMemoLines(const std::vector<std::string>& Lines) {
 }
 
 void TConfigForm::UpdateFallingTextWidth() {
-  ZELMOR_WIDTH = FallingTextWidth(ResolCb->currentIndex(), FScreen.Width, FScreen.Height);
+  FFallingTextColumns = FallingTextWidth(ResolCb->currentIndex(), FScreen.Width, FScreen.Height);
 }
 
 void TConfigForm::ShowMessage(const QString& Title, const QString& Text) {
@@ -750,8 +538,8 @@ void TConfigForm::OpenLink(const QString& Url) {
   platform::OpenUrl(Url.toStdString());
 }
 
-int RunConfigDialog(platform::TApplication& App) {
-  TConfigForm Form;
+int RunConfigDialog(platform::TApplication& App, const TSettingsPath& Path) {
+  TConfigForm Form(Path);
   Form.show();
   return App.Run();
 }

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "platform/FrameTimer.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
+#include "zelmor/core/Settings.h"
 
 namespace zelmor {
 
@@ -40,15 +41,18 @@ enum TZelmorState {
   msDejaVu
 };
 
-// The part of the grid in use: the grid size of the surface, kept within the
-// fixed array whatever the process-wide values say.
-int GridWidth();
-int GridHeight();
-
 // The grid and the two column tests the rows ask before they take a place.
 class TRows {
  public:
+  // The grid's size comes from Params, which must outlive the grid.
+  explicit TRows(const TDerivedParameters& Params) : FParams(Params) {}
   virtual ~TRows() = default;
+
+  // The part of the grid in use: the grid size of the surface, kept within
+  // the fixed array whatever the derived parameters say.
+  int GridWidth() const;
+  int GridHeight() const;
+  bool InGrid(int X, int Y) const;
 
   // May a new falling row of this speed start in column X?
   virtual bool RowFree(int X, int Speed);
@@ -61,6 +65,7 @@ class TRows {
   std::array<std::array<TChar, ZELMOR_HEIGHT_MAX>, ZELMOR_WIDTH_MAX> TheZelmor{};
 
  protected:
+  const TDerivedParameters& FParams;
   TZelmorState FZelmorState = msFalling;
 };
 
@@ -139,8 +144,9 @@ class TShortRow {
 // the end text fall into the middle row.
 class TCodeEmulator : public TRows, public TScene {
  public:
-  // Takes the falling text and creates the row pools; starts nothing.
-  explicit TCodeEmulator(platform::TDXTimer& Timer);
+  // Takes the falling text and creates the row pools; starts nothing. Params
+  // and Host must outlive the scene.
+  TCodeEmulator(const TDerivedParameters& Params, TSceneHost& Host, platform::TDXTimer& Timer);
 
   void NewSequence() override;
   // Runs LagCount model steps of the current state and draws once.
@@ -207,6 +213,7 @@ class TCodeEmulator : public TRows, public TScene {
   int FChangingWindowFrequency = 0;
   int FChangingWindowFrequency2 = 0;
   std::string FFallingEndText;
+  TSceneHost& FHost;
   platform::TDXTimer& FTimer;
   std::array<char, END_TEXT_MAX> EndText{};
   int EndTextLength = 0;

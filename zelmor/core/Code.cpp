@@ -1,4 +1,4 @@
-#include "zelmor/src/Code.h"
+#include "zelmor/core/Code.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,10 +11,6 @@ namespace zelmor {
 using platform::Random;
 
 namespace {
-
-bool InGrid(int X, int Y) {
-  return X >= 0 && X < GridWidth() && Y >= 0 && Y < GridHeight();
-}
 
 // Hand-edited settings can push the drawn values far outside what the rain
 // is built for; they are computed wide and brought back into int range.
@@ -52,15 +48,15 @@ int CellStyle(TChar& C) {
   return -1;
 }
 
-void DrawCell(TChar& C, int X, int Y) {
+void DrawCell(TSceneHost& Host, TChar& C, int X, int Y) {
   // A letter that is not printable points outside the character rows of the
   // atlas and so draws nothing.
   if (C.IsLatin) {
-    DrawGlyph(C.CharNum % NB_GLYPH, X, Y, 6 + C.CharNum / NB_GLYPH);
+    Host.DrawGlyph(C.CharNum % NB_GLYPH, X, Y, 6 + C.CharNum / NB_GLYPH);
     return;
   }
   const int Style = CellStyle(C);
-  if (Style >= 0) DrawGlyph(C.CharNum, X, Y, Style);
+  if (Style >= 0) Host.DrawGlyph(C.CharNum, X, Y, Style);
 }
 
 // The cells of the opening window's frame at step N, as whole-cell bounds
@@ -70,8 +66,8 @@ struct TWindowFrame {
   int InnerLeft, InnerTop, InnerRight, InnerBottom;
 };
 
-TWindowFrame WindowFrame(int N) {
-  const int W = GridWidth(), H = GridHeight();
+TWindowFrame WindowFrame(const TRows& Grid, int N) {
+  const int W = Grid.GridWidth(), H = Grid.GridHeight();
   const int M = H > 0 ? int(int64_t(W) * N / (2 * H)) : 0;
   const int K = N / 2, Cx = W / 2, Cy = H / 2;
   const int S = NEW_WINDOW_SIDE;
@@ -81,15 +77,18 @@ TWindowFrame WindowFrame(int N) {
 
 }  // namespace
 
-int GridWidth() {
-  return std::clamp(ZELMOR_WIDTH, 0, ZELMOR_WIDTH_MAX);
-}
-int GridHeight() {
-  return std::clamp(ZELMOR_HEIGHT, 0, ZELMOR_HEIGHT_MAX);
-}
-
 // ---------------------------------------------------------------------------
 // TRows
+
+int TRows::GridWidth() const {
+  return std::clamp(FParams.ZELMOR_WIDTH, 0, ZELMOR_WIDTH_MAX);
+}
+int TRows::GridHeight() const {
+  return std::clamp(FParams.ZELMOR_HEIGHT, 0, ZELMOR_HEIGHT_MAX);
+}
+bool TRows::InGrid(int X, int Y) const {
+  return X >= 0 && X < GridWidth() && Y >= 0 && Y < GridHeight();
+}
 
 bool TRows::RowFree(int, int) {
   return false;
@@ -102,7 +101,7 @@ bool TRows::ShortRowFree(int, int, int) {
 // TRow
 
 bool TRow::Init(int NbRow, char Letter) {
-  const int W = GridWidth(), H = GridHeight();
+  const int W = FParent->GridWidth(), H = FParent->GridHeight();
   Height = Random(3 * H) + 15;
   FY1 = -1;
   FY2 = H;
@@ -149,15 +148,15 @@ void TRow::StepIt(bool ReInit) {
   ++Pos;
   // The head flickers at every step, a falling letter's head too. The draw
   // follows the head's row alone; only cells in use are written.
-  if (Y >= 0 && Y < GridHeight()) {
+  if (Y >= 0 && Y < FParent->GridHeight()) {
     const int CharNum = Random(NB_GLYPH);
-    if (InGrid(X, Y)) FParent->TheZelmor[X][Y].CharNum = CharNum;
+    if (FParent->InGrid(X, Y)) FParent->TheZelmor[X][Y].CharNum = CharNum;
   }
   if (Pos > Speed) Move(ReInit);
 }
 
 void TRow::Move(bool ReInit) {
-  if (!IsLetter() || Y < GridHeight() / 2) ++Y;
+  if (!IsLetter() || Y < FParent->GridHeight() / 2) ++Y;
   Pos = 0;
   if (Y >= FY2) {
     if (ReInit) Init();
@@ -174,7 +173,7 @@ void TRow::MoveLetter() {
   if (Y > FY1 && Y >= 1) {
     // The cell left behind keeps its brightness and fades like a trail.
     const int CharNum = Random(NB_GLYPH);
-    if (InGrid(X, Y - 1)) {
+    if (FParent->InGrid(X, Y - 1)) {
       TChar& Left = FParent->TheZelmor[X][Y - 1];
       Left.IsLatin = false;
       Left.CharNum = CharNum;
@@ -182,14 +181,14 @@ void TRow::MoveLetter() {
     }
   }
   const int Visible = LitValue();
-  if (InGrid(X, Y)) {
+  if (FParent->InGrid(X, Y)) {
     TChar& Head = FParent->TheZelmor[X][Y];
     Head.IsLatin = true;
     Head.CharNum = static_cast<unsigned char>(FChar) - 32;
     Head.Changing = 0;
     Head.Visible = Visible;
   }
-  const int H = GridHeight();
+  const int H = FParent->GridHeight();
   if (Y > H / 2 - 1) Y = H + 1;
 }
 
@@ -198,7 +197,7 @@ void TRow::MoveRain() {
   const bool Dark = FParent->ZelmorState() == msFallEnding && ColumnDark();
   if (Y > FY1 && Random(15) > 0 && !Dark) {
     const int Visible = LitValue();
-    if (InGrid(X + D, Y)) {
+    if (FParent->InGrid(X + D, Y)) {
       TChar& C = FParent->TheZelmor[X + D][Y];
       C.Visible = Visible;
       C.HighLighted = 2 * Speed;
@@ -208,16 +207,16 @@ void TRow::MoveRain() {
 
 int TRow::SideShift() const {
   if (Random(25) == 0 && X > 0) return -1;
-  if (Random(25) == 0 && X < GridWidth() - 1) return 1;
+  if (Random(25) == 0 && X < FParent->GridWidth() - 1) return 1;
   return 0;
 }
 
 // While the rain drains, a row lights nothing below a column with no lit
 // cell above its head, so the rain empties from the top.
 bool TRow::ColumnDark() const {
-  if (X < 0 || X >= GridWidth()) return true;
+  if (X < 0 || X >= FParent->GridWidth()) return true;
   const auto& Column = FParent->TheZelmor[X];
-  for (int Row = std::min(Y, GridHeight() - 1); Row >= 0; --Row)
+  for (int Row = std::min(Y, FParent->GridHeight() - 1); Row >= 0; --Row)
     if (Column[Row].Visible > 0) return false;
   return true;
 }
@@ -231,7 +230,7 @@ int TRow::LitValue() const {
 // TShortRow
 
 void TShortRow::Init() {
-  const int W = GridWidth(), H = GridHeight();
+  const int W = FParent->GridWidth(), H = FParent->GridHeight();
   for (int Try = 0; Try < 41; ++Try) {
     X = Random(W);
     Y1 = Random(H - 15);
@@ -251,7 +250,7 @@ void TShortRow::StepIt(bool ReInit) {
   Pos = 0;
   // A placed segment lies in the grid, except on a grid without columns,
   // where only the draws are made.
-  const bool InUse = InGrid(X, Y1) && InGrid(X, Y2);
+  const bool InUse = FParent->InGrid(X, Y1) && FParent->InGrid(X, Y2);
   if (InUse) Slide();
   const int CharNum = Random(NB_GLYPH);
   if (InUse) FParent->TheZelmor[X][Y1].CharNum = CharNum;
@@ -284,27 +283,28 @@ void TShortRow::Slide() {
 // ---------------------------------------------------------------------------
 // TCodeEmulator: set-up
 
-TCodeEmulator::TCodeEmulator(platform::TDXTimer& Timer)
-    : FFallingEndText(FallingEndText), FTimer(Timer) {
-  FNbRowCreated = std::clamp(NB_ROW_MAX + 1, 0, NB_ROW_MAX_MAX);
-  FNbShortRow = std::clamp(NB_SHORT_ROW, 0, NB_SHORT_ROW_MAX);
+TCodeEmulator::TCodeEmulator(const TDerivedParameters& Params, TSceneHost& Host,
+                             platform::TDXTimer& Timer)
+    : TRows(Params), FFallingEndText(Params.FallingEndText), FHost(Host), FTimer(Timer) {
+  FNbRowCreated = std::clamp(FParams.NB_ROW_MAX + 1, 0, NB_ROW_MAX_MAX);
+  FNbShortRow = std::clamp(FParams.NB_SHORT_ROW, 0, NB_SHORT_ROW_MAX);
   for (TRow& R : FRows) R = TRow(this);
   for (TShortRow& S : FShortRows) S = TShortRow(this);
 }
 
 void TCodeEmulator::DrawNbRow() {
-  const int64_t Drawn = int64_t(NbRowMini) + Random(NbRowRand);
+  const int64_t Drawn = int64_t(FParams.NbRowMini) + Random(FParams.NbRowRand);
   FNbRow = ClampToInt(Drawn, 0, FNbRowCreated);
 }
 
 // The timer divides by the interval, so it is never below 1 ms.
 void TCodeEmulator::DrawInterval() {
-  const int64_t Drawn = 60 - (int64_t(CodeIntervalMini) + Random(CodeIntervalRand));
+  const int64_t Drawn = 60 - (int64_t(FParams.CodeIntervalMini) + Random(FParams.CodeIntervalRand));
   FInterval = ClampToInt(Drawn, 1, INT_MAX);
 }
 
 void TCodeEmulator::SetChangingWindowFrequency() {
-  const int64_t Steps = int64_t(ChangingWindowFrequency) * 1000 / FInterval;
+  const int64_t Steps = int64_t(FParams.ChangingWindowFrequency) * 1000 / FInterval;
   FChangingWindowFrequency = ClampToInt(Steps, 0, INT_MAX);
   FChangingWindowFrequency2 = FChangingWindowFrequency / 4;
 }
@@ -313,9 +313,10 @@ void TCodeEmulator::NewSequence() {
   DrawNbRow();
   DrawInterval();
   // The drawn duration in seconds, turned into steps of the mean interval.
-  const int64_t Seconds = std::max<int64_t>(0, int64_t(NbIterationMini) + Random(NbIterationRand));
-  const int64_t MeanInterval =
-      std::max<int64_t>(1, 60 - int64_t(CodeIntervalMini) - std::max(0, CodeIntervalRand) / 2);
+  const int64_t Seconds =
+      std::max<int64_t>(0, int64_t(FParams.NbIterationMini) + Random(FParams.NbIterationRand));
+  const int64_t MeanInterval = std::max<int64_t>(
+      1, 60 - int64_t(FParams.CodeIntervalMini) - std::max(0, FParams.CodeIntervalRand) / 2);
   // One below the largest count, so that the saturating count of falling
   // steps still passes it.
   FNbIterationsMax = ClampToInt(Seconds * 1000 / MeanInterval, 0, INT_MAX - 1);
@@ -393,7 +394,7 @@ void TCodeEmulator::RefreshChars(bool RandomChange) {
       DropWhilePositive(C.BlackTempVisible);
     }
   if (!RandomChange) return;
-  for (int I = 0; I < NB_NEW_GLYPH; ++I) {
+  for (int I = 0; I < FParams.NB_NEW_GLYPH; ++I) {
     const int X = Random(W);
     const int Y = Random(H);
     const int CharNum = Random(NB_GLYPH);
@@ -543,7 +544,7 @@ void TCodeEmulator::StartLetter() {
 // The end text stays on the screen, not redrawn, until the next scene.
 void TCodeEmulator::StepFallEnded(int LagCount) {
   FNbIter = ClampToInt(int64_t(FNbIter) + LagCount, 0, INT_MAX);
-  if (FNbIter >= 201) zelmor::NewSequence();
+  if (FNbIter >= 201) FHost.NewSequence();
 }
 
 void TCodeEmulator::StepOpeningNewWindow(int LagCount) {
@@ -559,7 +560,7 @@ void TCodeEmulator::StepOpeningNewWindow(int LagCount) {
 // Outside the window the rain is dark; the window's frame is highlighted.
 void TCodeEmulator::FrameOpeningWindow() {
   const int W = GridWidth(), H = GridHeight();
-  const TWindowFrame F = WindowFrame(FNbIter);
+  const TWindowFrame F = WindowFrame(*this, FNbIter);
   if (F.OuterLeft < 0 || F.OuterRight >= W || F.OuterTop < 0 || F.OuterBottom >= H) {
     FZelmorState = msFalling;
     return;
@@ -588,14 +589,14 @@ void TCodeEmulator::StepOpeningNewWindow2(int LagCount) {
     ++FNbIter;
   }
   DrawAll();
-  const TWindowFrame F = WindowFrame(FNbIter);
+  const TWindowFrame F = WindowFrame(*this, FNbIter);
   if (F.OuterLeft < 0 || F.OuterTop < 0) FZelmorState = msFalling;
 }
 
 // The lit cells on a frame that sweeps out from the centre are highlighted;
 // its bounds are all inclusive here.
 void TCodeEmulator::HighlightGrowingFrame() {
-  const TWindowFrame F = WindowFrame(FNbIter);
+  const TWindowFrame F = WindowFrame(*this, FNbIter);
   const int Left = std::max(F.OuterLeft, 0), Right = std::min(F.OuterRight, GridWidth() - 1);
   const int Top = std::max(F.OuterTop, 0), Bottom = std::min(F.OuterBottom, GridHeight() - 1);
   for (int X = Left; X <= Right; ++X)
@@ -666,11 +667,11 @@ void TCodeEmulator::EndIt() {
 // TCodeEmulator: drawing
 
 void TCodeEmulator::DrawAll() {
-  ClearScreen();
+  FHost.ClearScreen();
   const int W = GridWidth(), H = GridHeight();
   for (int X = 0; X < W; ++X)
-    for (int Y = 0; Y < H; ++Y) DrawCell(TheZelmor[X][Y], GLYPH_WIDTH * X, GLYPH_HEIGHT * Y);
-  UpdateDisplay();
+    for (int Y = 0; Y < H; ++Y) DrawCell(FHost, TheZelmor[X][Y], GLYPH_WIDTH * X, GLYPH_HEIGHT * Y);
+  FHost.UpdateDisplay();
 }
 
 }  // namespace zelmor

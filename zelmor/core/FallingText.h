@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Settings.h"
 
 namespace zelmor {
 

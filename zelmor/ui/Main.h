@@ -7,7 +7,9 @@
 #include "platform/Application.h"
 #include "platform/DXDraw.h"
 #include "platform/FrameTimer.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
+#include "zelmor/core/SceneSwitch.h"
+#include "zelmor/core/Settings.h"
 
 namespace zelmor {
 
@@ -17,7 +19,8 @@ class TTrinityText;
 
 class TMainForm : public TSceneHost {
  public:
-  explicit TMainForm(platform::TApplication& App);
+  // Reads the settings from the file that Path names.
+  TMainForm(platform::TApplication& App, const TSettingsPath& Path);
   ~TMainForm() override;
 
   // Shows the form maximised over the primary screen.
@@ -34,6 +37,8 @@ class TMainForm : public TSceneHost {
   platform::TDXDraw DXDraw;
   platform::TDXTimer Timer;
   bool ShowFPS = false;
+  // Set before the scenes are made; they keep a reference to it.
+  TDerivedParameters Params;
   TSceneSwitch Scenes;
   platform::TPoint Crs;
   std::unique_ptr<TPhoneSequence> PhoneSequence;
@@ -42,6 +47,7 @@ class TMainForm : public TSceneHost {
 
  private:
   platform::TApplication& FApp;
+  TSettingsPath FPath;
 };
 
 }  // namespace zelmor

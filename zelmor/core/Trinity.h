@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "platform/FrameTimer.h"
-#include "zelmor/src/Global.h"
+#include "zelmor/core/Global.h"
 
 namespace zelmor {
 
 class TTrinityText : public TScene {
  public:
-  // WritingSpeed runs from 40 (slowest) to 100 (fastest).
-  TTrinityText(int WritingSpeed, const std::vector<std::string>& Sl, platform::TDXTimer& Timer);
+  // WritingSpeed runs from 40 (slowest) to 100 (fastest). Host must outlive
+  // the scene.
+  TTrinityText(TSceneHost& Host, int WritingSpeed, const std::vector<std::string>& Sl,
+               platform::TDXTimer& Timer);
 
   // Starts the letter from its first line. The blinking state of the
   // previous run is kept on purpose, so a blink left over from that run is
@@ -29,6 +31,7 @@ class TTrinityText : public TScene {
   void TypeLetter();
   int NextPause() const;
 
+  TSceneHost& FHost;
   std::vector<std::string> FLines;
   uint16_t FLetterNum = 1;
   uint16_t FLineNum = 0;
