@@ -114,7 +114,6 @@ TEST(TitleRain, TheBlankBetweenTheWordsLandsAnEmptyLetter) {
   const int Column = W.Rain.TitleFirstCol + int(BLANK_POSITION);
   const TZelmorRun* Blank = W.RunAt(Column);
   ASSERT_NE(Blank, nullptr);
-  // Before it lands the cell above the letter row is lit by its trail.
   ASSERT_TRUE(W.StepUntil([&] { return Blank->Locked; }));
   EXPECT_EQ(Blank->Glyphs[0], FIRST_TITLE_GLYPH + int(BLANK_POSITION));
   EXPECT_EQ(W.Rain.LettersPlaced,
