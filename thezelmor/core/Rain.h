@@ -9,6 +9,7 @@
 // frames; randomness comes from the process-wide generator.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -47,6 +48,14 @@ constexpr int HEAD_ROWS_BELOW = 3;
 constexpr int LAST_FADE_KIND = 3;
 constexpr int LAST_DIM_KIND = 8;
 constexpr int MAIN_KIND_COUNT = 99;
+
+// The title rain: the letters of "THE ZELMOR" in ten columns.
+constexpr int TITLE_LENGTH = 10;
+// Title-rain event kinds: fade, dim and redraw, change, letter.
+constexpr int TITLE_LAST_FADE_KIND = 0;
+constexpr int TITLE_LAST_DIM_KIND = 3;
+constexpr int TITLE_CHANGE_KINDS = 10;
+constexpr int TITLE_LETTER_KIND = 10;
 
 // The settings the rain reads.
 struct TRainSettings {
@@ -144,6 +153,16 @@ class TRainState {
   void SelectSolidBrush(platform::TDeviceContext& DC, platform::TColorRef Colour);
   void SelectPen(platform::TDeviceContext& DC, platform::TColorRef Colour, int Width);
 
+  // The title rain: rain in the middle half of the window leaves the ten
+  // letters of "THE ZELMOR" in its middle row, then they dissolve in a fixed
+  // order and the window is cleared. StartTitle clears the window black;
+  // StepTitle advances to the current time and sets Done once the window is
+  // black again; StopTitle is StopRain. A window too low for a letter to fit
+  // between its top and bottom rows is done at once.
+  void StartTitle();
+  void StepTitle();
+  void StopTitle();
+
   platform::TBitmap32 BackBuffer;
   platform::TDeviceContext& ScreenDC;
   int32_t BufferWidth = 0;
@@ -169,6 +188,15 @@ class TRainState {
   double Phase = 0;
   double Frequency = 0;
   uint32_t LastFrameTick = 0;
+  // Title rain only.
+  int32_t TitleFirstCol = 0;
+  int32_t TitleLastCol = 0;
+  int32_t TitleRow = 0;
+  int32_t LettersPlaced = 0;
+  std::array<uint32_t, TITLE_LENGTH> DissolveAt{};
+  std::array<int32_t, TITLE_LENGTH> DissolveSteps{};
+  bool TitleFormed = false;
+  int32_t DissolveTotal = 0;
   std::vector<TZelmorRun> Runs;
   // Oldest first.
   std::vector<TInterchange> Events;
@@ -187,6 +215,19 @@ class TRainState {
   void Refill();
   void Adapt(uint32_t StepStart);
 
+  // Title rain.
+  bool IsTitleCell(int X, int Y) const;
+  bool LetterFits() const;
+  void StepTitleColumn(TZelmorRun& Run);
+  void LandLetter(TZelmorRun& Run);
+  void DrawTitleHead(TZelmorRun& Run);
+  void AddTitleChange(TZelmorRun& Run);
+  void RunTitleEvents();
+  bool ActTitleEvent(TInterchange& Event);
+  void RefillTitle();
+  void CheckFormation();
+  void Dissolve();
+
   int FClientWidth;
   int FClientHeight;
   const platform::TBitmap32& FAtlas;
@@ -194,5 +235,12 @@ class TRainState {
   platform::TClock& FClock;
   std::vector<uint8_t> FFinished;
 };
+
+class TFakeThread;
+
+// The title sequence on every window: each is stepped in turn, pass after
+// pass, until all are done (or the script is stopped), then the script waits
+// 300 ms, answering messages. Returns the script's Stopped.
+bool RunTitle(TFakeThread& Script, std::span<TRainState* const> Windows);
 
 }  // namespace thezelmor

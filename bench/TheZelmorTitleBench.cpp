@@ -1,0 +1,101 @@
+// One pass of TheZelmor's title rain and one pass of its trace grid, each
+// with its reference in the same run: one full-frame copy of a bitmap of the
+// same size (BM_TheZelmorFullFrameCopy).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/DeviceContext.h"
+#include "platform/Random.h"
+#include "thezelmor/core/Rain.h"
+#include "thezelmor/core/TraceGrid.h"
+
+namespace {
+
+// The script steps the title about once a millisecond.
+constexpr uint32_t PASS_MS = 1;
+// Long enough for every column of the first wave to be falling.
+constexpr int TITLE_WARM_UP_MS = 3000;
+
+struct TTitleBench {
+  platform::TBitmap32 Screen;
+  platform::TDeviceContext DC{Screen};
+  platform::TBitmap32 Atlas{thezelmor::GLYPH_SHEET_SIZE,
+                            thezelmor::ATLAS_BAND_COUNT* thezelmor::ATLAS_BAND_HEIGHT};
+  platform::TSimClock Clock;
+  thezelmor::TRainState Rain;
+
+  TTitleBench(int W, int H) : Screen(W, H), Rain(DC, W, H, Atlas, {}, Clock) {
+    Atlas.Fill(platform::RGBPixel(90, 200, 30));
+    platform::RandSeed(1);
+    Restart();
+  }
+  void Restart() {
+    Rain.StopTitle();
+    Rain.StartTitle();
+    for (int I = 0; I < TITLE_WARM_UP_MS; ++I) Step();
+  }
+  void Step() {
+    Clock.Advance(PASS_MS);
+    Rain.StepTitle();
+  }
+};
+
+void BM_TheZelmorStepTitle(benchmark::State& State) {
+  TTitleBench B(int(State.range(0)), int(State.range(1)));
+  for (auto _ : State) {
+    B.Step();
+    // Measure the rain while it forms, not the dissolve.
+    if (B.Rain.TitleFormed) {
+      State.PauseTiming();
+      B.Restart();
+      State.ResumeTiming();
+    }
+  }
+  State.SetLabel("compare with BM_TheZelmorFullFrameCopy");
+}
+
+// Text needs the toolkit; one application serves every run.
+void EnsureApplication() {
+  static int Argc = 1;
+  static char Name[] = "thezelmor_bench";
+  static char* Argv[] = {Name, nullptr};
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static platform::TApplication App(Argc, Argv);
+}
+
+void BM_TheZelmorTraceGridPass(benchmark::State& State) {
+  EnsureApplication();
+  const int W = int(State.range(0)), H = int(State.range(1));
+  platform::TSimClock Clock;
+  platform::SetClock(&Clock);
+  platform::TBitmap32 Screen(W, H);
+  platform::TDeviceContext DC(Screen);
+  thezelmor::TScriptContext Context{thezelmor::TSettingsValues{}};
+  thezelmor::SelectSceneFont(Context.Slots, DC, thezelmor::SCENE_FONT_SIZE);
+  platform::RandSeed(1);
+  auto Grid = std::make_unique<thezelmor::TTraceGrid>(Context, DC, W, H);
+  Grid->Setup();
+  for (auto _ : State) {
+    Clock.Advance(PASS_MS);
+    Grid->Pass();
+    // Every column stays live: the grid starts again at its first reveal.
+    if (Grid->Step > 1) {
+      State.PauseTiming();
+      Grid = std::make_unique<thezelmor::TTraceGrid>(Context, DC, W, H);
+      Grid->Setup();
+      State.ResumeTiming();
+    }
+  }
+  platform::SetClock(nullptr);
+  State.counters["cells"] = double(Grid->Geometry.Cols * Grid->Geometry.Rows);
+  State.SetLabel("compare with BM_TheZelmorFullFrameCopy");
+}
+
+}  // namespace
+
+BENCHMARK(BM_TheZelmorStepTitle)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TheZelmorTraceGridPass)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "thezelmor/core/Intro.h"
+#include "thezelmor/core/TraceGrid.h"
+
+namespace thezelmor {
+namespace {
+
+using platform::TBitmap32;
+
+void SavePicture(const TBitmap32& Bitmap, const std::string& Name) {
+  QImage Picture(Bitmap.Width(), Bitmap.Height(), QImage::Format_RGB32);
+  for (int Y = 0; Y < Bitmap.Height(); ++Y)
+    for (int X = 0; X < Bitmap.Width(); ++X)
+      Picture.setPixel(X, Y, 0xFF000000u | Bitmap.Pixel(X, Y));
+  const std::string Path = testing::TempDir() + Name;
+  ASSERT_TRUE(Picture.save(QString::fromStdString(Path), "PNG"));
+  std::printf("picture: %s\n", Path.c_str());
+}
+
+int CountPixels(const TBitmap32& B, platform::TColorRef Colour) {
+  const uint32_t P = platform::ColorRefToPixel(Colour);
+  return int(std::count(B.Bits(), B.Bits() + B.Width() * B.Height(), P));
+}
+
+// A script on a simulated clock drawing into a bitmap with the scene font;
+// its message pump records when it ran.
+class IntroScene : public ::testing::Test {
+ protected:
+  platform::TSimClock Clock;
+  TBitmap32 Screen{640, 480};
+  platform::TDeviceContext DC{Screen};
+  std::unique_ptr<TFakeThread> Script;
+  std::vector<uint32_t> Pumps;
+
+  void SetUp() override {
+    platform::SetClock(&Clock);
+    MakeScript(TSettingsValues{});
+  }
+  void TearDown() override { platform::SetClock(nullptr); }
+  void MakeScript(const TSettingsValues& Settings, bool LowColour = false) {
+    Script = std::make_unique<TFakeThread>(Settings);
+    Script->Context.LowColour = LowColour;
+    Script->Context.MessagePump = [this] { Pumps.push_back(Clock.TickCount()); };
+    SelectSceneFont(Script->Context.Slots, DC, SCENE_FONT_SIZE);
+    platform::RandSeed(77);
+  }
+};
+
+// The pause after each character, from the pump each wait begins with.
+std::vector<uint32_t> Pauses(const std::vector<uint32_t>& Pumps, uint32_t End) {
+  std::vector<uint32_t> Result;
+  for (size_t I = 0; I < Pumps.size(); ++I)
+    Result.push_back((I + 1 < Pumps.size() ? Pumps[I + 1] : End) - Pumps[I]);
+  return Result;
+}
+
+TEST_F(IntroScene, ADoubledCharacterIsFollowedByExactlyTheBaseDelay) {
+  struct {
+    const char* Text;
+    std::set<size_t> Doubled;
+  } Cases[] = {{"Follow", {2}}, {"Neo...", {3, 4}}, {"Knock", {}}, {"Wake up, Neo...", {12, 13}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    const size_t N = std::string(C.Text).size();
+    std::vector<bool> RandomSeen(N, false);
+    for (uint32_t Seed = 1; Seed <= 6; ++Seed) {
+      platform::RandSeed(Seed);
+      Pumps.clear();
+      EXPECT_FALSE(TypeText(*Script, DC, Seed % 2 == 0, 40, 40, 50, 250, C.Text));
+      const std::vector<uint32_t> P = Pauses(Pumps, Clock.TickCount());
+      ASSERT_EQ(P.size(), N);
+      for (size_t I = 0; I < N; ++I) {
+        if (C.Doubled.count(I)) {
+          EXPECT_EQ(P[I], 50u) << I;
+        } else {
+          EXPECT_GE(P[I], 50u) << I;
+          EXPECT_LE(P[I], 299u) << I;
+          RandomSeen[I] = RandomSeen[I] || P[I] > 50;
+        }
+      }
+    }
+    // Every other character, the last included, took the random form.
+    for (size_t I = 0; I < N; ++I)
+      if (!C.Doubled.count(I)) EXPECT_TRUE(RandomSeen[I]) << I;
+  }
+}
+
+TEST_F(IntroScene, TypingAnEmptyTextDrawsNothingAndTakesNoTime) {
+  Screen.Fill(0);
+  const uint32_t Start = Clock.TickCount();
+  EXPECT_FALSE(TypeText(*Script, DC, true, 40, 40, 50, 250, ""));
+  EXPECT_EQ(Clock.TickCount(), Start);
+  EXPECT_EQ(CountPixels(Screen, 0), 640 * 480);
+}
+
+TEST_F(IntroScene, TheSecondMessageFollowsItsDelayTable) {
+  Pumps.clear();
+  const std::string Text = "The Zelmor has you...";
+  EXPECT_FALSE(TypeTextTimed(*Script, DC, false, 40, 40, MESSAGE_2_DELAYS, Text));
+  const std::vector<uint32_t> P = Pauses(Pumps, Clock.TickCount());
+  EXPECT_EQ(P, std::vector<uint32_t>(MESSAGE_2_DELAYS.begin(), MESSAGE_2_DELAYS.end()));
+}
+
+TEST_F(IntroScene, TypedMessageWithItsCursor) {
+  Screen.Fill(0);
+  DC.SetTextColor(Script->Context.BrightTextColour);
+  const std::string Text = "Wake up, Neo...";
+  const int X = 4 * TextWidth(DC, "W"), Y = 2 * TextHeight(DC, "W");
+  ASSERT_FALSE(TypeText(*Script, DC, true, X, Y, 50, 250, Text));
+  SavePicture(Screen, "thezelmor-typed.png");
+  // The cursor stands right after the text, and the text is in the colour.
+  const int CursorX = X + TextWidth(DC, Text) + 5;
+  EXPECT_EQ(DC.GetPixel(CursorX, Y + 10), Script->Context.BrightTextColour);
+  EXPECT_EQ(DC.GetPixel(CursorX + TextWidth(DC, "W") + 6, Y + 10), 0u);
+  EXPECT_GT(CountPixels(Screen, Script->Context.BrightTextColour), 200);
+}
+
+TEST_F(IntroScene, StoppedTypingReturnsAtTheNextPause) {
+  Script->Context.MessagePump = [this] {
+    Pumps.push_back(Clock.TickCount());
+    if (Pumps.size() == 3) Script->Context.Stopped = true;
+  };
+  const uint32_t Start = Clock.TickCount();
+  EXPECT_TRUE(TypeText(*Script, DC, true, 40, 40, 100, 0, "Trace program: running"));
+  EXPECT_EQ(Clock.TickCount() - Start, 200u);
+}
+
+TEST_F(IntroScene, TheCursorBlinksAndIsLeftOn) {
+  Screen.Fill(0);
+  const uint32_t Start = Clock.TickCount();
+  EXPECT_FALSE(BlinkCursor(*Script, DC, 680, 3, 30, 30));
+  EXPECT_EQ(Clock.TickCount() - Start, 3u * 680);
+  EXPECT_EQ(DC.GetPixel(31, 30), Script->Context.TextColour);
+  EXPECT_FALSE(BlinkCursor(*Script, DC, 680, 0, 30, 30));
+  EXPECT_EQ(Clock.TickCount() - Start, 3u * 680);
+}
+
+// A grid on a 600-pixel-wide area has 25 columns with the scene font.
+class TraceGridScene : public IntroScene {
+ protected:
+  // Passes a millisecond apart until the next reveal; returns its time.
+  uint32_t PassToNextStep(TTraceGrid& Grid) {
+    const int Step = Grid.Step;
+    while (Grid.Step == Step) {
+      Clock.Advance(1);
+      Grid.Pass();
+    }
+    return Clock.TickCount();
+  }
+};
+
+TEST_F(TraceGridScene, RevealsTheNumberInItsOrderAndTime) {
+  TSettingsValues Settings;
+  Settings.PhoneNumber = "01234567890123";
+  MakeScript(Settings);
+  TTraceGrid Grid(Script->Context, DC, 640, 480);
+  Grid.Setup();
+  uint32_t Last = Grid.Start;
+  for (int Step = 1; Step <= 10; ++Step) {
+    const uint32_t At = PassToNextStep(Grid);
+    EXPECT_GE(At - Last, TRACE_REVEAL_WAITS[size_t(Step - 1)]) << Step;
+    EXPECT_LE(At - Last, TRACE_REVEAL_WAITS[size_t(Step - 1)] + 1) << Step;
+    Last = At;
+  }
+  EXPECT_EQ(Grid.Revealed,
+            (std::vector<std::string>{"7", "2", "9", "0", "1", "4", "8", "6", "5", "3"}));
+  EXPECT_LE(Last - Grid.Start, 23700u);
+}
+
+TEST_F(TraceGridScene, AShortNumberRevealsBlanks) {
+  TTraceGrid Grid(Script->Context, DC, 640, 480);
+  ASSERT_EQ(Script->Context.Settings.PhoneNumber, "5550690");
+  Grid.Setup();
+  for (int Step = 1; Step <= 10; ++Step) PassToNextStep(Grid);
+  EXPECT_EQ(Grid.Revealed,
+            (std::vector<std::string>{" ", "5", " ", "5", "5", "6", " ", "0", "9", "0"}));
+  // The blank header cells stay black.
+  const int Y = Grid.Geometry.OriginY + 10;
+  for (int Position : {8, 9, 10})
+    for (int X = 0; X < Grid.Geometry.ColumnPitch; ++X)
+      EXPECT_EQ(Screen.Pixel(Grid.Geometry.CellX(Position - 1) + X, Y), 0u) << Position;
+}
+
+TEST_F(TraceGridScene, EachStepLocksEveryTenthColumnFromItsPosition) {
+  TTraceGrid Grid(Script->Context, DC, 600, 480);
+  ASSERT_EQ(Grid.Geometry.Cols, 25);
+  Grid.Setup();
+  const std::vector<std::vector<int>> Locks = {{7, 17},     {2, 12, 22}, {9, 19}, {0, 10, 20},
+                                               {1, 11, 21}, {4, 14, 24}, {8, 18}, {6, 16},
+                                               {5, 15},     {3, 13, 23}};
+  std::set<int> Locked;
+  for (size_t Step = 0; Step < Locks.size(); ++Step) {
+    PassToNextStep(Grid);
+    Locked.insert(Locks[Step].begin(), Locks[Step].end());
+    for (int C = 0; C < 25; ++C)
+      EXPECT_EQ(Grid.Active[size_t(C)], !Locked.count(C)) << "step " << Step + 1 << " col " << C;
+  }
+}
+
+TEST_F(TraceGridScene, NothingMovesAfterTheTenthStep) {
+  TTraceGrid Grid(Script->Context, DC, 640, 480);
+  Grid.Setup();
+  const std::vector<char> First = Grid.Grid;
+  PassToNextStep(Grid);
+  EXPECT_NE(Grid.Grid, First) << "the digits scroll and change before";
+  while (Grid.Step <= 10) PassToNextStep(Grid);
+  for (int I = 0; I < 150; ++I) {
+    Clock.Advance(1);
+    Grid.Pass();
+  }
+  EXPECT_FALSE(Grid.Running());
+  const std::vector<char> Digits = Grid.Grid;
+  const TBitmap32 Picture = Screen;
+  for (int I = 0; I < 3000; ++I) {
+    Clock.Advance(1);
+    Grid.Pass();
+  }
+  EXPECT_EQ(Grid.Grid, Digits);
+  EXPECT_TRUE(Grid.Pending.empty());
+  EXPECT_TRUE(std::equal(Picture.Bits(), Picture.Bits() + 640 * 480, Screen.Bits()));
+  // Only the number is left, in the bright colour.
+  EXPECT_GT(CountPixels(Screen, Script->Context.BrightTextColour), 50);
+  EXPECT_EQ(CountPixels(Screen, Script->Context.DimTextColour), 0);
+}
+
+TEST_F(TraceGridScene, PictureHalfWayAndInLowColour) {
+  for (const bool Low : {false, true}) {
+    SCOPED_TRACE(Low);
+    MakeScript(TSettingsValues{}, Low);
+    TTraceGrid Grid(Script->Context, DC, 640, 480);
+    Grid.Setup();
+    for (int Step = 1; Step <= 5; ++Step) PassToNextStep(Grid);
+    for (int I = 0; I < 20; ++I) {
+      Clock.Advance(1);
+      Grid.Pass();
+    }
+    SavePicture(Screen, Low ? "thezelmor-grid-low.png" : "thezelmor-grid.png");
+    const TScriptContext& C = Script->Context;
+    const int Dark = CountPixels(Screen, platform::RGB(0, 128, 0));
+    const int Dim = CountPixels(Screen, C.DimTextColour);
+    EXPECT_GT(Low ? Dark : Dim, 1000);
+    EXPECT_EQ(Low ? Dim : Dark, 0);
+    // The revealed number is in the bright text colour in both.
+    EXPECT_GT(CountPixels(Screen, C.BrightTextColour), 20);
+  }
+}
+
+TEST_F(TraceGridScene, RunsToTheEndHoldsTheNumberThenClears) {
+  const uint32_t Start = Clock.TickCount();
+  EXPECT_FALSE(RunTraceGrid(*Script, DC, 640, 480));
+  const uint32_t Took = Clock.TickCount() - Start;
+  EXPECT_GE(Took, 23600u + 2000u);
+  EXPECT_LE(Took, 23800u + 2000u);
+  EXPECT_EQ(CountPixels(Screen, 0), 640 * 480);
+}
+
+TEST_F(TraceGridScene, AnAreaTooSmallForTheGridIsSkipped) {
+  for (const auto& [W, H] : {std::pair{80, 480}, std::pair{640, 100}, std::pair{0, 0}}) {
+    const uint32_t Start = Clock.TickCount();
+    EXPECT_FALSE(RunTraceGrid(*Script, DC, W, H));
+    EXPECT_EQ(Clock.TickCount(), Start);
+  }
+}
+
+TEST_F(IntroScene, MessagesEndClearedAfterTheirHolds) {
+  TSettingsValues Settings;
+  Settings.UserMode = 2;
+  Settings.UserName = "trinity";
+  MakeScript(Settings);
+  const uint32_t Start = Clock.TickCount();
+  EXPECT_FALSE(RunMessages(*Script, DC, 640, 480));
+  // Four holds, the fixed typing of messages 2 and 3, and the random pauses
+  // of message 1.
+  const uint32_t Fixed = 2000 + 4000 + 3000 + 2000 + 5840 + 24 * 150 + 19 * 50;
+  EXPECT_GE(Clock.TickCount() - Start, Fixed);
+  EXPECT_LE(Clock.TickCount() - Start, Fixed + 17 * 249);
+  EXPECT_EQ(CountPixels(Screen, 0), 640 * 480);
+}
+
+}  // namespace
+}  // namespace thezelmor

@@ -1,0 +1,59 @@
+// Renders the title with the real sheet and the default colours, once with
+// the letters standing and once half dissolved, as pictures to look at.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <string>
+
+#include "platform/Random.h"
+#include "thezelmor/core/Rain.h"
+
+namespace thezelmor {
+namespace {
+
+void Save(const platform::TBitmap32& Screen, const std::string& Name) {
+  QImage Picture(Screen.Width(), Screen.Height(), QImage::Format_RGB32);
+  for (int Y = 0; Y < Screen.Height(); ++Y)
+    for (int X = 0; X < Screen.Width(); ++X)
+      Picture.setPixel(X, Y, 0xFF000000u | Screen.Pixel(X, Y));
+  const std::string Path = testing::TempDir() + Name;
+  ASSERT_TRUE(Picture.save(QString::fromStdString(Path), "PNG"));
+  std::printf("title picture: %s\n", Path.c_str());
+}
+
+TEST(TitlePicture, LettersInHighlightAcrossTheMiddle) {
+  platform::TBitmap32 Sheet;
+  ASSERT_TRUE(platform::LoadBitmap(std::string(THEZELMOR_ASSETS) + "/glyphsheet.bmp", Sheet));
+  const platform::TBitmap32 Atlas = BuildGlyphAtlas(Sheet, {80, 248, 7}, {230, 253, 157});
+  constexpr int W = 640, H = 400;
+  platform::TBitmap32 Screen(W, H);
+  platform::TDeviceContext DC(Screen);
+  platform::TSimClock Clock;
+  platform::RandSeed(5);
+  TRainState Rain(DC, W, H, Atlas, {}, Clock);
+  Rain.StartTitle();
+  // Until the last letter has landed, while trails still fall around it.
+  while (Rain.LettersPlaced < 10) {
+    Clock.Advance(1);
+    Rain.StepTitle();
+  }
+  for (int I = 0; I < 100; ++I) {
+    Clock.Advance(1);
+    Rain.StepTitle();
+  }
+  Save(Screen, "thezelmor-title.png");
+  const int Row = Rain.TitleRow * ROW_HEIGHT;
+  int Highlight = 0;
+  for (int Y = Row; Y < Row + ROW_HEIGHT; ++Y)
+    for (int X = Rain.TitleFirstCol * 16; X < (Rain.TitleLastCol + 1) * 16; ++X)
+      Highlight += Screen.Pixel(X, Y) == platform::RGBPixel(230, 253, 157);
+  EXPECT_GT(Highlight, 100);
+  while (!Rain.TitleFormed || Rain.DissolveTotal < 200) {
+    Clock.Advance(1);
+    Rain.StepTitle();
+  }
+  Save(Screen, "thezelmor-title-dissolving.png");
+}
+
+}  // namespace
+}  // namespace thezelmor
