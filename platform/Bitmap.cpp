@@ -17,47 +17,102 @@ void TBitmap32::SetSize(int Width, int Height) {
   }
 }
 
+namespace {
+
+uint64_t Mix(uint64_t Hash, uint64_t Value) {
+  Hash = (Hash ^ Value) * 0x9E3779B97F4A7C15ull;
+  return Hash ^ (Hash >> 29);
+}
+
+// A signature no drawing call gives, for pixels nothing is known of.
+uint64_t Unknown() {
+  static uint64_t Count = 0;
+  return Mix(0x5EED, ++Count) | 1;
+}
+
+template <typename... T>
+uint64_t Signature(T... Values) {
+  uint64_t Hash = 0;
+  ((Hash = Mix(Hash, uint64_t(Values))), ...);
+  return Hash;
+}
+
+uint64_t CopySignature(int Kind, int X, int Y, const TBitmap32& Source, const TRect& SrcRect,
+                       int Opacity = 0) {
+  return Signature(Kind, X, Y, reinterpret_cast<uintptr_t>(&Source), Source.Width(),
+                   Source.Height(), SrcRect.Left, SrcRect.Top, SrcRect.Right, SrcRect.Bottom,
+                   Opacity);
+}
+
+constexpr int TILE = TChangedArea::TILE;
+
+TRect TileRect(size_t Index, int Width, int Height) {
+  const int Columns = (Width + TILE - 1) / TILE;
+  const int L = int(Index % Columns) * TILE, T = int(Index / Columns) * TILE;
+  return {L, T, std::min(L + TILE, Width), std::min(T + TILE, Height)};
+}
+
+TRect Intersect(const TRect& A, const TRect& B) {
+  const TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
+                std::min(A.Bottom, B.Bottom)};
+  return R.Empty() ? TRect{} : R;
+}
+
+}  // namespace
+
 void TBitmap32::TrackChanges(TChangedArea* Area) {
   FTracking.Area = Area;
   FTracking.Ink.clear();
+  FTracking.Signature.clear();
   if (!Area) return;
   Area->SetSize(FWidth, FHeight);
   Area->AddAll();
-  const int Tile = TChangedArea::TILE;
-  FTracking.Ink.assign(size_t((FWidth + Tile - 1) / Tile) * ((FHeight + Tile - 1) / Tile), 1);
+  const size_t Tiles = size_t((FWidth + TILE - 1) / TILE) * ((FHeight + TILE - 1) / TILE);
+  for (size_t I = 0; I < Tiles; ++I) {
+    FTracking.Ink.push_back(TileRect(I, FWidth, FHeight));
+    FTracking.Signature.push_back(Unknown());
+  }
 }
 
 void TBitmap32::Changed(const TRect& Area) {
   if (!FTracking.Area) return;
-  Drawn({std::max(Area.Left, 0), std::max(Area.Top, 0), std::min(Area.Right, FWidth),
-         std::min(Area.Bottom, FHeight)});
+  Drawn(Intersect(Area, ClientRect()), Unknown());
 }
 
-void TBitmap32::Drawn(const TRect& Area) {
+void TBitmap32::Drawn(const TRect& Area, uint64_t Signature) {
   if (!FTracking.Area || Area.Empty()) return;
   FTracking.Area->Add(Area);
-  const int Tile = TChangedArea::TILE, Columns = (FWidth + Tile - 1) / Tile;
-  for (int Row = Area.Top / Tile; Row <= (Area.Bottom - 1) / Tile; ++Row)
-    for (int Column = Area.Left / Tile; Column <= (Area.Right - 1) / Tile; ++Column)
-      FTracking.Ink[size_t(Row) * Columns + Column] = 1;
+  const int Columns = (FWidth + TILE - 1) / TILE;
+  for (int Row = Area.Top / TILE; Row <= (Area.Bottom - 1) / TILE; ++Row)
+    for (int Column = Area.Left / TILE; Column <= (Area.Right - 1) / TILE; ++Column) {
+      const size_t I = size_t(Row) * Columns + Column;
+      FTracking.Ink[I] = UnionRect(FTracking.Ink[I], Intersect(Area, TileRect(I, FWidth, FHeight)));
+      FTracking.Signature[I] = Mix(FTracking.Signature[I], Signature);
+    }
 }
 
 void TBitmap32::FillBlack() {
-  const int Tile = TChangedArea::TILE, Columns = (FWidth + Tile - 1) / Tile;
   for (size_t I = 0; I < FTracking.Ink.size(); ++I) {
-    if (!FTracking.Ink[I]) continue;
-    FTracking.Ink[I] = 0;
-    const int L = int(I % Columns) * Tile, T = int(I / Columns) * Tile;
-    const TRect R{L, T, std::min(L + Tile, FWidth), std::min(T + Tile, FHeight)};
-    for (int Y = R.Top; Y < R.Bottom; ++Y) std::fill(ScanLine(Y) + L, ScanLine(Y) + R.Right, 0u);
+    const TRect R = FTracking.Ink[I];
+    if (R.Empty()) continue;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      std::fill(ScanLine(Y) + R.Left, ScanLine(Y) + R.Right, 0u);
     FTracking.Area->Add(R);
+    FTracking.Ink[I] = {};
+    FTracking.Signature[I] = 0;
   }
 }
 
 void TBitmap32::Fill(uint32_t Colour) {
   if (FPixels.empty()) return;
   if (FTracking.Area && Colour == 0) return FillBlack();
-  Drawn(ClientRect());
+  if (FTracking.Area) {
+    FTracking.Area->AddAll();
+    for (size_t I = 0; I < FTracking.Ink.size(); ++I) {
+      FTracking.Ink[I] = TileRect(I, FWidth, FHeight);
+      FTracking.Signature[I] = Signature(1, Colour);
+    }
+  }
   if (Colour == 0)
     std::memset(FPixels.data(), 0, FPixels.size() * sizeof(uint32_t));
   else
@@ -69,7 +124,8 @@ void TBitmap32::FillRect(TRect Rect, uint32_t Colour) {
   Rect.Top = std::max(Rect.Top, 0);
   Rect.Right = std::min(Rect.Right, FWidth);
   Rect.Bottom = std::min(Rect.Bottom, FHeight);
-  Drawn(Rect);
+  if (!Rect.Empty())
+    Drawn(Rect, Signature(2, Rect.Left, Rect.Top, Rect.Right, Rect.Bottom, Colour));
   for (int Y = Rect.Top; Y < Rect.Bottom; ++Y)
     std::fill(ScanLine(Y) + Rect.Left, ScanLine(Y) + Rect.Right, Colour);
 }
@@ -102,7 +158,7 @@ bool TBitmap32::Clip(int& X, int& Y, const TBitmap32& Source, TRect& SrcRect) co
 
 void TBitmap32::Draw(int X, int Y, const TBitmap32& Source, TRect SrcRect) {
   if (!Clip(X, Y, Source, SrcRect)) return;
-  Drawn({X, Y, X + SrcRect.Width(), Y + SrcRect.Height()});
+  Drawn({X, Y, X + SrcRect.Width(), Y + SrcRect.Height()}, CopySignature(3, X, Y, Source, SrcRect));
   const size_t Bytes = size_t(SrcRect.Width()) * sizeof(uint32_t);
   for (int Row = 0; Row < SrcRect.Height(); ++Row)
     std::memmove(ScanLine(Y + Row) + X, Source.ScanLine(SrcRect.Top + Row) + SrcRect.Left, Bytes);
@@ -110,7 +166,7 @@ void TBitmap32::Draw(int X, int Y, const TBitmap32& Source, TRect SrcRect) {
 
 void TBitmap32::DrawKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect) {
   if (!Clip(X, Y, Source, SrcRect)) return;
-  Drawn({X, Y, X + SrcRect.Width(), Y + SrcRect.Height()});
+  Drawn({X, Y, X + SrcRect.Width(), Y + SrcRect.Height()}, CopySignature(4, X, Y, Source, SrcRect));
   const int W = SrcRect.Width();
   for (int Row = 0; Row < SrcRect.Height(); ++Row) {
     const uint32_t* S = Source.ScanLine(SrcRect.Top + Row) + SrcRect.Left;
@@ -123,7 +179,8 @@ void TBitmap32::DrawKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect) 
 void TBitmap32::DrawBlendKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect,
                                uint8_t Opacity) {
   if (!Clip(X, Y, Source, SrcRect)) return;
-  Drawn({X, Y, X + SrcRect.Width(), Y + SrcRect.Height()});
+  Drawn({X, Y, X + SrcRect.Width(), Y + SrcRect.Height()},
+        CopySignature(5, X, Y, Source, SrcRect, Opacity));
   const uint32_t A = Opacity, NA = 255 - Opacity;
   const int W = SrcRect.Width();
   for (int Row = 0; Row < SrcRect.Height(); ++Row) {

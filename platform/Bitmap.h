@@ -9,6 +9,7 @@
 namespace platform {
 
 class TChangedArea;
+class TPresentedFrame;
 
 // Left, top, right, bottom; right and bottom excluded.
 struct TRect {
@@ -57,8 +58,11 @@ class TBitmap32 {
   // Tracking adds the area each drawing call touches to Area (nullptr ends
   // it), and makes filling with black clear only the tiles of Area's grid
   // drawn on since the last such fill, so a frame that is cleared and drawn
-  // again costs in proportion to what it shows. Writes through Bits or
-  // ScanLine are not seen; Changed adds them. Copies are not tracked.
+  // again costs in proportion to what it shows. Each tile also keeps a
+  // signature of the calls that made its pixels since it was last cleared:
+  // equal signatures mean equal pixels, as long as the bitmaps drawn from
+  // keep their pixels while they are in use. Writes through Bits or ScanLine
+  // are not seen; Changed adds them. Copies are not tracked.
   void TrackChanges(TChangedArea* Area);
   void Changed(const TRect& Area);
 
@@ -67,14 +71,18 @@ class TBitmap32 {
   // nothing is left.
   bool Clip(int& X, int& Y, const TBitmap32& Source, TRect& SrcRect) const;
 
-  // Records a drawing call on Area, already clipped to the bitmap.
-  void Drawn(const TRect& Area);
+  friend class TPresentedFrame;
+  // Records a drawing call, made the same whenever Signature is the same,
+  // on Area, already clipped to the bitmap.
+  void Drawn(const TRect& Area, uint64_t Signature);
   void FillBlack();
 
   struct TTracking {
     TChangedArea* Area = nullptr;
-    // Per tile: may hold pixels that are not black.
-    std::vector<uint8_t> Ink;
+    // Per tile: where pixels may not be black (empty for none), and the
+    // signature of its pixels (0 for all black).
+    std::vector<TRect> Ink;
+    std::vector<uint64_t> Signature;
     TTracking() = default;
     TTracking(const TTracking&) {}
     TTracking& operator=(const TTracking&) { return *this; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace platform {
 
@@ -89,22 +88,6 @@ int ScaleUp(int64_t V, int From, int To) {
   return From > 0 ? int((V * To + From - 1) / From) : 0;
 }
 
-// The smallest rectangle within R that holds every pixel where A and B differ.
-TRect Differences(const TBitmap32& A, const TBitmap32& B, const TRect& R) {
-  const size_t Bytes = size_t(R.Width()) * sizeof(uint32_t);
-  TRect Result;
-  for (int Y = R.Top; Y < R.Bottom; ++Y) {
-    const uint32_t* PA = A.ScanLine(Y);
-    const uint32_t* PB = B.ScanLine(Y);
-    if (std::memcmp(PA + R.Left, PB + R.Left, Bytes) == 0) continue;
-    int L = R.Left, Right = R.Right;
-    while (PA[L] == PB[L]) ++L;
-    while (PA[Right - 1] == PB[Right - 1]) --Right;
-    Result = UnionRect(Result, {L, Y, Right, Y + 1});
-  }
-  return Result;
-}
-
 }  // namespace
 
 TRect StretchRect(const TRect& Rect, int SurfaceWidth, int SurfaceHeight, int WindowWidth,
@@ -117,19 +100,29 @@ TRect StretchRect(const TRect& Rect, int SurfaceWidth, int SurfaceHeight, int Wi
 
 std::vector<TRect> TPresentedFrame::Take(const TBitmap32& Surface, TChangedArea& Changes,
                                          int WindowWidth, int WindowHeight) {
-  const int W = Surface.Width(), H = Surface.Height();
-  if (FShown.Width() != W || FShown.Height() != H) {
-    FShown = Surface;
+  constexpr int TILE = TChangedArea::TILE;
+  const int W = Surface.Width(), H = Surface.Height(), Columns = (W + TILE - 1) / TILE;
+  const auto& Tracking = Surface.FTracking;
+  if (FWidth != W || FHeight != H || Tracking.Signature.size() != FSignature.size()) {
+    FWidth = W;
+    FHeight = H;
+    FInk = Tracking.Ink;
+    FSignature = Tracking.Signature;
     FDiffers.SetSize(W, H);
     Changes.Clear();
     return {{0, 0, WindowWidth, WindowHeight}};
   }
   FDiffers.Clear();
   for (const TRect& Box : Changes.Tiles()) {
-    const TRect Differ = Differences(Surface, FShown, Box);
-    if (Differ.Empty()) continue;
-    FShown.Draw(Differ.Left, Differ.Top, Surface, Differ);
-    FDiffers.Add(Differ);
+    const size_t I = size_t(Box.Top / TILE) * Columns + Box.Left / TILE;
+    if (Tracking.Signature[I] == FSignature[I]) continue;
+    // Beyond what was drawn on the tile, now and in the frame shown, both
+    // frames are black.
+    const TRect Ink = UnionRect(Tracking.Ink[I], FInk[I]);
+    FDiffers.Add({std::max(Box.Left, Ink.Left), std::max(Box.Top, Ink.Top),
+                  std::min(Box.Right, Ink.Right), std::min(Box.Bottom, Ink.Bottom)});
+    FInk[I] = Tracking.Ink[I];
+    FSignature[I] = Tracking.Signature[I];
   }
   Changes.Clear();
   std::vector<TRect> Result = FDiffers.Rects();

@@ -45,18 +45,20 @@ class TChangedArea {
 // The smallest rectangle holding both; an empty one adds nothing.
 TRect UnionRect(const TRect& A, const TRect& B);
 
-// The frame last presented from a surface that tracks its changes. Take
-// compares the changed tiles with it, brings it up to date, clears the
-// changes and gives what differs as rectangles of a window of the given size
-// that the surface is stretched to. The first Take, and any after the
-// surface's size changed, gives the whole window.
+// The frame last presented from a surface that tracks its changes into
+// Changes. Take compares the signatures of the changed tiles with it, brings
+// it up to date, clears the changes and gives what differs as rectangles of
+// a window of the given size that the surface is stretched to. The first
+// Take, and any after the surface's size changed, gives the whole window.
 class TPresentedFrame {
  public:
   std::vector<TRect> Take(const TBitmap32& Surface, TChangedArea& Changes, int WindowWidth,
                           int WindowHeight);
 
  private:
-  TBitmap32 FShown;
+  int FWidth = -1, FHeight = -1;
+  std::vector<TRect> FInk;
+  std::vector<uint64_t> FSignature;
   TChangedArea FDiffers;
 };
 

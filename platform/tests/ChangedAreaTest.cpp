@@ -78,6 +78,27 @@ TEST(PresentedFrame, AFrameClearedAndDrawnAgainPresentsOnlyWhatDiffers) {
   for (const TRect& R : Sent) EXPECT_GE(R.Left, 150);
 }
 
+// Keyed and blended copies depend on what lies beneath them, so the same
+// calls in another order, or over other pixels, make another frame.
+TEST(PresentedFrame, TheSameCallsInAnotherOrderArePresented) {
+  TBitmap32 Cell(4, 4), Halo(6, 6);
+  Cell.Fill(GREEN);
+  Halo.Fill(0xFFFFFF);
+  TTrackedSurface T;
+  auto Draw = [&](bool HaloFirst) {
+    T.Surface.Fill(0);
+    if (HaloFirst) T.Surface.DrawBlendKeyed(9, 9, Halo, Halo.ClientRect(), 128);
+    T.Surface.DrawKeyed(10, 10, Cell, Cell.ClientRect());
+    if (!HaloFirst) T.Surface.DrawBlendKeyed(9, 9, Halo, Halo.ClientRect(), 128);
+  };
+  Draw(true);
+  T.Flip();
+  Draw(true);
+  EXPECT_TRUE(T.Flip().empty());
+  Draw(false);
+  EXPECT_EQ(T.Flip(), (std::vector<TRect>{{9, 9, 15, 15}}));
+}
+
 TEST(PresentedFrame, ChangesFarApartAreNotJoinedIntoOneRectangle) {
   TTrackedSurface T;
   T.Surface.FillRect({2, 2, 4, 4}, GREEN);
@@ -108,8 +129,7 @@ TEST(TrackedBitmap, FillingWithBlackClearsWhatWasDrawnAndOnlyThat) {
   Surface.FillRect({40, 40, 45, 45}, GREEN);
   Surface.Fill(0);
   EXPECT_EQ(Surface.Pixel(42, 42), 0u);
-  // The tile drawn on, whole, and nothing beyond it.
-  EXPECT_EQ(Changes.Rects(), (std::vector<TRect>{{32, 32, 64, 64}}));
+  EXPECT_EQ(Changes.Rects(), (std::vector<TRect>{{40, 40, 45, 45}}));
   // Copies keep the pixels, not the tracking.
   TBitmap32 Copy = Surface;
   Changes.Clear();
