@@ -32,7 +32,7 @@ int main(int Argc, char** Argv) {
     ++Factor;
   platform::TDXDraw Draw;
   Draw.SetCaption("BarePresenter");
-  Draw.SetSurfaceSize(Screen.Width() / Factor, Screen.Height() / Factor);
+  Draw.Surface().SetSize(Screen.Width() / Factor, Screen.Height() / Factor);
   PaintStripes(Draw.Surface());
   platform::TDXTimer Timer;
   Timer.SetActiveOnly(false);
