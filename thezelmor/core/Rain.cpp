@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/Random.h"
 #include "thezelmor/src/Helpers.h"
@@ -10,6 +11,35 @@
 namespace thezelmor {
 
 using platform::Random;
+
+namespace {
+
+// What FadeCell subtracts from the bytes of four pixels in a row: the amount
+// from each colour byte, and all of the unused top byte, which so comes out 0.
+using TFadeBytes = std::array<uint8_t, 16>;
+
+TFadeBytes FadeBytes(uint32_t Amount) {
+  const uint32_t Pixel = 0xFF000000 | (Amount * 0x010101);
+  TFadeBytes Bytes;
+  for (size_t I = 0; I < Bytes.size(); I += sizeof Pixel)
+    std::memcpy(&Bytes[I], &Pixel, sizeof Pixel);
+  return Bytes;
+}
+
+// Subtracts byte from byte, stopping at 0. Cells are faded four pixels at a
+// time so that the compiler works sixteen bytes in one instruction.
+void FadeLine(uint32_t* Pixels, int Count, const TFadeBytes& Amounts) {
+  auto* Bytes = reinterpret_cast<uint8_t*>(Pixels);
+  const size_t End = size_t(Count) * sizeof(uint32_t);
+  size_t At = 0;
+  for (; At + Amounts.size() <= End; At += Amounts.size())
+    for (size_t I = 0; I < Amounts.size(); ++I)
+      Bytes[At + I] = Bytes[At + I] > Amounts[I] ? Bytes[At + I] - Amounts[I] : 0;
+  for (size_t I = 0; At + I < End; ++I)
+    Bytes[At + I] = Bytes[At + I] > Amounts[I] ? Bytes[At + I] - Amounts[I] : 0;
+}
+
+}  // namespace
 
 TRainSettings LoadedRainSettings() {
   return {OverallSpeed, Variance, DensityFraction};
@@ -255,19 +285,9 @@ void TRainState::FadeCell(int Top, int Left, int Width, int Height, int Amount) 
   Left = std::max(Left, 0);
   Right = std::min(Right, BufferWidth - 1);
   if (Right < Left || Bottom < Top) return;
-  const uint32_t A = uint32_t(std::clamp(Amount, 0, 255));
-  for (int Y = Top; Y <= Bottom; ++Y) {
-    uint32_t* Line = BackBuffer.ScanLine(Y);
-    for (int X = Left; X <= Right; ++X) {
-      const uint32_t P = Line[X];
-      uint32_t Out = 0;
-      for (int Shift = 0; Shift <= 16; Shift += 8) {
-        const uint32_t V = (P >> Shift) & 0xFF;
-        Out |= (V > A ? V - A : 0) << Shift;
-      }
-      Line[X] = Out;
-    }
-  }
+  const TFadeBytes Amounts = FadeBytes(uint32_t(std::clamp(Amount, 0, 255)));
+  for (int Y = Top; Y <= Bottom; ++Y)
+    FadeLine(BackBuffer.ScanLine(Y) + Left, Right - Left + 1, Amounts);
 }
 
 void TRainState::DimCell(int Top, int Left, int Width, int Height) {
