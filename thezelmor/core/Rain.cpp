@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/Random.h"
 #include "thezelmor/src/Helpers.h"
@@ -14,29 +13,26 @@ using platform::Random;
 
 namespace {
 
-// What FadeCell subtracts from the bytes of four pixels in a row: the amount
-// from each colour byte, and all of the unused top byte, which so comes out 0.
-using TFadeBytes = std::array<uint8_t, 16>;
-
-TFadeBytes FadeBytes(uint32_t Amount) {
-  const uint32_t Pixel = 0xFF000000 | (Amount * 0x010101);
-  TFadeBytes Bytes;
-  for (size_t I = 0; I < Bytes.size(); I += sizeof Pixel)
-    std::memcpy(&Bytes[I], &Pixel, sizeof Pixel);
-  return Bytes;
+// Subtracts Amount (0..255) from each colour byte of Pixel, stopping at 0;
+// the unused top byte comes out 0. The channels are worked side by side,
+// each in a lane with a guard bit above it that survives the subtraction
+// exactly when the channel held at least Amount.
+uint32_t Darken(uint32_t Pixel, uint32_t Amount) {
+  const uint32_t RedBlue = ((Pixel & 0x00FF00FF) | 0x01000100) - Amount * 0x00010001;
+  const uint32_t Green = ((Pixel & 0x0000FF00) | 0x00010000) - (Amount << 8);
+  const uint32_t RedBlueKept = ((RedBlue >> 8) & 0x00010001) * 0xFF;
+  const uint32_t GreenKept = ((Green >> 8) & 0x00000100) * 0xFF;
+  return (RedBlue & RedBlueKept) | (Green & GreenKept);
 }
 
-// Subtracts byte from byte, stopping at 0. Cells are faded four pixels at a
-// time so that the compiler works sixteen bytes in one instruction.
-void FadeLine(uint32_t* Pixels, int Count, const TFadeBytes& Amounts) {
-  auto* Bytes = reinterpret_cast<uint8_t*>(Pixels);
-  const size_t End = size_t(Count) * sizeof(uint32_t);
-  size_t At = 0;
-  for (; At + Amounts.size() <= End; At += Amounts.size())
-    for (size_t I = 0; I < Amounts.size(); ++I)
-      Bytes[At + I] = Bytes[At + I] > Amounts[I] ? Bytes[At + I] - Amounts[I] : 0;
-  for (size_t I = 0; At + I < End; ++I)
-    Bytes[At + I] = Bytes[At + I] > Amounts[I] ? Bytes[At + I] - Amounts[I] : 0;
+// A whole cell's line has a fixed length, which lets the compiler darken it
+// several pixels per instruction.
+void FadeLine(uint32_t* Pixels, int Count, uint32_t Amount) {
+  if (Count == COLUMN_WIDTH) {
+    for (int X = 0; X < COLUMN_WIDTH; ++X) Pixels[X] = Darken(Pixels[X], Amount);
+    return;
+  }
+  for (int X = 0; X < Count; ++X) Pixels[X] = Darken(Pixels[X], Amount);
 }
 
 }  // namespace
@@ -285,9 +281,8 @@ void TRainState::FadeCell(int Top, int Left, int Width, int Height, int Amount) 
   Left = std::max(Left, 0);
   Right = std::min(Right, BufferWidth - 1);
   if (Right < Left || Bottom < Top) return;
-  const TFadeBytes Amounts = FadeBytes(uint32_t(std::clamp(Amount, 0, 255)));
-  for (int Y = Top; Y <= Bottom; ++Y)
-    FadeLine(BackBuffer.ScanLine(Y) + Left, Right - Left + 1, Amounts);
+  const uint32_t A = uint32_t(std::clamp(Amount, 0, 255));
+  for (int Y = Top; Y <= Bottom; ++Y) FadeLine(BackBuffer.ScanLine(Y) + Left, Right - Left + 1, A);
 }
 
 void TRainState::DimCell(int Top, int Left, int Width, int Height) {
