@@ -186,12 +186,22 @@ WIPE_X=400
 start_saver() {
   local name=$1
   shift
-  wait_desktop
-  xdotool mousemove ${POINTER:-300 300}
-  "$WORK/TheZelmor" "$@" &
-  SAVER=$!
   local wipe="$SHOTS/$SHOT_PREFIX-$name-wipe.png"
-  catch_wipe "$wipe"
+  for attempt in 1 2 3; do
+    wait_desktop
+    xdotool mousemove ${POINTER:-300 300}
+    "$WORK/TheZelmor" "$@" &
+    SAVER=$!
+    catch_wipe "$wipe"
+    [ "$(hex_at "$wipe" 100 100)" = FF8000 ] || [ "$(hex_at "$wipe" $WIPE_X 300)" != 000000 ] && break
+    # On a busy machine one slice may have run the wipe past the corner:
+    # try again.
+    [ $attempt -lt 3 ] || break
+    echo "the wipe ran past the corner of window 0 at once (attempt $attempt)"
+    kill $SAVER
+    wait $SAVER 2>/dev/null
+    SAVER=""
+  done
   wait_window Win0 || fail "no window 0"
   [ $MONITORS -eq 1 ] || wait_window Win1 || fail "no window 1"
   # A black disc in the middle of window 0, the desktop beyond it, and
