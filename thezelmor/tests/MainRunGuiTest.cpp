@@ -329,25 +329,51 @@ TEST_F(PowerSave, WithEscapeLMBExitActivityRestartsTheMinuteAndWakesTheRain) {
 }
 
 // Timeouts that never suspend: none, a negative one, and ones whose
-// milliseconds do not fit a signed 32-bit count.
+// milliseconds do not fit a signed 32-bit count. The clock jumps past the
+// longest timeout that does fit, then the rain must still be running.
 TEST_F(MainRun, PowerSaveNeverBeginsWithoutAUsableTimeout) {
-  for (const int Timeout : {0, -3, 35792, 100000}) {
+  constexpr uint32_t JUMP = uint32_t(MAX_SUSPEND_MINUTES + 1) * MS_PER_MINUTE + 60000;
+  for (const int Timeout : {0, -3, MAX_SUSPEND_MINUTES + 1, 100000}) {
     SCOPED_TRACE(Timeout);
     platform::TSimClock Clock(7000);
     platform::SetClock(&Clock);
     TSettingsValues S = RainOnly();
     S.SuspendTimeout = Timeout;
     SetUpWindows(64, 40, 48, 40, S);
-    const uint32_t Start = Clock.TickCount();
-    // Past the half hour at which 100000 minutes wrap round a 32-bit count.
+    std::optional<uint32_t> JumpedAt;
     OnPump = [&](uint32_t Now) {
-      if (Now - Start > 30 * 60000) Window0.FormKeyUp(KEY_A);
+      if (!JumpedAt && Now - 7000 > 1000) {
+        Clock.Advance(JUMP);
+        JumpedAt = Clock.TickCount();
+      } else if (JumpedAt && Now - *JumpedAt > 2000) {
+        Window0.FormKeyUp(KEY_A);
+      }
     };
     MakeSeededScript().Run();
     // The rain was still being stepped when the saver ended.
     for (TTaskFrm* W : List) EXPECT_LE(Clock.TickCount() - W->Rain->LastFrameTick, 100u);
     Window0.FakeThread.reset();
   }
+}
+
+// The longest usable timeout does suspend once its time has passed.
+TEST_F(MainRun, TheLongestUsableTimeoutSuspends) {
+  platform::TSimClock Clock(7000);
+  platform::SetClock(&Clock);
+  TSettingsValues S = RainOnly();
+  S.SuspendTimeout = MAX_SUSPEND_MINUTES;
+  SetUpWindows(64, 40, 48, 40, S);
+  std::optional<uint32_t> JumpedAt;
+  OnPump = [&](uint32_t Now) {
+    if (!JumpedAt && Now - 7000 > 1000) {
+      Clock.Advance(uint32_t(MAX_SUSPEND_MINUTES) * MS_PER_MINUTE);
+      JumpedAt = Clock.TickCount();
+    } else if (JumpedAt && Now - *JumpedAt > 2000) {
+      Window0.FormKeyUp(KEY_A);
+    }
+  };
+  MakeSeededScript().Run();
+  for (TTaskFrm* W : List) EXPECT_GT(Clock.TickCount() - W->Rain->LastFrameTick, 1000u);
 }
 
 }  // namespace
