@@ -312,7 +312,12 @@ bool RunTitle(TFakeThread& Script, std::span<TRainState* const> Windows) {
   }
   for (TRainState* Window : Windows) Window->StopTitle();
   if (Script.Poll()) return true;
-  return Script.Wait(TITLE_AFTER_MS);
+  // The pause after the title answers messages at the polling rate, as the
+  // rest of the script does, and sleeps in between.
+  const uint32_t Start = TickNow();
+  for (uint32_t Spent = 0; Spent < TITLE_AFTER_MS; Spent = TickNow() - Start)
+    if (Script.Wait(std::min(TITLE_AFTER_MS - Spent, POLL_INTERVAL))) return true;
+  return Script.Context.Stopped;
 }
 
 }  // namespace thezelmor
