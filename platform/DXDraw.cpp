@@ -9,6 +9,8 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/ModuleWindow.h"
+
 namespace platform {
 
 namespace {
@@ -121,6 +123,11 @@ void TDXDraw::ShowFullScreen() {
   W.showFullScreen();
   W.raise();
   W.activateWindow();
+}
+
+void TDXDraw::ShowInModuleWindow() {
+  EmbedInModuleWindow(*FImpl->Widget);
+  FImpl->Widget->show();
 }
 
 void TDXDraw::Close() {
