@@ -120,6 +120,31 @@ for program in Zelmor TheZelmor; do
   [ $EXIT_CODE -eq 0 ] || fail "$program exit code $EXIT_CODE after a key"
 done
 
+# start_zelmor X Y: Zelmor /s with the pointer at X,Y.
+start_zelmor() {
+  xdotool mousemove "$1" "$2"
+  "$WORK/Zelmor" /s &
+  SAVER=$!
+  for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --name '^Zelmor$' 2>/dev/null | grep -c .)" -ge 2 ] && break
+    sleep 0.1
+  done
+  sleep 1
+}
+
+echo "Zelmor: the black second monitor keeps the exit rules"
+start_zelmor 1000 100
+xdotool mousemove 1000 300
+xdotool click 1
+still_running $SAVER 1 || fail "a 200-pixel move or a click over the second monitor ended it"
+xdotool getwindowfocus getwindowgeometry | grep -q 'Position: 800,0' ||
+  fail "the click did not focus the cover: $(xdotool getwindowfocus getwindowgeometry)"
+xdotool key a
+wait_exit $SAVER 5 || fail "a key over the focused cover did not end it"
+start_zelmor 1000 100
+xdotool mousemove 1000 301
+wait_exit $SAVER 5 || fail "a 201-pixel move over the second monitor did not end it"
+
 for program in Zelmor TheZelmor; do
   echo "$program /c opens its dialog with the keyboard focus"
   "$WORK/$program" /c &
