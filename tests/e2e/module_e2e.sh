@@ -138,6 +138,28 @@ wait $WINDOW_PID 2>/dev/null
 WINDOW_PID=""
 SAVER=""
 
+echo "$KIND: -root alone covers the root window; SIGHUP ends it with 0"
+env -u XSCREENSAVER_WINDOW "$WORK/saver" -root &
+SAVER=$!
+for _ in $(seq 50); do
+  xwininfo -root -children | grep -E '"(Zelmor|Win0)".*800x600\+0\+0' >/dev/null && break
+  sleep 0.1
+done
+xwininfo -root -children | grep -E '"(Zelmor|Win0)".*800x600\+0\+0' >/dev/null ||
+  fail "no window over the root window"
+if [ "$KIND" = zelmor ]; then
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -window root "$WORK/root.png"
+    [ "$(lit_tiles "$WORK/root.png" 8 6)" -ge 36 ] && break
+  done
+  [ "$(lit_tiles "$WORK/root.png" 8 6)" -ge 36 ] || fail "no rain over the root window"
+fi
+kill -HUP $SAVER
+wait_exit $SAVER 2 || fail "still running a second after SIGHUP"
+[ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after SIGHUP"
+SAVER=""
+
 echo "$KIND: bad window ids end it with one line and 1"
 for id in 0x1fffff0 12x "" ; do
   timeout 5 "$WORK/saver" -window-id "$id" 2>"$WORK/err" >/dev/null
