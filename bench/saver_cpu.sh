@@ -1,32 +1,98 @@
 #!/usr/bin/env bash
-# Processor use of a running Zelmor under a virtual display, running and then
-# paused with Insert: percent of one core over ten seconds each.
+# Processor share of the savers and of the X server together, on one virtual
+# display per size, each case over MEASURE_S seconds (default 10): percent of
+# one core for the program and for the server, their sum, and the sum's ratio
+# to the bare presenter's, which presents an unchanged full-screen frame
+# through the same window and surface at the rain's rate.
+#
+#   bench/saver_cpu.sh [BIN_DIR] [SIZE...]     (default build/bin, 1920x1080 3840x2160)
+#
+# ZELMOR, THEZELMOR and PRESENTER override the programs taken from BIN_DIR.
 set -uo pipefail
-BIN=${1:-build/bin/Zelmor}
+BIN_DIR=${1:-build/bin}
+[ $# -gt 0 ] && shift
+SIZES=("$@")
+[ ${#SIZES[@]} -gt 0 ] || SIZES=(1920x1080 3840x2160)
+ZELMOR=${ZELMOR:-$BIN_DIR/Zelmor}
+THEZELMOR=${THEZELMOR:-$BIN_DIR/TheZelmor}
+PRESENTER=${PRESENTER:-$BIN_DIR/bare_presenter}
+MEASURE_S=${MEASURE_S:-10}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
 
 WORK=$(mktemp -d)
-trap 'stop_display; kill $SAVER 2>/dev/null; rm -rf "$WORK"' EXIT
-cp "$BIN" "$WORK/Zelmor"
+PROG=""
+trap 'stop_program; stop_display; rm -rf "$WORK"' EXIT
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
-start_display 1024x768
+HZ=$(getconf CLK_TCK)
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-measure() {
-  local before after
-  before=$(cpu_ticks "$SAVER")
-  sleep 10
-  after=$(cpu_ticks "$SAVER")
-  awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", t * 100 / hz / 10 }'
+stop_program() {
+  [ -n "$PROG" ] || return 0
+  kill "$PROG" 2>/dev/null
+  wait "$PROG" 2>/dev/null
+  PROG=""
 }
 
-xdotool mousemove 500 400
-"$WORK/Zelmor" /s &
-SAVER=$!
-wait_window Zelmor || fail "no window"
-sleep 2
-echo "running: $(measure)% of one core"
-xdotool key Insert
-sleep 1
-echo "paused:  $(measure)% of one core"
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+rss_mb() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
+
+# measure LABEL: samples the program and the server and prints one line;
+# the bare presenter's line sets the reference of the ratios.
+measure() {
+  local p0 x0 p1 x1 rss
+  p0=$(cpu_ticks "$PROG") x0=$(cpu_ticks "$XVFB_PID")
+  sleep "$MEASURE_S"
+  p1=$(cpu_ticks "$PROG") x1=$(cpu_ticks "$XVFB_PID")
+  rss=$(rss_mb "$PROG")
+  awk -v l="$1" -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$HZ" -v s="$MEASURE_S" \
+    -v ref="${REFERENCE:-}" -v rss="$rss" 'BEGIN {
+      pp = p * 100 / hz / s; xp = x * 100 / hz / s; t = pp + xp
+      r = ref == "" ? "" : (ref > 0 ? sprintf("%5.2f x", t / ref) : "   - x")
+      printf "  %-30s %5.1f%% + %5.1f%% = %5.1f%%  %s  RSS %d MB\n", l, pp, xp, t, r, rss }'
+  [ -n "${REFERENCE:-}" ] || REFERENCE=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$HZ" \
+    -v s="$MEASURE_S" 'BEGIN { printf "%.3f", (p + x) * 100 / hz / s }')
+}
+
+# launch NAME WINDOW PROGRAM [INI_NAME INI_TEXT]: starts a private copy of
+# the program in saver mode and waits for its window.
+launch() {
+  local dir=$WORK/$1
+  rm -rf "$dir" && mkdir -p "$dir"
+  cp "$3" "$dir/"
+  [ $# -ge 5 ] && printf '%s\n' "$5" >"$dir/$4"
+  xdotool mousemove 500 400
+  "$dir/$(basename "$3")" /s &
+  PROG=$!
+  wait_window "$2" || fail "$1: no window $2"
+}
+
+for SIZE in "${SIZES[@]}"; do
+  start_display "$SIZE"
+  REFERENCE=""
+  echo "$SIZE (program + X server, percent of one core; ratio to the bare presenter)"
+
+  launch presenter BarePresenter "$PRESENTER"
+  sleep 2
+  measure "bare presenter"
+  stop_program
+
+  launch zelmor Zelmor "$ZELMOR"
+  sleep 3
+  measure "Zelmor running"
+  xdotool key Insert
+  sleep 1
+  measure "Zelmor paused (Insert)"
+  stop_program
+
+  launch rain Win0 "$THEZELMOR" TheZelmor.ini $'[Settings]\nShowTitle=0\nShowIntro=0'
+  sleep 4
+  measure "TheZelmor after its opening"
+  stop_program
+
+  launch script Win0 "$THEZELMOR"
+  sleep 2
+  measure "TheZelmor, script waiting"
+  stop_program
+
+  stop_display
+done

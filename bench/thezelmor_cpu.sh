@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Processor use of a running TheZelmor under a 1920 x 1080 virtual display
-# once its script only waits: percent of one core over ten seconds.
+# Processor use of a running TheZelmor under a 1920 x 1080 virtual display in
+# its main rain (paced at 40 ms a pass): percent of one core over ten
+# seconds for the saver, the X server, and both together. The measurement
+# begins once every column has had its start delay of up to 10 s.
 set -uo pipefail
 BIN=${1:-build/bin/TheZelmor}
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -11,6 +13,8 @@ SAVER=""
 trap 'stop_display; [ -n "$SAVER" ] && kill $SAVER 2>/dev/null; rm -rf "$WORK"' EXIT
 cp "$BIN" "$WORK/TheZelmor"
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
+# The rain alone: no title, no intro.
+printf '[Settings]\r\nShowTitle=0\r\nShowIntro=0\r\n' >"$WORK/TheZelmor.ini"
 start_display 1920x1080
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -18,9 +22,15 @@ xdotool mousemove 500 400
 "$WORK/TheZelmor" /s &
 SAVER=$!
 wait_window Win0 || fail "no window"
-sleep 2
-before=$(cpu_ticks "$SAVER")
+sleep 12
+saver0=$(cpu_ticks "$SAVER")
+server0=$(cpu_ticks "$XVFB_PID")
 sleep 10
-after=$(cpu_ticks "$SAVER")
-awk -v t="$((after - before))" -v hz="$(getconf CLK_TCK)" \
-  'BEGIN { printf "waiting: %.1f%% of one core\n", t * 100 / hz / 10 }'
+kill -0 "$SAVER" 2>/dev/null || fail "the saver ended by itself"
+saver=$(($(cpu_ticks "$SAVER") - saver0))
+server=$(($(cpu_ticks "$XVFB_PID") - server0))
+awk -v s="$saver" -v x="$server" -v hz="$(getconf CLK_TCK)" 'BEGIN {
+  f = 100 / hz / 10
+  printf "main rain at 1920 x 1080: saver %.1f%%, X server %.1f%%, together %.1f%% of one core\n",
+    s * f, x * f, (s + x) * f
+}'

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+class TChangedArea;
+class TPresentedFrame;
+
 // Left, top, right, bottom; right and bottom excluded.
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
@@ -26,7 +29,8 @@ class TBitmap32 {
   TBitmap32() = default;
   TBitmap32(int Width, int Height) { SetSize(Width, Height); }
 
-  // Resizes and clears to black.
+  // Resizes and clears to black; a tracked bitmap then counts as changed
+  // whole.
   void SetSize(int Width, int Height);
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
@@ -51,14 +55,43 @@ class TBitmap32 {
   // source pixels that are pure black: dst = (src * a + dst * (255 - a)) / 255.
   void DrawBlendKeyed(int X, int Y, const TBitmap32& Source, TRect SrcRect, uint8_t Opacity);
 
+  // Tracking adds the area each drawing call touches to Area (nullptr ends
+  // it), and makes filling with black clear only the tiles of Area's grid
+  // drawn on since the last such fill, so a frame that is cleared and drawn
+  // again costs in proportion to what it shows. Each tile also keeps a
+  // signature of the calls that made its pixels since it was last cleared:
+  // equal signatures mean equal pixels, as long as the bitmaps drawn from
+  // keep their pixels while they are in use. Writes through Bits or ScanLine
+  // are not seen; Changed adds them. Copies are not tracked.
+  void TrackChanges(TChangedArea* Area);
+  void Changed(const TRect& Area);
+
  private:
   // Clips a copy of SrcRect to (X, Y) against both bitmaps; false when
   // nothing is left.
   bool Clip(int& X, int& Y, const TBitmap32& Source, TRect& SrcRect) const;
 
+  friend class TPresentedFrame;
+  // Records a drawing call, made the same whenever Signature is the same,
+  // on Area, already clipped to the bitmap.
+  void Drawn(const TRect& Area, uint64_t Signature);
+  void FillBlack();
+
+  struct TTracking {
+    TChangedArea* Area = nullptr;
+    // Per tile: where pixels may not be black (empty for none), and the
+    // signature of its pixels (0 for all black).
+    std::vector<TRect> Ink;
+    std::vector<uint64_t> Signature;
+    TTracking() = default;
+    TTracking(const TTracking&) {}
+    TTracking& operator=(const TTracking&) { return *this; }
+  };
+
   int FWidth = 0;
   int FHeight = 0;
   std::vector<uint32_t> FPixels;
+  TTracking FTracking;
 };
 
 // Loads an image (a file or an embedded resource path such as ":/name.bmp")

@@ -59,4 +59,11 @@ void FlushScreen() {
   if (FlushHook) FlushHook();
 }
 
+std::tm LocalTime() {
+  const std::time_t Now = std::time(nullptr);
+  std::tm Local{};
+  localtime_r(&Now, &Local);
+  return Local;
+}
+
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The millisecond tick counter and sleeping, behind one process-wide clock so
 // that tests can run every timed behaviour on a simulated clock.
 #include <cstdint>
+#include <ctime>
 #include <functional>
 
 namespace platform {
@@ -40,6 +41,8 @@ TClock& Clock();
 void SetClock(TClock* NewClock);
 
 uint32_t GetTickCount();
+// The wall-clock date and time in the user's time zone.
+std::tm LocalTime();
 // Sleeps on the process-wide clock. Before sleeping, pending screen output is
 // presented (see SetFlushHook), since a sleep is a point where drawing must
 // be visible.

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <thread>
 
+#include "platform/ChangedArea.h"
 #include "platform/ModuleWindow.h"
 
 namespace platform {
@@ -43,12 +45,34 @@ struct TDXDraw::TImpl {
   TDXDraw& Owner;
   TBitmap32 OwnSurface{1024, 768};
   TBitmap32* Surface = &OwnSurface;
+  TChangedArea Changes;
+  TPresentedFrame Presented;
   std::unique_ptr<TDXDrawWidget> Widget;
   bool Initialized = false;
   TRect LastStatus;
   std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
 
-  explicit TImpl(TDXDraw& O) : Owner(O) {}
+  explicit TImpl(TDXDraw& O) : Owner(O) { Surface->TrackChanges(&Changes); }
+  ~TImpl() { Surface->TrackChanges(nullptr); }
+
+  void Attach(TBitmap32* S) {
+    Surface->TrackChanges(nullptr);
+    Surface = S;
+    Surface->TrackChanges(&Changes);
+  }
+
+  // The window's region, in its own coordinates, that shows Rects of the
+  // window in device pixels.
+  QRegion WindowRegion(const std::vector<TRect>& Rects) const {
+    const qreal Ratio = Widget->devicePixelRatioF();
+    QRegion Region;
+    for (const TRect& R : Rects) {
+      const int L = int(std::floor(R.Left / Ratio)), T = int(std::floor(R.Top / Ratio));
+      const int Right = int(std::ceil(R.Right / Ratio)), B = int(std::ceil(R.Bottom / Ratio));
+      Region += QRect(L, T, Right - L, B - T);
+    }
+    return Region;
+  }
 
   void Finalize() {
     if (!Initialized) return;
@@ -76,9 +100,29 @@ TDXDrawWidget::TDXDrawWidget(TDXDraw::TImpl& Impl) : FImpl(Impl) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void TDXDrawWidget::paintEvent(QPaintEvent*) {
+void TDXDrawWidget::paintEvent(QPaintEvent* Event) {
   QPainter Painter(this);
-  Painter.drawImage(rect(), SurfaceImage(*FImpl.Surface));
+  const QImage Image = SurfaceImage(*FImpl.Surface);
+  const qreal Ratio = devicePixelRatioF();
+  const QSize Device = size() * Ratio;
+  const int Factor = Image.width() > 0 ? Device.width() / Image.width() : 0;
+  if (Factor < 1 || Device != Image.size() * Factor) {
+    Painter.drawImage(rect(), Image);
+    return;
+  }
+  // A whole-number stretch maps each changed rectangle on its own, so only
+  // the pixels that show it are scaled.
+  for (const QRect& R : Event->region()) {
+    const TRect Window{int(std::floor(R.left() * Ratio)), int(std::floor(R.top() * Ratio)),
+                       int(std::ceil((R.right() + 1) * Ratio)),
+                       int(std::ceil((R.bottom() + 1) * Ratio))};
+    const QRect Source(Window.Left / Factor, Window.Top / Factor,
+                       (Window.Right + Factor - 1) / Factor - Window.Left / Factor,
+                       (Window.Bottom + Factor - 1) / Factor - Window.Top / Factor);
+    const QRectF Target(Source.x() * Factor / Ratio, Source.y() * Factor / Ratio,
+                        Source.width() * Factor / Ratio, Source.height() * Factor / Ratio);
+    Painter.drawImage(Target, Image, Source);
+  }
 }
 
 void TDXDrawWidget::showEvent(QShowEvent*) {
@@ -105,7 +149,7 @@ void TDXDraw::SetCaption(const std::string& Caption) {
 }
 
 void TDXDraw::AttachSurface(TBitmap32* Surface) {
-  FImpl->Surface = Surface ? Surface : &FImpl->OwnSurface;
+  FImpl->Attach(Surface ? Surface : &FImpl->OwnSurface);
 }
 int TDXDraw::SurfaceWidth() const {
   return FImpl->Surface->Width();
@@ -139,9 +183,25 @@ bool TDXDraw::Visible() const {
 }
 
 void TDXDraw::Flip() {
-  if (!FImpl->Widget->isVisible()) return;
+  QWidget& W = *FImpl->Widget;
+  if (!W.isVisible()) return;
+  const qreal Ratio = W.devicePixelRatioF();
+  const std::vector<TRect> Rects =
+      FImpl->Presented.Take(*FImpl->Surface, FImpl->Changes, int(std::lround(W.width() * Ratio)),
+                            int(std::lround(W.height() * Ratio)));
   FImpl->WaitForRefresh();
-  FImpl->Widget->repaint();
+  if (!Rects.empty()) W.repaint(FImpl->WindowRegion(Rects));
+}
+
+void TDXDraw::Repaint() {
+  QWidget& W = *FImpl->Widget;
+  if (!W.isVisible()) return;
+  FImpl->WaitForRefresh();
+  W.repaint();
+}
+
+void TDXDraw::Changed(const TRect& Area) {
+  FImpl->Surface->Changed(Area);
 }
 
 TRect TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColour,
@@ -157,6 +217,7 @@ TRect TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColou
   Painter.fillRect(Area, ToQColor(BackColour));
   Painter.setPen(ToQColor(TextColour));
   Painter.drawText(Area, Qt::AlignLeft | Qt::AlignTop, S);
+  FImpl->Surface->Changed({Area.left(), Area.top(), Area.right() + 1, Area.bottom() + 1});
   return {Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height()};
 }
 

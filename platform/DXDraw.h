@@ -3,6 +3,10 @@
 // window that covers the primary screen and presented stretched to fill it
 // at each flip. A flip waits for the next display refresh, so the refresh
 // rate bounds the frame rate.
+//
+// The surface tracks its changes (see TBitmap32::TrackChanges). A flip
+// compares the changed tiles with the frame last presented and sends the
+// window only those that differ, stretched; with none it sends nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +41,13 @@ class TDXDraw {
   void Close();
   bool Visible() const;
 
-  // Presents the surface, stretched to the window.
+  // Presents what changed on the surface since the last flip, stretched to
+  // the window.
   void Flip();
+  // Presents the whole surface at the next refresh, changed or not.
+  void Repaint();
+  // Adds an area written straight into the surface's pixels.
+  void Changed(const TRect& Area);
   // Writes a line of text onto the surface (opaque background) and returns
   // the area it covered.
   TRect TextOut(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,

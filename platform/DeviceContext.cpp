@@ -728,10 +728,10 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
   }
   FImpl->ForVisible(Target, [&](const TRect& P) {
     const size_t Bytes = size_t(P.Width()) * 4;
-    for (int Row = P.Top; Row < P.Bottom; ++Row) {
-      const uint32_t* S = From->ScanLine(FromY + Row - Y) + FromX + (P.Left - X);
-      std::memcpy(Dst->ScanLine(Row) + P.Left, S, Bytes);
-    }
+    const uint32_t* S = From->ScanLine(FromY + P.Top - Y) + FromX + (P.Left - X);
+    uint32_t* D = Dst->ScanLine(P.Top) + P.Left;
+    for (int Row = P.Top; Row < P.Bottom; ++Row, S += From->Width(), D += Dst->Width())
+      std::memcpy(D, S, Bytes);
   });
   FImpl->Changed(Target);
 }

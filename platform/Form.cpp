@@ -14,6 +14,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ChangedArea.h"
 #include "platform/Clock.h"
 #include "platform/Module.h"
 #include "platform/ModuleWindow.h"
@@ -30,13 +31,6 @@ int CursorCount = 0;
 
 bool HaveGui() {
   return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
-
-TRect Unite(const TRect& A, const TRect& B) {
-  if (A.Empty()) return B;
-  if (B.Empty()) return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
 }
 
 }  // namespace
@@ -64,7 +58,8 @@ struct TForm::TImpl {
   TBorderStyle Border = bsSizeable;
   TColorRef Colour = RGB(240, 240, 240);
   TBitmap32 Image;
-  TRect Dirty;
+  // In the screen image's pixels; sized with it.
+  TChangedArea Dirty;
   bool Closing = false;
   std::shared_ptr<TWindowSurface> Surface;
   std::unique_ptr<TFormWidget> Widget;
@@ -79,8 +74,9 @@ struct TForm::TImpl {
   ~TImpl();
 
   void MarkDirty(const TRect& Area) {
-    if (Dirty.Empty()) Pending.push_back(this);
-    Dirty = Unite(Dirty, Area);
+    const bool WasClean = Dirty.Empty();
+    Dirty.Add(Area);
+    if (WasClean && !Dirty.Empty()) Pending.push_back(this);
   }
 
   void Present();
@@ -212,13 +208,17 @@ TForm::TImpl::~TImpl() {
 }
 
 void TForm::TImpl::Present() {
-  const TRect R = Dirty;
-  Dirty = {};
-  if (!Widget || !Widget->isVisible() || R.Empty()) return;
+  const std::vector<TRect> Rects = Dirty.Rects();
+  Dirty.Clear();
+  if (!Widget || !Widget->isVisible() || Rects.empty()) return;
   const qreal Ratio = Widget->devicePixelRatioF();
-  const int Left = int(std::floor(R.Left / Ratio)), Top = int(std::floor(R.Top / Ratio));
-  const int Right = int(std::ceil(R.Right / Ratio)), Bottom = int(std::ceil(R.Bottom / Ratio));
-  Widget->repaint(QRect(Left, Top, Right - Left, Bottom - Top));
+  QRegion Region;
+  for (const TRect& R : Rects) {
+    const int Left = int(std::floor(R.Left / Ratio)), Top = int(std::floor(R.Top / Ratio));
+    const int Right = int(std::ceil(R.Right / Ratio)), Bottom = int(std::ceil(R.Bottom / Ratio));
+    Region += QRect(Left, Top, Right - Left, Bottom - Top);
+  }
+  Widget->repaint(Region);
 }
 
 static void PresentPending() {
@@ -269,6 +269,9 @@ void TForm::SetBounds(int Left, int Top, int Width, int Height) {
   FImpl->Bounds = {Left, Top, Left + Width, Top + Height};
   if (FImpl->Image.Width() != Width || FImpl->Image.Height() != Height) {
     FImpl->Image.SetSize(Width, Height);
+    // Changes of the old size are dropped; a new window shows its image whole.
+    FImpl->Dirty.SetSize(Width, Height);
+    std::erase(Pending, FImpl.get());
     FImpl->Image.Fill(ColorRefToPixel(FImpl->Colour));
   }
   FImpl->ApplyGeometry();

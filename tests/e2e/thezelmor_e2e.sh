@@ -155,17 +155,62 @@ wait_exit $SAVER 5 || fail "the About box did not close"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
 SAVER=""
 
+# catch_wipe SHOT: holds the starting saver (stopped) until window 0 shows,
+# then lets it run in slices of a few milliseconds until its opening wipe has
+# blackened the middle of window 0, and takes SHOT while it is held there.
+catch_wipe() {
+  local shot=$1
+  for _ in $(seq 500); do
+    kill -STOP $SAVER
+    xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && break
+    kill -CONT $SAVER
+    sleep 0.02
+  done
+  for _ in $(seq 200); do
+    import -window root "$shot"
+    [ "$(hex_at "$shot" $WIPE_X 300)" = 000000 ] && break
+    kill -CONT $SAVER
+    sleep 0.003
+    kill -STOP $SAVER
+  done
+  kill -CONT $SAVER
+}
+
+# The middle of window 0, where the wipe begins.
+WIPE_X=400
+[ $MONITORS -eq 2 ] || WIPE_X=720
+
 # start_saver NAME ARGS...: runs the saver with the pointer at $POINTER
-# (300 300 unless set) and checks its windows and what they show.
+# (300 300 unless set) and checks its windows and, while the opening wipe
+# eats into it, the desktop they were put over.
 start_saver() {
   local name=$1
   shift
-  wait_desktop
-  xdotool mousemove ${POINTER:-300 300}
-  "$WORK/TheZelmor" "$@" &
-  SAVER=$!
+  local wipe="$SHOTS/$SHOT_PREFIX-$name-wipe.png"
+  for attempt in 1 2 3; do
+    wait_desktop
+    xdotool mousemove ${POINTER:-300 300}
+    "$WORK/TheZelmor" "$@" &
+    SAVER=$!
+    catch_wipe "$wipe"
+    [ "$(hex_at "$wipe" 100 100)" = FF8000 ] || [ "$(hex_at "$wipe" $WIPE_X 300)" != 000000 ] && break
+    # On a busy machine one slice may have run the wipe past the corner:
+    # try again.
+    [ $attempt -lt 3 ] || break
+    echo "the wipe ran past the corner of window 0 at once (attempt $attempt)"
+    kill $SAVER
+    wait $SAVER 2>/dev/null
+    SAVER=""
+  done
   wait_window Win0 || fail "no window 0"
   [ $MONITORS -eq 1 ] || wait_window Win1 || fail "no window 1"
+  # A black disc in the middle of window 0, the desktop beyond it, and
+  # window 0 above the mask strip.
+  [ "$(hex_at "$wipe" $WIPE_X 300)" = 000000 ] || fail "no wipe in the middle of window 0"
+  [ "$(hex_at "$wipe" 100 100)" = FF8000 ] || fail "window 0 does not show the desktop beyond the wipe"
+  [ "$(hex_at "$wipe" 100 1)" = FF8000 ] || fail "the black mask strip covers window 0"
+  [ $MONITORS -eq 1 ] || [ "$(hex_at "$wipe" 810 10)" = 0040FF ] ||
+    fail "window 1 does not show the desktop beyond the wipe"
   sleep 1
   kill -0 $SAVER 2>/dev/null || fail "ended by itself"
   if [ $MONITORS -eq 2 ]; then
@@ -179,16 +224,29 @@ start_saver() {
     geometry_of Win0 | grep -q 'Geometry:1440x600' || fail "window 0 does not cover the screen"
   fi
   xdotool search --onlyvisible --name '^Win2$' >/dev/null 2>&1 && fail "a window too many"
-  # The windows show the desktop they were put over, and they are on top.
   import -window root "$SHOTS/$SHOT_PREFIX-$name.png"
-  import -window "$(xdotool search --onlyvisible --name '^Win0$')" "$SHOTS/$SHOT_PREFIX-$name-win0.png"
-  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name-win0.png" 100 100)" = FF8000 ] || fail "window 0 does not show the desktop"
-  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name-win0.png" 400 300)" = FFFFFF ] || fail "window 0 does not show the desktop's middle"
-  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name.png" 100 1)" = FF8000 ] || fail "the black mask strip covers window 0"
-  if [ $MONITORS -eq 2 ]; then
-    import -window "$(xdotool search --onlyvisible --name '^Win1$')" "$SHOTS/$SHOT_PREFIX-$name-win1.png"
-    [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name-win1.png" 10 10)" = 0040FF ] || fail "window 1 does not show the desktop"
-  fi
+  # After the wipe nothing of the desktop is left on window 0.
+  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name.png" 100 100)" != FF8000 ] || fail "the wipe did not end"
+}
+
+# check_rain NAME: the rain falls on every monitor: green glyphs on each,
+# and two screenshots half a second apart differ on each.
+check_rain() {
+  local first="$SHOTS/$SHOT_PREFIX-$1-rain1.png" second="$SHOTS/$SHOT_PREFIX-$1-rain2.png"
+  local areas=("800x600+0+0" "640x480+800+0") area lit moved
+  [ $MONITORS -eq 2 ] || areas=("1440x600+0+0")
+  sleep 2
+  import -window root "$first"
+  sleep 0.5
+  import -window root "$second"
+  for area in "${areas[@]}"; do
+    lit=$(lit_pixels "$second" "$area")
+    [ "$lit" -gt 300 ] || fail "no rain on the monitor at $area: $lit lit pixels"
+    convert "$first" -crop "$area" +repage "$WORK/area1.png"
+    convert "$second" -crop "$area" +repage "$WORK/area2.png"
+    moved=$(compare -metric AE "$WORK/area1.png" "$WORK/area2.png" null: 2>&1)
+    [ "${moved%% *}" -gt 100 ] 2>/dev/null || fail "the rain on the monitor at $area stands still: $moved"
+  done
 }
 
 expect_end() {
@@ -206,6 +264,7 @@ for switch in "/s" ""; do
 
   echo "[$label] moves of up to 5 pixels do not end it, a move of more does"
   start_saver "$label" "${args[@]}"
+  [ "$label" = s ] && check_rain "$label"
   xdotool mousemove 305 300
   xdotool mousemove 303 304
   xdotool mousemove 300 295

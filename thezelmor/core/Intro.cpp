@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/Shell.h"
 #include "thezelmor/core/TraceGrid.h"
@@ -75,9 +76,7 @@ std::string UpperFirst(std::string Name) {
 }  // namespace
 
 TDateTime LocalDateTime() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
+  const std::tm Local = platform::LocalTime();
   return {Local.tm_year + 1900, Local.tm_mon + 1, Local.tm_mday,
           Local.tm_hour,        Local.tm_min,     Local.tm_sec};
 }

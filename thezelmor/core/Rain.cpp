@@ -10,6 +10,32 @@ namespace thezelmor {
 
 using platform::Random;
 
+namespace {
+
+// Subtracts Amount (0..255) from each colour byte of Pixel, stopping at 0;
+// the unused top byte comes out 0. The channels are worked side by side,
+// each in a lane with a guard bit above it that survives the subtraction
+// exactly when the channel held at least Amount.
+uint32_t Darken(uint32_t Pixel, uint32_t Amount) {
+  const uint32_t RedBlue = ((Pixel & 0x00FF00FF) | 0x01000100) - Amount * 0x00010001;
+  const uint32_t Green = ((Pixel & 0x0000FF00) | 0x00010000) - (Amount << 8);
+  const uint32_t RedBlueKept = ((RedBlue >> 8) & 0x00010001) * 0xFF;
+  const uint32_t GreenKept = ((Green >> 8) & 0x00000100) * 0xFF;
+  return (RedBlue & RedBlueKept) | (Green & GreenKept);
+}
+
+// A whole cell's line has a fixed length, which lets the compiler darken it
+// several pixels per instruction.
+void FadeLine(uint32_t* Pixels, int Count, uint32_t Amount) {
+  if (Count == COLUMN_WIDTH) {
+    for (int X = 0; X < COLUMN_WIDTH; ++X) Pixels[X] = Darken(Pixels[X], Amount);
+    return;
+  }
+  for (int X = 0; X < Count; ++X) Pixels[X] = Darken(Pixels[X], Amount);
+}
+
+}  // namespace
+
 TRainSettings RainSettings(const TSettingsValues& Settings) {
   return {Settings.OverallSpeed, Settings.Variance, Settings.DensityFraction};
 }
@@ -255,18 +281,7 @@ void TRainState::FadeCell(int Top, int Left, int Width, int Height, int Amount) 
   Right = std::min(Right, BufferWidth - 1);
   if (Right < Left || Bottom < Top) return;
   const uint32_t A = uint32_t(std::clamp(Amount, 0, 255));
-  for (int Y = Top; Y <= Bottom; ++Y) {
-    uint32_t* Line = BackBuffer.ScanLine(Y);
-    for (int X = Left; X <= Right; ++X) {
-      const uint32_t P = Line[X];
-      uint32_t Out = 0;
-      for (int Shift = 0; Shift <= 16; Shift += 8) {
-        const uint32_t V = (P >> Shift) & 0xFF;
-        Out |= (V > A ? V - A : 0) << Shift;
-      }
-      Line[X] = Out;
-    }
-  }
+  for (int Y = Top; Y <= Bottom; ++Y) FadeLine(BackBuffer.ScanLine(Y) + Left, Right - Left + 1, A);
 }
 
 void TRainState::DimCell(int Top, int Left, int Width, int Height) {

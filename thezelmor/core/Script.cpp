@@ -2,12 +2,38 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "thezelmor/core/GlyphAtlas.h"
+#include "thezelmor/core/Rain.h"
+#include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 
-TFakeThread::TFakeThread(const TSettingsValues& Settings) : Context(Settings) {
-  // TODO(glyph atlas): build the glyph atlas from the About box's glyph sheet
-  // into the context here once the script runs the rain.
+namespace {
+
+constexpr platform::TColorRef BLACK = platform::RGB(0, 0, 0);
+
+platform::TBitmap32 SheetOrEmbedded(const platform::TBitmap32* GlyphSheet) {
+  if (GlyphSheet && GlyphSheet->Width() > 0) return *GlyphSheet;
+  platform::TBitmap32 Sheet;
+  if (LoadGlyphSheet(Sheet)) return Sheet;
+  // Without a sheet the rain draws black glyphs; it still runs.
+  Sheet.SetSize(GLYPH_SHEET_SIZE, GLYPH_SHEET_SIZE);
+  Sheet.Fill(0);
+  return Sheet;
+}
+
+const TWindowList& WindowsOf(const TScriptContext& Context) {
+  static const TWindowList NoWindows;
+  return Context.Windows ? *Context.Windows : NoWindows;
+}
+
+}  // namespace
+
+TFakeThread::TFakeThread(const TSettingsValues& Settings, const platform::TBitmap32* GlyphSheet)
+    : Context(Settings) {
+  Context.GlyphAtlas =
+      BuildGlyphAtlas(SheetOrEmbedded(GlyphSheet), {Settings.TintR, Settings.TintG, Settings.TintB},
+                      {Settings.HighlightR, Settings.HighlightG, Settings.HighlightB});
   platform::Randomize();
 }
 
@@ -47,11 +73,125 @@ void TFakeThread::ShowLowColourWarning() {
 
 void TFakeThread::Run() {
   if (Context.LowColour && Context.PrimaryDC) ShowLowColourWarning();
-  // The scenes follow the warning; until they run here the script only
-  // keeps the application responsive until it is stopped.
-  while (!Wait(100)) {
+  RunOpening();
+  if (Poll()) return;
+  const TSettingsValues& Settings = Context.Settings;
+  if (Settings.ShowTitle) {
+    if (RunTitle() || Poll()) return;
+    const uint32_t PauseStart = TickNow();
+    while (TickNow() - PauseStart < TITLE_PAUSE_MS)
+      if (Poll()) return;
   }
+  if (Settings.ShowIntro && (RunIntro() || Poll())) return;
+  RunRain();
   Poll();
+}
+
+void TFakeThread::RunOpening() {
+  const TWindowList& Windows = WindowsOf(Context);
+  for (TTaskFrm* Window : Windows) Window->Rain->StartWipe();
+  bool AllDone = false;
+  while (!AllDone && !Context.Stopped) {
+    AllDone = true;
+    for (TTaskFrm* Window : Windows) {
+      TRainState& Rain = *Window->Rain;
+      if (!Rain.Done) {
+        Rain.StepWipe();
+        AllDone = false;
+      }
+      if (Poll() || AllDone) break;
+    }
+    Poll();
+  }
+  for (TTaskFrm* Window : Windows) Window->Rain->EndWipe();
+}
+
+// The title scene is not built yet; the script goes straight on.
+bool TFakeThread::RunTitle() {
+  return Context.Stopped;
+}
+
+// The intro scenes are not built yet; the script goes straight on.
+bool TFakeThread::RunIntro() {
+  return Context.Stopped;
+}
+
+void TFakeThread::RunRain() {
+  const TWindowList& Windows = WindowsOf(Context);
+  for (TTaskFrm* Window : Windows) Window->Rain->StartRain();
+  uint32_t ActivityStart = TickNow();
+  bool Suspended = false;
+  uint32_t LastNotice = 0;
+  do {
+    if (!Suspended) {
+      const uint32_t FrameStart = TickNow();
+      StepRainPass();
+      const uint32_t Elapsed = TickNow() - FrameStart;
+      if (Elapsed < FAST_FRAME_MS) platform::Sleep(FRAME_TARGET_MS - Elapsed);
+      if (IdleTooLong(ActivityStart)) {
+        Context.WakeRequested = false;
+        Suspended = true;
+        LastNotice = 0;
+      }
+      if (Context.WakeRequested) {
+        Context.WakeRequested = false;
+        ActivityStart = TickNow();
+      }
+    } else {
+      if (TickNow() - LastNotice > NOTICE_INTERVAL_MS) {
+        ShowPowerSaveNotice();
+        LastNotice = TickNow();
+      }
+      platform::Sleep(SUSPENDED_SLEEP_MS);
+      // WakeRequested stays set, so the next pass of the rain restarts the
+      // idle time once more.
+      if (Context.WakeRequested) {
+        ActivityStart = TickNow();
+        Suspended = false;
+        BlackenWindows();
+      }
+    }
+  } while (!Poll());
+  for (TTaskFrm* Window : Windows) Window->Rain->StopRain();
+}
+
+void TFakeThread::StepRainPass() {
+  for (TTaskFrm* Window : WindowsOf(Context)) {
+    Window->Rain->StepRain();
+    if (Poll()) return;
+  }
+}
+
+bool TFakeThread::IdleTooLong(uint32_t ActivityStart) const {
+  const int Minutes = Context.Settings.SuspendTimeout;
+  if (Minutes <= 0 || Minutes > MAX_SUSPEND_MINUTES) return false;
+  return TickNow() - ActivityStart > uint32_t(Minutes) * MS_PER_MINUTE;
+}
+
+void TFakeThread::BlackenWindows() {
+  for (TTaskFrm* Window : WindowsOf(Context)) {
+    const int Width = Window->ClientWidth(), Height = Window->ClientHeight();
+    Window->Rain->FillRectColour(*Window->ScreenDC, {0, 0, Width, Height}, BLACK);
+  }
+}
+
+// Each window gets the notice at a place of its own. The notice is given
+// 528 pixels of width; a window no wider than that has it at its left edge.
+void TFakeThread::ShowPowerSaveNotice() {
+  const char* Line2 = Context.Settings.UseEscapeLMBExit ? NOTICE_RESUME_LINE : NOTICE_EXIT_LINE;
+  for (TTaskFrm* Window : WindowsOf(Context)) {
+    TDeviceContext& DC = *Window->ScreenDC;
+    const int Width = Window->ClientWidth(), Height = Window->ClientHeight();
+    Window->Rain->FillRectColour(DC, {0, 0, Width, Height}, BLACK);
+    SelectSceneFont(Context.Slots, DC, NOTICE_FONT_SIZE);
+    DC.SetTextColor(NOTICE_COLOUR);
+    // The second line's cell overlaps the first one's descenders.
+    DC.SetBkMode(platform::bkTransparent);
+    const int X = Width > NOTICE_WIDTH ? platform::Random(Width - NOTICE_WIDTH) : 0;
+    const int Y = platform::Random(Height);
+    DC.TextOut(X, Y, NOTICE_LINE_1);
+    DC.TextOut(X, Y + NOTICE_LINE_SPACING, Line2);
+  }
 }
 
 }  // namespace thezelmor

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Bitmap.h"
 #include "platform/DeviceContext.h"
 #include "thezelmor/core/Helpers.h"
 #include "thezelmor/core/Settings.h"
@@ -47,6 +48,9 @@ struct TScriptContext {
   TColorRef TextColour = 0;
   TColorRef DimTextColour = 0;
   TColorRef BrightTextColour = 0;
+  // The five-band glyph atlas coloured from the tint and highlight; every
+  // window's rain draws from it.
+  platform::TBitmap32 GlyphAtlas;
   // The input handlers only set these. Stopped ends the script at its next
   // poll and is never cleared; WakeRequested is activity that does not end
   // the saver, which power save consumes.

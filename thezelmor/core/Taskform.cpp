@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/Application.h"
+#include "platform/Clock.h"
+#include "thezelmor/core/Rain.h"
 #include "thezelmor/core/Script.h"
 
 namespace thezelmor {
@@ -81,10 +83,17 @@ void TTaskFrm::Timer1Timer() {
   Close();
 }
 
-void StartScript(TTaskFrm& Window0) {
-  if (!Window0.WindowList || Window0.WindowList->empty()) return;
+void TTaskFrm::PrepareRain(const TScriptContext& ScriptContext) {
+  Rain.reset();
+  ScreenDC = GetDC();
+  Rain = std::make_unique<TRainState>(*ScreenDC, ClientWidth(), ClientHeight(),
+                                      ScriptContext.GlyphAtlas,
+                                      RainSettings(ScriptContext.Settings), platform::Clock());
+}
+
+TFakeThread& MakeScript(TTaskFrm& Window0) {
   TWindowList& Windows = *Window0.WindowList;
-  Window0.FakeThread = std::make_unique<TFakeThread>(Window0.Settings);
+  Window0.FakeThread = std::make_unique<TFakeThread>(Window0.Settings, Window0.GlyphSheet);
   TScriptContext& Context = Window0.FakeThread->Context;
   Context.MessagePump = Window0.MessagePump;
   Context.Windows = &Windows;
@@ -97,10 +106,18 @@ void StartScript(TTaskFrm& Window0) {
   SelectSceneFont(Context.Slots, *Context.PrimaryDC, Context.FontSize);
   Context.ColumnWidth = SCENE_COLUMN_WIDTH;
   Context.RowHeight = SCENE_ROW_HEIGHT;
-  for (TTaskFrm* Window : Windows) Window->Context = &Context;
-  Window0.FakeThread->Run();
+  for (TTaskFrm* Window : Windows) {
+    Window->Context = &Context;
+    Window->PrepareRain(Context);
+  }
+  return *Window0.FakeThread;
+}
+
+void StartScript(TTaskFrm& Window0) {
+  if (!Window0.WindowList || Window0.WindowList->empty()) return;
+  MakeScript(Window0).Run();
   // Input after the end reaches no script.
-  for (TTaskFrm* Window : Windows) Window->Context = nullptr;
+  for (TTaskFrm* Window : *Window0.WindowList) Window->Context = nullptr;
 }
 
 }  // namespace thezelmor

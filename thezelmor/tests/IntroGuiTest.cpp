@@ -89,8 +89,11 @@ TEST_F(IntroScene, ADoubledCharacterIsFollowedByExactlyTheBaseDelay) {
       }
     }
     // Every other character, the last included, took the random form.
-    for (size_t I = 0; I < N; ++I)
-      if (!C.Doubled.count(I)) EXPECT_TRUE(RandomSeen[I]) << I;
+    for (size_t I = 0; I < N; ++I) {
+      if (!C.Doubled.count(I)) {
+        EXPECT_TRUE(RandomSeen[I]) << I;
+      }
+    }
   }
 }
 

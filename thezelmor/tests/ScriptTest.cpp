@@ -148,19 +148,22 @@ TEST_F(ScriptTiming, PollIsWrapSafeAndReportsStopped) {
   EXPECT_EQ(PumpedAt.size(), 2u);
 }
 
-TEST_F(ScriptTiming, RunWaitsUntilStoppedWithoutAWindow) {
+// Without a window the main rain still paces itself and pumps messages, so
+// the input that stops it is seen within a frame and a poll.
+TEST_F(ScriptTiming, RunWithoutAWindowEndsSoonAfterTheStop) {
   TTickingClock Clock(1000);
   platform::SetClock(&Clock);
   TPumpedScript Script(Pump());
-  // The input that stops it comes at 3000 and ends the wait it falls in.
-  Clock.MessageAt = 3000;
   OnPump = [&] {
     if (Clock.Now >= 3000) Script.Context.Stopped = true;
   };
   Script.Run();
   EXPECT_TRUE(Script.Context.Stopped);
   EXPECT_GE(Clock.Now, 3000u);
-  EXPECT_LT(Clock.Now, 3005u);
+  EXPECT_LT(Clock.Now, 3000 + POLL_INTERVAL + 2 * FRAME_TARGET_MS);
+  ASSERT_GE(PumpedAt.size(), 20u);
+  for (size_t I = 1; I < PumpedAt.size(); ++I)
+    EXPECT_LE(PumpedAt[I] - PumpedAt[I - 1], POLL_INTERVAL + FRAME_TARGET_MS) << "pump " << I;
 }
 
 TEST_F(ScriptTiming, Timer1StartsTheScriptOnceThenClosesItsWindow) {

@@ -168,7 +168,9 @@ TEST(TitleRain, DissolvesTheBlankFirstAndTheFifthLetterLast) {
   const std::vector<int> Order = {3, 5, 8, 0, 9, 2, 7, 1, 6, 4};
   for (size_t I = 0; I < Order.size(); ++I) {
     EXPECT_EQ(Starts[I].second, Order[I]) << I;
-    if (I > 0) EXPECT_EQ(Starts[I].first - Starts[I - 1].first, 250u) << I;
+    if (I > 0) {
+      EXPECT_EQ(Starts[I].first - Starts[I - 1].first, 250u) << I;
+    }
   }
 }
 
@@ -188,8 +190,9 @@ TEST(TitleRain, NarrowWindowsCarryTheLettersInColumnsZeroToNine) {
       const TZelmorRun* Run = W.RunAt(C.First + J);
       ASSERT_NE(Run, nullptr) << J;
       EXPECT_EQ(Run->Glyphs[0], FIRST_TITLE_GLYPH + J);
-      if (C.First + J < C.Columns)
+      if (C.First + J < C.Columns) {
         EXPECT_TRUE(W.CellIs(C.First + J, J == 3 ? 0 : LetterColour(J))) << J;
+      }
     }
     ASSERT_TRUE(W.StepUntil([] { return false; }));
     EXPECT_TRUE(AllBlack(W.Screen));

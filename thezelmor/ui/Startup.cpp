@@ -46,6 +46,8 @@ std::unique_ptr<TRunWindows> CreateRunWindows(const TSettingsValues& Settings) {
   Window0->PlaceOnTop(0, 0, M0.Width(), M0.Height());
   Window0->WindowList = &Run->WindowList;
   Window0->Settings = Settings;
+  // The About box is made in run mode for the sake of this picture.
+  Window0->GlyphSheet = &Run->About->GlyphSheet();
   Window0->Timer1.SetEnabled(true);
   Run->WindowList.push_back(Window0);
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "platform/Random.h"
 
 namespace zelmor {
@@ -95,9 +96,7 @@ int CellY(int J) {
 }  // namespace
 
 TDateTimeText LocalDateTimeText() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-  localtime_r(&Now, &Local);
+  const std::tm Local = platform::LocalTime();
   return {DashSeparated(FormatTime("%x", Local)), FormatTime("%X", Local)};
 }
 

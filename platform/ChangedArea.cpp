@@ -1,0 +1,133 @@
+#include "platform/ChangedArea.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace platform {
+
+TRect UnionRect(const TRect& A, const TRect& B) {
+  if (A.Empty()) return B;
+  if (B.Empty()) return A;
+  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
+          std::max(A.Bottom, B.Bottom)};
+}
+
+void TChangedArea::SetSize(int Width, int Height) {
+  FWidth = std::max(0, Width);
+  FHeight = std::max(0, Height);
+  FColumns = (FWidth + TILE - 1) / TILE;
+  FRows = (FHeight + TILE - 1) / TILE;
+  FBoxes.assign(size_t(FColumns) * FRows, TRect{});
+  FChanged.clear();
+}
+
+void TChangedArea::Add(const TRect& Area) {
+  const TRect R{std::max(Area.Left, 0), std::max(Area.Top, 0), std::min(Area.Right, FWidth),
+                std::min(Area.Bottom, FHeight)};
+  if (R.Empty()) return;
+  for (int Row = R.Top / TILE; Row <= (R.Bottom - 1) / TILE; ++Row)
+    for (int Column = R.Left / TILE; Column <= (R.Right - 1) / TILE; ++Column) {
+      const int L = Column * TILE, T = Row * TILE;
+      const TRect Part{std::max(R.Left, L), std::max(R.Top, T), std::min(R.Right, L + TILE),
+                       std::min(R.Bottom, T + TILE)};
+      TRect& Box = FBoxes[size_t(Row) * FColumns + Column];
+      if (Box.Empty()) FChanged.push_back(Row * FColumns + Column);
+      Box = UnionRect(Box, Part);
+    }
+}
+
+void TChangedArea::Clear() {
+  for (int I : FChanged) FBoxes[I] = {};
+  FChanged.clear();
+}
+
+std::vector<TRect> TChangedArea::Tiles() const {
+  std::vector<int> Order = FChanged;
+  std::sort(Order.begin(), Order.end());
+  std::vector<TRect> Result;
+  Result.reserve(Order.size());
+  for (int I : Order) Result.push_back(FBoxes[I]);
+  return Result;
+}
+
+std::vector<TRect> TChangedArea::Rects() const {
+  std::vector<TRect> Result;
+  TRect Run;
+  for (const TRect& Box : Tiles()) {
+    // A box joins the run when it starts where the run ends, on the same row.
+    const bool Meets = !Run.Empty() && Box.Left == Run.Right && Box.Left % TILE == 0 &&
+                       Box.Top / TILE == Run.Top / TILE;
+    if (!Meets && !Run.Empty()) Result.push_back(Run);
+    Run = Meets ? UnionRect(Run, Box) : Box;
+  }
+  if (!Run.Empty()) Result.push_back(Run);
+  for (int TileRows = 1; int(Result.size()) > MAX_RECTS; TileRows *= 2)
+    Result = Bands(Result, TileRows);
+  return Result;
+}
+
+// One rectangle per band of TileRows rows of tiles, around what lies in it.
+std::vector<TRect> TChangedArea::Bands(const std::vector<TRect>& Rects, int TileRows) const {
+  std::vector<TRect> Result;
+  for (const TRect& R : Rects) {
+    const int Band = R.Top / (TILE * TileRows);
+    if (!Result.empty() && Result.back().Top / (TILE * TileRows) == Band)
+      Result.back() = UnionRect(Result.back(), R);
+    else
+      Result.push_back(R);
+  }
+  return Result;
+}
+
+namespace {
+
+int ScaleDown(int64_t V, int From, int To) {
+  return From > 0 ? int(V * To / From) : 0;
+}
+int ScaleUp(int64_t V, int From, int To) {
+  return From > 0 ? int((V * To + From - 1) / From) : 0;
+}
+
+}  // namespace
+
+TRect StretchRect(const TRect& Rect, int SurfaceWidth, int SurfaceHeight, int WindowWidth,
+                  int WindowHeight) {
+  return {ScaleDown(Rect.Left, SurfaceWidth, WindowWidth),
+          ScaleDown(Rect.Top, SurfaceHeight, WindowHeight),
+          ScaleUp(Rect.Right, SurfaceWidth, WindowWidth),
+          ScaleUp(Rect.Bottom, SurfaceHeight, WindowHeight)};
+}
+
+std::vector<TRect> TPresentedFrame::Take(const TBitmap32& Surface, TChangedArea& Changes,
+                                         int WindowWidth, int WindowHeight) {
+  constexpr int TILE = TChangedArea::TILE;
+  const int W = Surface.Width(), H = Surface.Height(), Columns = (W + TILE - 1) / TILE;
+  const auto& Tracking = Surface.FTracking;
+  if (FWidth != W || FHeight != H || Tracking.Signature.size() != FSignature.size()) {
+    FWidth = W;
+    FHeight = H;
+    FInk = Tracking.Ink;
+    FSignature = Tracking.Signature;
+    FDiffers.SetSize(W, H);
+    Changes.Clear();
+    return {{0, 0, WindowWidth, WindowHeight}};
+  }
+  FDiffers.Clear();
+  for (const TRect& Box : Changes.Tiles()) {
+    const size_t I = size_t(Box.Top / TILE) * Columns + Box.Left / TILE;
+    if (Tracking.Signature[I] == FSignature[I]) continue;
+    // Beyond what was drawn on the tile, now and in the frame shown, both
+    // frames are black.
+    const TRect Ink = UnionRect(Tracking.Ink[I], FInk[I]);
+    FDiffers.Add({std::max(Box.Left, Ink.Left), std::max(Box.Top, Ink.Top),
+                  std::min(Box.Right, Ink.Right), std::min(Box.Bottom, Ink.Bottom)});
+    FInk[I] = Tracking.Ink[I];
+    FSignature[I] = Tracking.Signature[I];
+  }
+  Changes.Clear();
+  std::vector<TRect> Result = FDiffers.Rects();
+  for (TRect& R : Result) R = StretchRect(R, W, H, WindowWidth, WindowHeight);
+  return Result;
+}
+
+}  // namespace platform
