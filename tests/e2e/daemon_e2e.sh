@@ -89,8 +89,10 @@ CONF
       if [ $module = zelmor ]; then
         [ "$(lit_tiles "$shot" 8 6)" -ge 36 ] && ok=1
       else
-        # The program's window sits inside the daemon's on this screen.
-        DISPLAY=$DISPLAY.$screen xwininfo -root -tree | grep '"Win0"' >/dev/null && ok=1
+        # The program's window sits inside the daemon's on this screen and
+        # the rain has begun in it.
+        DISPLAY=$DISPLAY.$screen xwininfo -root -tree | grep '"Win0"' >/dev/null &&
+          [ "$(lit_pixels "$shot")" -gt 500 ] && ok=1
       fi
       [ -n "$ok" ] && break
     done

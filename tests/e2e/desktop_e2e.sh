@@ -32,7 +32,7 @@ xrandr --setmonitor first 800/211x600/158+0+0 screen >/dev/null &&
   xrandr --setmonitor second 640/160x480/120+800+0 none >/dev/null || fail "xrandr monitors"
 openbox >/dev/null 2>&1 &
 PIDS=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && break; sleep 0.1; done
 tint2 >/dev/null 2>&1 &
 PIDS="$PIDS $!"
 for _ in $(seq 50); do
@@ -137,7 +137,7 @@ start_zelmor 1000 100
 xdotool mousemove 1000 300
 xdotool click 1
 still_running $SAVER 1 || fail "a 200-pixel move or a click over the second monitor ended it"
-xdotool getwindowfocus getwindowgeometry | grep -q 'Position: 800,0' ||
+xdotool getwindowfocus getwindowgeometry | grep 'Position: 800,0' >/dev/null ||
   fail "the click did not focus the cover: $(xdotool getwindowfocus getwindowgeometry)"
 xdotool key a
 wait_exit $SAVER 5 || fail "a key over the focused cover did not end it"

@@ -42,7 +42,7 @@ make_window() {
 # wait_embedded: waits until the program's window sits inside the stand-in.
 wait_embedded() {
   for _ in $(seq 50); do
-    xwininfo -children -id "$WINDOW_ID" 2>/dev/null | grep -q '^ *1 child' && return 0
+    xwininfo -children -id "$WINDOW_ID" 2>/dev/null | grep '^ *1 child' >/dev/null && return 0
     sleep 0.1
   done
   fail "no window of the program inside the stand-in"
@@ -54,26 +54,15 @@ lit_outside() {
   echo $(($(lit_pixels "$1") - $(lit_pixels "$1" "${2}x${3}+100+100")))
 }
 
-# grey_inside FILE W H: pixels of the stand-in's grey inside it.
-grey_inside() {
-  convert "$1" -crop "${2}x${3}+100+100" +repage -fx 'abs(r-0.25)<0.02&&abs(g-0.25)<0.02' \
-    -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-
-# wait_shows W H: screenshots until the stand-in shows the program's first
-# picture: rain for Zelmor, the window's own grey for TheZelmor; sets SHOT.
+# wait_shows W H: screenshots until the stand-in shows rain; sets SHOT.
 wait_shows() {
   for i in $(seq 20); do
     sleep 0.5
     SHOT="$WORK/shot$i.png"
     import -window root "$SHOT"
-    if [ "$KIND" = zelmor ]; then
-      [ "$(lit_pixels "$SHOT" "${1}x${2}+100+100")" -gt 200 ] && return 0
-    else
-      [ "$(grey_inside "$SHOT" "$1" "$2")" -eq $(($1 * $2)) ] && return 0
-    fi
+    [ "$(lit_pixels "$SHOT" "${1}x${2}+100+100")" -gt 200 ] && return 0
   done
-  fail "the stand-in does not show the program's picture"
+  fail "no rain in the stand-in"
 }
 
 echo "$KIND: -window-id in decimal draws inside the window only and takes no input"
@@ -90,10 +79,10 @@ still_running $SAVER 1 || fail "input ended the module"
 echo "$KIND: follows the window's size"
 xdotool windowsize "$WINDOW_ID" 400 300
 for _ in $(seq 30); do
-  xwininfo -children -id "$WINDOW_ID" | grep -q '400x300+0+0' && break
+  xwininfo -children -id "$WINDOW_ID" | grep '400x300+0+0' >/dev/null && break
   sleep 0.1
 done
-xwininfo -children -id "$WINDOW_ID" | grep -q '400x300+0+0' ||
+xwininfo -children -id "$WINDOW_ID" | grep '400x300+0+0' >/dev/null ||
   fail "the program's window did not follow: $(xwininfo -children -id "$WINDOW_ID" | tail -2)"
 if [ "$KIND" = zelmor ]; then
   sleep 1
