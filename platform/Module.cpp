@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWindow>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
