@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
+# Every C++ file of the project keeps the repository's format.
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 JOBS=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$JOBS"

@@ -21,11 +21,17 @@ int32_t Random(int32_t N) {
   return static_cast<int32_t>((static_cast<uint64_t>(R) * static_cast<uint32_t>(N)) >> 32);
 }
 
-double RandomReal() { return static_cast<double>(Next()) / 4294967296.0; }
+double RandomReal() {
+  return static_cast<double>(Next()) / 4294967296.0;
+}
 
-void RandSeed(uint32_t NewSeed) { Seed = NewSeed; }
+void RandSeed(uint32_t NewSeed) {
+  Seed = NewSeed;
+}
 
-uint32_t GetRandSeed() { return Seed; }
+uint32_t GetRandSeed() {
+  return Seed;
+}
 
 void Randomize() {
   // The tick count alone repeats between quick restarts; mix in wall time.

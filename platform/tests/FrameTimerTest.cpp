@@ -97,7 +97,9 @@ struct TRateCase {
   int Expected;
 };
 
-void PrintTo(const TRateCase& C, std::ostream* Os) { *Os << C.Name; }
+void PrintTo(const TRateCase& C, std::ostream* Os) {
+  *Os << C.Name;
+}
 
 class FrameRateRounding : public ::testing::TestWithParam<TRateCase> {};
 

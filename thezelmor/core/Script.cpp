@@ -1,8 +1,11 @@
 #include "thezelmor/core/Script.h"
 
+#include <vector>
+
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "thezelmor/core/GlyphAtlas.h"
+#include "thezelmor/core/Intro.h"
 #include "thezelmor/core/Rain.h"
 #include "thezelmor/core/Taskform.h"
 
@@ -76,12 +79,7 @@ void TFakeThread::Run() {
   RunOpening();
   if (Poll()) return;
   const TSettingsValues& Settings = Context.Settings;
-  if (Settings.ShowTitle) {
-    if (RunTitle() || Poll()) return;
-    const uint32_t PauseStart = TickNow();
-    while (TickNow() - PauseStart < TITLE_PAUSE_MS)
-      if (Poll()) return;
-  }
+  if (Settings.ShowTitle && (RunTitle() || Poll())) return;
   if (Settings.ShowIntro && (RunIntro() || Poll())) return;
   RunRain();
   Poll();
@@ -106,14 +104,14 @@ void TFakeThread::RunOpening() {
   for (TTaskFrm* Window : Windows) Window->Rain->EndWipe();
 }
 
-// The title scene is not built yet; the script goes straight on.
 bool TFakeThread::RunTitle() {
-  return Context.Stopped;
+  std::vector<TRainState*> States;
+  for (TTaskFrm* Window : WindowsOf(Context)) States.push_back(Window->Rain.get());
+  return thezelmor::RunTitle(*this, States);
 }
 
-// The intro scenes are not built yet; the script goes straight on.
 bool TFakeThread::RunIntro() {
-  return Context.Stopped;
+  return thezelmor::RunIntro(*this);
 }
 
 void TFakeThread::RunRain() {

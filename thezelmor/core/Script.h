@@ -10,8 +10,6 @@
 namespace thezelmor {
 
 constexpr uint32_t POLL_INTERVAL = 50;
-// The pause after the title, spent polling.
-constexpr uint32_t TITLE_PAUSE_MS = 300;
 
 // Pacing of the main rain: a pass quicker than FAST_FRAME_MS is followed by
 // a sleep that makes it last FRAME_TARGET_MS; a slower one by none.

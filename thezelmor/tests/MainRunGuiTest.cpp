@@ -378,3 +378,45 @@ TEST_F(MainRun, TheLongestUsableTimeoutSuspends) {
 
 }  // namespace
 }  // namespace thezelmor
+
+namespace thezelmor {
+namespace {
+
+bool ImagesDiffer(const TBitmap32& A, const TBitmap32& B) {
+  for (int Y = 0; Y < A.Height(); ++Y)
+    for (int X = 0; X < A.Width(); ++X)
+      if (A.Pixel(X, Y) != B.Pixel(X, Y)) return true;
+  return false;
+}
+
+// The whole show: the title forms on both windows, the intro then draws on
+// window 0 alone while window 1 stays black, and the main rain follows on
+// both windows.
+TEST_F(MainRun, WithTitleAndIntroTheShowReachesTheMainRain) {
+  platform::TSimClock Clock(9000);
+  platform::SetClock(&Clock);
+  SetUpWindows(320, 240, 200, 160, TSettingsValues{});
+  bool TitleFormedOnBoth = false;
+  int IntroPumps = 0, RainPumps = 0;
+  TBitmap32 Last0 = Window0.ScreenImage(), Last1 = Window1.ScreenImage();
+  OnPump = [&](uint32_t) {
+    if (Window0.Rain->TitleFormed && Window1.Rain->TitleFormed) TitleFormedOnBoth = true;
+    const bool Changed0 = ImagesDiffer(Last0, Window0.ScreenImage());
+    const bool Changed1 = ImagesDiffer(Last1, Window1.ScreenImage());
+    const bool Black1 = Lit(Window1.ScreenImage()) == 0 &&
+                        CountPixels(Window1.ScreenImage(), [](uint32_t P) { return P != 0; }) == 0;
+    if (TitleFormedOnBoth && Black1 && Changed0) ++IntroPumps;
+    if (IntroPumps > 0 && Changed1) ++RainPumps;
+    Last0 = Window0.ScreenImage();
+    Last1 = Window1.ScreenImage();
+    if (RainPumps > 20 || Clock.TickCount() - 9000 > 600000) Window1.FormKeyUp(KEY_A);
+  };
+  MakeSeededScript().Run();
+  EXPECT_TRUE(TitleFormedOnBoth);
+  EXPECT_GT(IntroPumps, 10);
+  EXPECT_GT(RainPumps, 20);
+  EXPECT_TRUE(Script().Context.Stopped);
+}
+
+}  // namespace
+}  // namespace thezelmor
