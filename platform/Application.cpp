@@ -18,6 +18,7 @@
 
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
+#include "platform/Module.h"
 #include "platform/QtInput.h"
 #include "platform/Shell.h"
 
@@ -93,6 +94,7 @@ struct TApplication::TImpl {
   }
 
   void OnStateChanged(Qt::ApplicationState State) {
+    if (InModuleMode()) return;
     const bool Active = State == Qt::ApplicationActive;
     if (!EverActive) {
       // The activation that comes with the first window is no change.
@@ -109,6 +111,8 @@ struct TApplication::TImpl {
 
 bool TInputFilter::eventFilter(QObject* Receiver, QEvent* Event) {
   if (!Receiver->isWindowType()) return false;
+  // A module takes no input: the daemon behind it decides when the show ends.
+  if (InModuleMode()) return Event->isInputEvent();
   TMessage Msg;
   switch (Event->type()) {
     case QEvent::MouseMove:

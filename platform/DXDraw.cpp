@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/ChangedArea.h"
+#include "platform/ModuleWindow.h"
 
 namespace platform {
 
@@ -166,6 +167,11 @@ void TDXDraw::ShowFullScreen() {
   W.showFullScreen();
   W.raise();
   W.activateWindow();
+}
+
+void TDXDraw::ShowInModuleWindow() {
+  EmbedInModuleWindow(*FImpl->Widget);
+  FImpl->Widget->show();
 }
 
 void TDXDraw::Close() {

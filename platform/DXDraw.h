@@ -36,6 +36,8 @@ class TDXDraw {
 
   // Shows the window over the primary screen with the cursor hidden.
   void ShowFullScreen();
+  // Shows the window inside the module window, covering it.
+  void ShowInModuleWindow();
   void Close();
   bool Visible() const;
 

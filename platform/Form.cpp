@@ -16,6 +16,8 @@
 
 #include "platform/ChangedArea.h"
 #include "platform/Clock.h"
+#include "platform/Module.h"
+#include "platform/ModuleWindow.h"
 #include "platform/QtInput.h"
 
 namespace platform {
@@ -119,6 +121,12 @@ class TFormWidget final : public QWidget {
                 Image.Width() * 4, QImage::Format_RGB32);
     const qreal Ratio = devicePixelRatioF();
     View.setDevicePixelRatio(Ratio);
+    // A module window may grow beyond the image.
+    const QRegion Beyond = Event->region().subtracted(
+        QRect(0, 0, int(Image.Width() / Ratio), int(Image.Height() / Ratio)));
+    for (const QRect& R : Beyond)
+      P.fillRect(R,
+                 QColor(GetRValue(FImpl.Colour), GetGValue(FImpl.Colour), GetBValue(FImpl.Colour)));
     for (const QRect& R : Event->region()) {
       const QRectF Source(R.x() * Ratio, R.y() * Ratio, R.width() * Ratio, R.height() * Ratio);
       P.drawImage(QRectF(R), View, Source);
@@ -322,9 +330,25 @@ void TForm::Show() {
   if (!FImpl->Widget) return;
   QWidget& W = *FImpl->Widget;
   W.show();
+  if (InModuleMode()) return;
   W.raise();
   W.activateWindow();
   W.setFocus();
+}
+
+void TForm::ShowFullScreen() {
+  FImpl->EnsureWidget();
+  if (!FImpl->Widget) return;
+  QWidget& W = *FImpl->Widget;
+  W.showFullScreen();
+  W.raise();
+}
+
+void TForm::ShowInModuleWindow() {
+  FImpl->EnsureWidget();
+  if (!FImpl->Widget) return;
+  EmbedInModuleWindow(*FImpl->Widget);
+  FImpl->Widget->show();
 }
 
 void TForm::Hide() {
@@ -382,7 +406,8 @@ int RunApplication(TApplication& Application) {
 void ShowCursor(bool Show) {
   const int Before = CursorCount;
   CursorCount += Show ? 1 : -1;
-  if (!HaveGui()) return;
+  // The daemon that owns a module window also owns its cursor.
+  if (!HaveGui() || InModuleMode()) return;
   if (Before >= 0 && CursorCount < 0) QGuiApplication::setOverrideCursor(Qt::BlankCursor);
   if (Before < 0 && CursorCount >= 0) QGuiApplication::restoreOverrideCursor();
 }

@@ -54,6 +54,11 @@ class TForm {
 
   // Showing raises the window and gives it the keyboard.
   void Show();
+  // Shows the form over the whole monitor its bounds lie on, above panels.
+  void ShowFullScreen();
+  // Shows the form inside the module window, covering it; its screen image
+  // keeps its size and the rest shows the form's colour.
+  void ShowInModuleWindow();
   void Hide();
   bool Visible() const;
   // Runs OnClose, then hides the form; closing the main form ends the

@@ -1,9 +1,11 @@
 #include "thezelmor/ui/Startup.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/Module.h"
 #include "platform/Shell.h"
 
 namespace thezelmor {
@@ -65,6 +67,40 @@ std::unique_ptr<TRunWindows> CreateRunWindows(const TSettingsValues& Settings) {
   return Run;
 }
 
+std::unique_ptr<TRunWindows> CreateModuleWindows(const TSettingsValues& Settings) {
+  auto Run = std::make_unique<TRunWindows>();
+  const platform::TRect Area = platform::ModuleWindowRect();
+  TTaskFrm* Window0 = Run->Windows.emplace_back(std::make_unique<TTaskFrm>()).get();
+  platform::SetMainForm(Window0);
+  Window0->SetCaption("Win0");
+  Window0->SetBorderStyle(platform::bsNone);
+  Window0->SetBounds(0, 0, Area.Width(), Area.Height());
+  Window0->SetScreenImage(platform::GrabModuleWindow());
+  Window0->WindowList = &Run->WindowList;
+  Window0->Settings = Settings;
+  Window0->Timer1.SetEnabled(true);
+  Run->WindowList.push_back(Window0);
+  Window0->ShowInModuleWindow();
+  return Run;
+}
+
+namespace {
+
+// Runs the show inside the daemon's window until a signal or the window's end.
+int RunModule(int Argc, char** Argv, const TSettingsValues& Settings,
+              const platform::TModuleRequest& Request) {
+  platform::TApplication Application(Argc, Argv);
+  Application.SetTitle(APPLICATION_TITLE);
+  platform::EnterModuleMode(Request, "thezelmor");
+  std::unique_ptr<TRunWindows> Run = CreateModuleWindows(Settings);
+  platform::RunApplication(Application);
+  platform::SetMainForm(nullptr);
+  Run.reset();
+  return 0;
+}
+
+}  // namespace
+
 int Main(int Argc, char** Argv) {
   // The switch is the first argument as the system gave it: the toolkit
   // takes its own options (such as "-reverse") out of the arguments, and
@@ -72,6 +108,9 @@ int Main(int Argc, char** Argv) {
   const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
   const TSettingsValues Settings = LoadSettings();
   if (Settings.LowPriority) platform::SetLowPriority();
+  const platform::TModuleRequest Request =
+      platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"));
+  if (Request.Module) return RunModule(Argc, Argv, Settings, Request);
   const TSaverMode Mode = SaverMode(Args);
   // There is no preview (the window handle that follows is not used), and
   // an unknown switch does nothing: both end before any display is opened.

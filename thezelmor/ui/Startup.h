@@ -36,6 +36,10 @@ struct TRunWindows {
 // and starts the script with Settings.
 std::unique_ptr<TRunWindows> CreateRunWindows(const TSettingsValues& Settings);
 
+// The window of module mode: window 0 alone, inside the module window at its
+// size, starting from what that window shows.
+std::unique_ptr<TRunWindows> CreateModuleWindows(const TSettingsValues& Settings);
+
 // The program: returns the exit code.
 int Main(int Argc, char** Argv);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/IniFile.h"
+#include "platform/Module.h"
 #include "platform/Random.h"
 #include "zelmor/core/Code.h"
 #include "zelmor/core/Phone.h"
@@ -45,7 +46,8 @@ void TMainForm::FormCreate() {
   {
     const platform::TIniFile Ini(FPath.CfgFile);
     const TZelmorSettings S = ReadSettings(Ini);
-    const platform::TRect Screen = platform::PrimaryScreenRect();
+    const platform::TRect Screen =
+        platform::InModuleMode() ? platform::ModuleWindowRect() : platform::PrimaryScreenRect();
     const TSurfaceSize Size = SurfaceSizeFor(S.Resolution, Screen.Width(), Screen.Height());
     Surface.SetSize(Size.Width, Size.Height);
     Params = DeriveParameters(S, Size.Width, Size.Height);
@@ -70,7 +72,10 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::Show() {
-  DXDraw.ShowFullScreen();
+  if (platform::InModuleMode())
+    DXDraw.ShowInModuleWindow();
+  else
+    DXDraw.ShowFullScreen();
 }
 
 void TMainForm::DXDrawInitialize() {

@@ -23,7 +23,8 @@ class TMainForm : public TSceneHost {
   TMainForm(platform::TApplication& App, const TSettingsPath& Path);
   ~TMainForm() override;
 
-  // Shows the form maximised over the primary screen.
+  // Shows the form maximised over the primary screen, or over the module
+  // window in module mode.
   void Show();
 
   void FormCreate();

@@ -1,8 +1,14 @@
-// Entry of Zelmor: one copy at a time, the screensaver switch, then the
-// run-mode form or the configuration dialog.
+// Entry of Zelmor: module mode inside a daemon's window, or one copy at a
+// time, the screensaver switch, then the run-mode form or the configuration
+// dialog.
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/Module.h"
 #include "platform/Shell.h"
 #include "zelmor/core/Global.h"
 #include "zelmor/core/Settings.h"
@@ -11,9 +17,45 @@
 
 using namespace zelmor;
 
+namespace {
+
+// The show runs on the primary monitor; the others are blacked out. Input
+// over them reaches the application's filter like input over the show.
+std::vector<std::unique_ptr<platform::TForm>> CoverOtherMonitors() {
+  std::vector<std::unique_ptr<platform::TForm>> Covers;
+  const std::vector<platform::TRect> Monitors = platform::MonitorRects();
+  for (size_t I = 1; I < Monitors.size(); ++I) {
+    const platform::TRect& M = Monitors[I];
+    auto& Cover = Covers.emplace_back(std::make_unique<platform::TForm>());
+    Cover->SetCaption("Zelmor");
+    Cover->SetBorderStyle(platform::bsNone);
+    Cover->SetColor(platform::RGB(0, 0, 0));
+    Cover->SetBounds(M.Left, M.Top, M.Width(), M.Height());
+    Cover->ShowFullScreen();
+  }
+  return Covers;
+}
+
+// Draws into the daemon's window until a signal or the window's end.
+int RunModule(int argc, char** argv, const TSettingsPath& Path,
+              const platform::TModuleRequest& Request) {
+  platform::TApplication App(argc, argv);
+  App.SetTitle(APPLICATION_TITLE);
+  platform::EnterModuleMode(Request, "zelmor");
+  TMainForm Form(App, Path);
+  Form.Show();
+  return App.Run();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const TSettingsPath Path{platform::SettingsFilePath(SETTINGS_FILE_NAME, "Zelmor"),
                            platform::SettingsWritePath(SETTINGS_FILE_NAME, "Zelmor")};
+  // The daemon runs one copy per monitor, so module mode has no guard.
+  const platform::TModuleRequest Request = platform::ParseModuleArgs(
+      std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
+  if (Request.Module) return RunModule(argc, argv, Path, Request);
   bool AlreadyRunning = false;
   const auto Guard = platform::TNamedGuard::Create("SimpleSaverSemaphore", AlreadyRunning);
   if (AlreadyRunning) return 0;
@@ -25,6 +67,7 @@ int main(int argc, char** argv) {
   App.SetTitle(APPLICATION_TITLE);
   if (Mode == ssRun) {
     TMainForm Form(App, Path);
+    const auto Covers = CoverOtherMonitors();
     Form.Show();
     return App.Run();
   }

@@ -1,0 +1,42 @@
+#pragma once
+// Running as a screen-saver module: a daemon names a window (by argument or
+// in the environment) and the program draws its show into it, takes no
+// input, changes no cursor and ends when told to by a signal or when the
+// window goes away.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace platform {
+
+struct TModuleRequest {
+  // Asked for by "-root" or "-window-id ID" (also with two dashes).
+  bool Module = false;
+  // The root window, when no window is named.
+  bool Root = false;
+  uint32_t WindowId = 0;
+  // Empty when the request can be used; otherwise why not, in one line.
+  std::string Error;
+};
+
+// Reads the module switches from the arguments after the program name.
+// The window is the one "-window-id" names (decimal or 0x hex), else the one
+// in EnvWindow (the daemon's variable, may be null), else with "-root" the
+// root window.
+TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow);
+
+// Enters module mode once the application object exists. An unusable or
+// missing window ends the process with one line on standard error and exit
+// code 1. Afterwards a terminating signal (SIGTERM, SIGINT, SIGHUP) or the
+// window's destruction closes the main form and ends the message loop with
+// exit code 0.
+void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName);
+bool InModuleMode();
+// The module window's client area, in device pixels, at (0, 0).
+TRect ModuleWindowRect();
+// What the module window shows now; black where it cannot be read.
+TBitmap32 GrabModuleWindow();
+
+}  // namespace platform

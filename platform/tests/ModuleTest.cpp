@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/Module.h"
+
+namespace platform {
+namespace {
+
+struct TCase {
+  std::vector<std::string> Args;
+  const char* Env;
+  bool Module, Root;
+  uint32_t Id;
+  bool Error;
+};
+
+TEST(ModuleArgs, WindowFromArgumentsThenEnvironmentThenRoot) {
+  const TCase Cases[] = {
+      {{}, nullptr, false, false, 0, false},
+      {{"/s"}, "0x10", false, false, 0, false},
+      {{"-root"}, nullptr, true, true, 0, false},
+      {{"--root"}, "", true, true, 0, false},
+      {{"-root"}, "0x2a", true, false, 42, false},
+      {{"--root"}, "77", true, false, 77, false},
+      {{"-window-id", "123"}, "0x2a", true, false, 123, false},
+      {{"--window-id", "0X1F"}, nullptr, true, false, 31, false},
+      {{"--window-id=0x400001"}, nullptr, true, false, 0x400001, false},
+      {{"--root", "--window-id", "9"}, nullptr, true, false, 9, false},
+      {{"-window-id"}, nullptr, true, false, 0, true},
+      {{"-window-id", ""}, nullptr, true, false, 0, true},
+      {{"-window-id", "12x"}, nullptr, true, false, 0, true},
+      {{"-window-id", "0x"}, nullptr, true, false, 0, true},
+      {{"-window-id", "-5"}, nullptr, true, false, 0, true},
+      {{"-window-id", "0"}, nullptr, true, false, 0, true},
+      {{"-window-id", "4294967296"}, nullptr, true, false, 0, true},
+      {{"-root"}, "junk", true, false, 0, true},
+  };
+  for (const TCase& C : Cases) {
+    std::string Label;
+    for (const std::string& A : C.Args) Label += A + " ";
+    Label += std::string("env=") + (C.Env ? C.Env : "(none)");
+    const TModuleRequest R = ParseModuleArgs(C.Args, C.Env);
+    EXPECT_EQ(R.Module, C.Module) << Label;
+    EXPECT_EQ(!R.Error.empty(), C.Error) << Label;
+    if (C.Error) continue;
+    EXPECT_EQ(R.Root, C.Root) << Label;
+    EXPECT_EQ(R.WindowId, C.Id) << Label;
+  }
+}
+
+}  // namespace
+}  // namespace platform
