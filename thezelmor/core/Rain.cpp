@@ -116,7 +116,7 @@ void TRainState::StepRain() {
   MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
   for (TZelmorRun& Run : Runs) StepColumn(Run);
   ChangeGlyphs();
-  RunEvents();
+  RunEvents(&TRainState::ActEvent);
   Refill();
   Adapt(StepStart);
   LastFrameTick = Now();
@@ -186,14 +186,14 @@ void TRainState::AddChangeCandidate(uint32_t T) {
 
 // Newest first; finished events leave the list afterwards in one sweep,
 // keeping the others in order.
-void TRainState::RunEvents() {
+void TRainState::RunEvents(bool (TRainState::*Act)(TInterchange&)) {
   FFinished.assign(Events.size(), 0);
   bool AnyFinished = false;
   for (size_t I = Events.size(); I-- > 0;) {
     TInterchange& Event = Events[I];
     if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), Now())) continue;
     Event.LastTime = Now();
-    if (ActEvent(Event)) FFinished[I] = AnyFinished = true;
+    if ((this->*Act)(Event)) FFinished[I] = AnyFinished = true;
   }
   if (!AnyFinished) return;
   size_t Kept = 0;

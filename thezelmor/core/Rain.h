@@ -209,8 +209,10 @@ class TRainState {
   void DrawHead(TZelmorRun& Run);
   void ChangeGlyphs();
   void AddChangeCandidate(uint32_t Now);
-  void RunEvents();
-  // True when the event has finished and leaves the list.
+  // Acts every event that is due, newest first, with Act (the main rain's or
+  // the title's), which returns true when the event has finished and leaves
+  // the list.
+  void RunEvents(bool (TRainState::*Act)(TInterchange&));
   bool ActEvent(TInterchange& Event);
   void Refill();
   void Adapt(uint32_t StepStart);
@@ -222,7 +224,6 @@ class TRainState {
   void LandLetter(TZelmorRun& Run);
   void DrawTitleHead(TZelmorRun& Run);
   void AddTitleChange(TZelmorRun& Run);
-  void RunTitleEvents();
   bool ActTitleEvent(TInterchange& Event);
   void RefillTitle();
   void CheckFormation();

@@ -94,7 +94,7 @@ void TRainState::StepTitle() {
   const uint32_t StepStart = Now();
   MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
   for (TZelmorRun& Run : Runs) StepTitleColumn(Run);
-  RunTitleEvents();
+  RunEvents(&TRainState::ActTitleEvent);
   if (!TitleFormed) RefillTitle();
   CheckFormation();
   if (TitleFormed) Dissolve();
@@ -187,23 +187,6 @@ void TRainState::AddTitleChange(TZelmorRun& Run) {
   Event.Interval = CHANGE_INTERVAL;
   Event.Kind = Random(TITLE_CHANGE_KINDS);
   Event.Column = &Run;
-}
-
-// Newest first; finished events leave the list afterwards in one sweep.
-void TRainState::RunTitleEvents() {
-  FFinished.assign(Events.size(), 0);
-  bool AnyFinished = false;
-  for (size_t I = Events.size(); I-- > 0;) {
-    TInterchange& Event = Events[I];
-    if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), Now())) continue;
-    Event.LastTime = Now();
-    if (ActTitleEvent(Event)) FFinished[I] = AnyFinished = true;
-  }
-  if (!AnyFinished) return;
-  size_t Kept = 0;
-  for (size_t I = 0; I < Events.size(); ++I)
-    if (!FFinished[I]) Events[Kept++] = Events[I];
-  Events.resize(Kept);
 }
 
 bool TRainState::ActTitleEvent(TInterchange& E) {
