@@ -7,6 +7,7 @@
 
 #include "platform/Bitmap.h"
 #include "thezelmor/core/Credits.h"
+#include "thezelmor/core/GlyphAtlas.h"
 #include "thezelmor/core/Settings.h"
 
 class QLabel;
@@ -18,7 +19,6 @@ class TcgColorBtn;
 class TcgGradientPanel;
 class TSettings;
 
-constexpr const char* GLYPH_SHEET_RESOURCE = ":/thezelmor/glyphsheet.bmp";
 constexpr const char* WEB_ADDRESS = "https://example.org/thezelmor";
 
 class TForm1 : public QDialog {
