@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Processor share of the savers and of the X server together, on one virtual
-# display per size, each case over MEASURE_S seconds (default 10): percent of
-# one core for the program and for the server, their sum, and the sum's ratio
-# to the bare presenter's, which presents an unchanged full-screen frame
-# through the same window and surface at the rain's rate.
+# display per size, each case over MEASURE_S seconds (default 10, at most 40):
+# percent of one core for the program and for the server, their sum, and the
+# sum's ratio to the bare presenter's, which presents an unchanged full-screen
+# frame through the same window and surface at the rain's rate. TheZelmor's
+# cases wait for its power save, which takes a minute a size.
 #
 #   bench/saver_cpu.sh [BIN_DIR] [SIZE...]     (default build/bin, 1920x1080 3840x2160)
 #
@@ -84,14 +85,17 @@ for SIZE in "${SIZES[@]}"; do
   measure "Zelmor paused (Insert)"
   stop_program
 
-  launch rain Win0 "$THEZELMOR" TheZelmor.ini $'[Settings]\nShowTitle=0\nShowIntro=0'
-  sleep 4
-  measure "TheZelmor after its opening"
-  stop_program
-
-  launch script Win0 "$THEZELMOR"
-  sleep 2
-  measure "TheZelmor, script waiting"
+  # One run for both: the rain once every column has had its start delay
+  # of up to 10 s, then power save, which begins after a minute without
+  # input and leaves the script waiting between its notices.
+  launch rain Win0 "$THEZELMOR" TheZelmor.ini \
+    $'[Settings]\nShowTitle=0\nShowIntro=0\n[PowerSave]\nSuspendTimeout=1'
+  sleep 12
+  measure "TheZelmor main rain"
+  sleep $((70 - 12 - MEASURE_S))
+  import -window root "$WORK/suspended.png"
+  [ "$(lit_pixels "$WORK/suspended.png")" -lt 20000 ] || echo "  (power save had not begun)"
+  measure "TheZelmor waiting (power save)"
   stop_program
 
   stop_display

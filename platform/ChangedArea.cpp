@@ -51,18 +51,51 @@ std::vector<TRect> TChangedArea::Tiles() const {
 }
 
 std::vector<TRect> TChangedArea::Rects() const {
+  // One band per row of tiles, as high as the changes in it; in a band,
+  // boxes that meet at a tile's edge make one rectangle.
+  const std::vector<TRect> Boxes = Tiles();
   std::vector<TRect> Result;
-  TRect Run;
-  for (const TRect& Box : Tiles()) {
-    // A box joins the run when it starts where the run ends, on the same row.
-    const bool Meets = !Run.Empty() && Box.Left == Run.Right && Box.Left % TILE == 0 &&
-                       Box.Top / TILE == Run.Top / TILE;
-    if (!Meets && !Run.Empty()) Result.push_back(Run);
-    Run = Meets ? UnionRect(Run, Box) : Box;
+  for (size_t First = 0; First < Boxes.size();) {
+    const int Row = Boxes[First].Top / TILE;
+    size_t End = First;
+    int Top = Boxes[First].Top, Bottom = Boxes[First].Bottom;
+    for (; End < Boxes.size() && Boxes[End].Top / TILE == Row; ++End) {
+      Top = std::min(Top, Boxes[End].Top);
+      Bottom = std::max(Bottom, Boxes[End].Bottom);
+    }
+    for (size_t I = First; I < End; ++I) {
+      const TRect& Box = Boxes[I];
+      if (I > First && Box.Left == Result.back().Right)
+        Result.back().Right = Box.Right;
+      else
+        Result.push_back({Box.Left, Top, Box.Right, Bottom});
+    }
+    First = End;
   }
-  if (!Run.Empty()) Result.push_back(Run);
+  if (int(Result.size()) > MAX_RECTS) Result = JoinCheapestGaps(Result);
   for (int TileRows = 1; int(Result.size()) > MAX_RECTS; TileRows *= 2)
     Result = Bands(Result, TileRows);
+  return Result;
+}
+
+// Joins neighbours within a band across the gaps that add the least area,
+// until no more than MAX_RECTS are left or no band has a gap.
+std::vector<TRect> TChangedArea::JoinCheapestGaps(const std::vector<TRect>& Rects) {
+  std::vector<std::pair<int64_t, size_t>> Gaps;
+  for (size_t I = 0; I + 1 < Rects.size(); ++I)
+    if (Rects[I].Top == Rects[I + 1].Top)
+      Gaps.push_back({int64_t(Rects[I + 1].Left - Rects[I].Right) * Rects[I].Height(), I});
+  const size_t Joins = std::min(Gaps.size(), Rects.size() - MAX_RECTS);
+  std::nth_element(Gaps.begin(), Gaps.begin() + Joins, Gaps.end());
+  std::vector<bool> JoinsNext(Rects.size(), false);
+  for (size_t I = 0; I < Joins; ++I) JoinsNext[Gaps[I].second] = true;
+  std::vector<TRect> Result;
+  for (size_t I = 0; I < Rects.size(); ++I) {
+    if (I > 0 && JoinsNext[I - 1])
+      Result.back().Right = Rects[I].Right;
+    else
+      Result.push_back(Rects[I]);
+  }
   return Result;
 }
 

@@ -13,8 +13,9 @@ namespace platform {
 class TChangedArea {
  public:
   static constexpr int TILE = 32;
-  // The most rectangles Rects gives; past it, neighbouring rows of tiles
-  // are joined into bands.
+  // The most rectangles Rects gives; past it, rectangles of a band are
+  // joined across their narrowest gaps, and as a last resort neighbouring
+  // bands are joined.
   static constexpr int MAX_RECTS = 256;
 
   // A surface of Width x Height with nothing changed.
@@ -30,11 +31,14 @@ class TChangedArea {
 
   // The box of the changes in each changed tile, row by row.
   std::vector<TRect> Tiles() const;
-  // Rectangles that cover every change. Neighbouring tiles of a row are
-  // joined only where their boxes meet, so changes far apart stay apart.
+  // Rectangles that cover every change, in bands: each row of tiles with
+  // changes gives rectangles as high as its changes, left to right, that
+  // neither overlap nor meet. Neighbouring tiles of a row are joined only
+  // where their boxes meet, so changes far apart stay apart.
   std::vector<TRect> Rects() const;
 
  private:
+  static std::vector<TRect> JoinCheapestGaps(const std::vector<TRect>& Rects);
   std::vector<TRect> Bands(const std::vector<TRect>& Rects, int TileRows) const;
 
   int FWidth = 0, FHeight = 0, FColumns = 0, FRows = 0;

@@ -12,6 +12,7 @@
 
 #include "platform/ChangedArea.h"
 #include "platform/ModuleWindow.h"
+#include "platform/QtInput.h"
 
 namespace platform {
 
@@ -59,19 +60,6 @@ struct TDXDraw::TImpl {
     Surface->TrackChanges(nullptr);
     Surface = S;
     Surface->TrackChanges(&Changes);
-  }
-
-  // The window's region, in its own coordinates, that shows Rects of the
-  // window in device pixels.
-  QRegion WindowRegion(const std::vector<TRect>& Rects) const {
-    const qreal Ratio = Widget->devicePixelRatioF();
-    QRegion Region;
-    for (const TRect& R : Rects) {
-      const int L = int(std::floor(R.Left / Ratio)), T = int(std::floor(R.Top / Ratio));
-      const int Right = int(std::ceil(R.Right / Ratio)), B = int(std::ceil(R.Bottom / Ratio));
-      Region += QRect(L, T, Right - L, B - T);
-    }
-    return Region;
   }
 
   void Finalize() {
@@ -190,7 +178,7 @@ void TDXDraw::Flip() {
       FImpl->Presented.Take(*FImpl->Surface, FImpl->Changes, int(std::lround(W.width() * Ratio)),
                             int(std::lround(W.height() * Ratio)));
   FImpl->WaitForRefresh();
-  if (!Rects.empty()) W.repaint(FImpl->WindowRegion(Rects));
+  if (!Rects.empty()) W.repaint(LogicalRegion(Rects, Ratio));
 }
 
 void TDXDraw::Repaint() {

@@ -211,13 +211,7 @@ void TForm::TImpl::Present() {
   const std::vector<TRect> Rects = Dirty.Rects();
   Dirty.Clear();
   if (!Widget || !Widget->isVisible() || Rects.empty()) return;
-  const qreal Ratio = Widget->devicePixelRatioF();
-  QRegion Region;
-  for (const TRect& R : Rects) {
-    const int Left = int(std::floor(R.Left / Ratio)), Top = int(std::floor(R.Top / Ratio));
-    const int Right = int(std::ceil(R.Right / Ratio)), Bottom = int(std::ceil(R.Bottom / Ratio));
-    Region += QRect(Left, Top, Right - Left, Bottom - Top);
-  }
+  const QRegion Region = LogicalRegion(Rects, Widget->devicePixelRatioF());
   Widget->repaint(Region);
 }
 

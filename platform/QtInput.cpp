@@ -104,6 +104,40 @@ QPointF ToLogical(QPointF Device, const QScreen* Screen) {
   return O + (Device - O) / RatioOf(Screen);
 }
 
+namespace {
+
+// Whether Rects follow the rules of a region's own rectangles: sorted by top,
+// then left; one height per top; none overlapping or meeting in a band; no
+// band overlapping the one before.
+bool Banded(const std::vector<QRect>& Rects) {
+  for (size_t I = 1; I < Rects.size(); ++I) {
+    const QRect &A = Rects[I - 1], &B = Rects[I];
+    const bool SameBand =
+        A.top() == B.top() && A.bottom() == B.bottom() && A.right() + 1 < B.left();
+    if (!SameBand && B.top() <= A.bottom()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio) {
+  std::vector<QRect> Logical;
+  Logical.reserve(Rects.size());
+  for (const TRect& R : Rects) {
+    const int L = int(std::floor(R.Left / Ratio)), T = int(std::floor(R.Top / Ratio));
+    const int Right = int(std::ceil(R.Right / Ratio)), B = int(std::ceil(R.Bottom / Ratio));
+    if (Right > L && B > T) Logical.push_back(QRect(L, T, Right - L, B - T));
+  }
+  QRegion Region;
+  if (Banded(Logical)) {
+    Region.setRects(Logical.data(), int(Logical.size()));
+    return Region;
+  }
+  for (const QRect& R : Logical) Region += R;
+  return Region;
+}
+
 QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen) {
   if (RatioOf(Screen) == 1.0) return Logical.toPoint();
   const TPoint P = CursorPos();

@@ -9,9 +9,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRect>
+#include <QRegion>
 #include <QScreen>
+#include <vector>
 
 #include "platform/Application.h"
+#include "platform/Bitmap.h"
 
 namespace platform {
 
@@ -28,6 +31,10 @@ QScreen* ScreenAtDevice(QPoint Device);
 QScreen* ScreenAtLogical(QPointF Logical);
 QPointF ToDevice(QPointF Logical, const QScreen* Screen);
 QPointF ToLogical(QPointF Device, const QScreen* Screen);
+// The region of a window's logical pixels that shows Rects of its device
+// pixels. Rects already in bands (see TChangedArea::Rects) are taken as they
+// are, so building the region costs in proportion to their number.
+QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio);
 // The pointer's place in device pixels for an event at Logical (global) on
 // Screen. The toolkit rounds event positions to whole logical pixels, so on
 // a scaled desktop the pointer is asked for instead.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -137,6 +139,27 @@ TEST(TrackedBitmap, FillingWithBlackClearsWhatWasDrawnAndOnlyThat) {
   EXPECT_TRUE(Changes.Empty());
 }
 
+// The rectangles can be handed to a window system as a banded region: sorted
+// top to bottom, then left to right, one top and bottom per band, and none
+// overlapping or meeting another of its band.
+void ExpectBanded(const std::vector<TRect>& Rects) {
+  for (size_t I = 1; I < Rects.size(); ++I) {
+    const TRect &A = Rects[I - 1], &B = Rects[I];
+    if (A.Top == B.Top) {
+      EXPECT_EQ(A.Bottom, B.Bottom) << I;
+      EXPECT_LT(A.Right, B.Left) << I;
+    } else {
+      EXPECT_GE(B.Top, A.Bottom) << I;
+    }
+  }
+}
+
+int64_t AreaOf(const std::vector<TRect>& Rects) {
+  int64_t Sum = 0;
+  for (const TRect& R : Rects) Sum += int64_t(R.Width()) * R.Height();
+  return Sum;
+}
+
 TEST(ChangedArea, ManySmallChangesStayFewRectanglesThatCoverThemAll) {
   TChangedArea Area;
   Area.SetSize(1920, 1080);
@@ -150,6 +173,7 @@ TEST(ChangedArea, ManySmallChangesStayFewRectanglesThatCoverThemAll) {
   }
   const std::vector<TRect> Rects = Area.Rects();
   EXPECT_LE(int(Rects.size()), TChangedArea::MAX_RECTS);
+  ExpectBanded(Rects);
   for (const TRect& R : Rects) {
     EXPECT_GE(R.Left, 0);
     EXPECT_GE(R.Top, 0);
@@ -160,6 +184,36 @@ TEST(ChangedArea, ManySmallChangesStayFewRectanglesThatCoverThemAll) {
     for (int Y = std::max(A.Top, 0); Y < std::min(A.Bottom, 1080); ++Y)
       for (int X = std::max(A.Left, 0); X < std::min(A.Right, 1920); ++X)
         ASSERT_TRUE(Covers(Rects, X, Y)) << X << "," << Y;
+}
+
+// Rain changes the cells of fading trails all over the screen at each step:
+// the rectangles sent stay close to the cells' own area.
+TEST(ChangedArea, RainTrailsAreCoveredWithLittleMoreThanTheirArea) {
+  constexpr int W = 1920, H = 1080, CELL_W = 16, CELL_H = 20, COLUMNS = W / CELL_W,
+                ROWS = H / CELL_H;
+  for (const int Trails : {20, 80, 200}) {
+    TChangedArea Area;
+    Area.SetSize(W, H);
+    std::mt19937 Generator{uint32_t(Trails)};
+    std::vector<std::vector<bool>> Grid(COLUMNS, std::vector<bool>(ROWS));
+    int64_t Changed = 0;
+    for (int I = 0; I < Trails; ++I) {
+      const int X = int(Generator() % COLUMNS), Top = int(Generator() % ROWS);
+      const int Bottom = std::min(ROWS, Top + 3 + int(Generator() % 18));
+      for (int Y = Top; Y < Bottom; ++Y) {
+        Area.Add({X * CELL_W, Y * CELL_H, X * CELL_W + CELL_W, Y * CELL_H + CELL_H});
+        if (!Grid[X][Y]) Changed += CELL_W * CELL_H;
+        Grid[X][Y] = true;
+      }
+    }
+    const std::vector<TRect> Rects = Area.Rects();
+    EXPECT_LE(int(Rects.size()), TChangedArea::MAX_RECTS) << Trails;
+    EXPECT_LE(AreaOf(Rects), 3 * Changed) << Trails << ": " << AreaOf(Rects) << " for " << Changed;
+    ExpectBanded(Rects);
+    for (int X = 0; X < COLUMNS; ++X)
+      for (int Y = 0; Y < ROWS; ++Y)
+        EXPECT_TRUE(!Grid[X][Y] || Covers(Rects, X * CELL_W + 8, Y * CELL_H + 10)) << X << "," << Y;
+  }
 }
 
 TEST(ChangedArea, NeighbouringTilesThatMeetMakeOneRectangle) {
