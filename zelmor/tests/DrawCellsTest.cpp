@@ -196,6 +196,12 @@ TEST_F(DrawCells, OnlyTheChangedCellsAndTheReachOfChangedHalosAreDrawnAgain) {
     for (int X = 0; X < 4; ++X)
       for (int Y = 0; Y < 3; ++Y)
         EXPECT_EQ(Marked(Host, X, Y), !C.Drawn.count({X, Y})) << "cell " << X << ", " << Y;
+    // The same grid once more draws nothing.
+    for (int X = 0; X < 4; ++X)
+      for (int Y = 0; Y < 3; ++Y) Mark(Host, X, Y);
+    Host.DrawCells(C.After, 4, 3);
+    for (int X = 0; X < 4; ++X)
+      for (int Y = 0; Y < 3; ++Y) EXPECT_TRUE(Marked(Host, X, Y)) << "cell " << X << ", " << Y;
   }
 }
 
@@ -304,6 +310,7 @@ struct TRunCase {
   int MaxLag;
   int KeyPercent;  // chance per tick of Delete or End between ticks
   uint32_t Seed;
+  int Rains;
   bool EveryDrawingState;
 };
 
@@ -326,7 +333,7 @@ TEST_P(DrawCellsRun, EveryFrameIsTheWholeGridPixelForPixel) {
   auto E = std::make_unique<TCodeEmulator>(Params, Host, Timer);
   std::minstd_rand Driver(C.Seed);  // lags and keys, apart from the scene's generator
   std::set<TZelmorState> Drawn;
-  for (int Rain = 0; Rain < 2; ++Rain) {
+  for (int Rain = 0; Rain < C.Rains; ++Rain) {
     E->NewSequence();
     for (int T = 0; Host.Switches == Rain; ++T) {
       ASSERT_LT(T, 100000) << "no end";
@@ -345,11 +352,12 @@ TEST_P(DrawCellsRun, EveryFrameIsTheWholeGridPixelForPixel) {
 }
 
 const TRunCase RUN_CASES[] = {
-    {"StripsBeyondTheGrid", 12 * 21 + 7, 16 * 12 + 9, 1, 0, 1, true},
-    {"ExactFitLateTicks", 12 * 24, 16 * 14, 3, 0, 99, true},
-    {"KeysAtAnyMoment", 12 * 20 + 11, 16 * 12 + 15, 2, 2, 4242, false},
-    {"OneColumn", 12 + 5, 16 * 20 + 3, 2, 1, 5, false},
-    {"OneRow", 12 * 30 + 1, 16 + 6, 2, 1, 6, false},
+    {"StripsBeyondTheGrid", 12 * 21 + 7, 16 * 12 + 9, 1, 0, 1, 3, true},
+    {"ExactFitLateTicks", 12 * 24, 16 * 14, 3, 0, 99, 3, true},
+    {"KeysAtAnyMoment", 12 * 20 + 11, 16 * 12 + 15, 2, 2, 4242, 3, false},
+    {"OneColumn", 12 + 5, 16 * 20 + 3, 2, 1, 5, 3, false},
+    {"OneRow", 12 * 30 + 1, 16 + 6, 2, 1, 6, 3, false},
+    {"Screen1024", 1024, 768, 1, 0, 8, 1, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cells, DrawCellsRun, ::testing::ValuesIn(RUN_CASES),
