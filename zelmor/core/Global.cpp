@@ -128,7 +128,9 @@ void TSceneHost::DrawCellsWhole(const TCellLooks& Looks, int Width, int Height) 
 }
 
 void TSceneHost::InvalidateCells(const TRect& Area) {
-  if (!FCellsKept || FKeptWidth == 0 || FKeptHeight == 0) return;
+  if (!FCellsKept) return;
+  // Without cells the whole surface is drawn again.
+  if (FKeptWidth == 0 || FKeptHeight == 0) return InvalidateCells();
   const TRect Surf = Surface.ClientRect();
   const TRect A{std::max(Area.Left, Surf.Left), std::max(Area.Top, Surf.Top),
                 std::min(Area.Right, Surf.Right), std::min(Area.Bottom, Surf.Bottom)};

@@ -258,6 +258,20 @@ TEST_F(DrawCells, ANewGridSizeIsDrawnWhole) {
   EXPECT_EQ(Difference(Host.Surface, Whole.Draw(L, 3, 3)), "");
 }
 
+// A surface narrower than a cell has no grid; a line written over it still
+// goes with the next frame.
+TEST_F(DrawCells, ALineOverASurfaceWithoutCellsGoesWithTheNextFrame) {
+  Host.Surface.SetSize(11, SH);
+  const TCellLooks L = Lit({});
+  Host.DrawCells(L, 0, 3);
+  Host.Surface.FillRect({0, 0, 8, 9}, 0xFFFFFF);
+  Host.InvalidateCells({0, 0, 8, 9});
+  Host.DrawCells(L, 0, 3);
+  Whole.Width = 11;
+  Whole.Height = SH;
+  EXPECT_EQ(Difference(Host.Surface, Whole.Draw(L, 0, 3)), "");
+}
+
 // ---------------------------------------------------------------------------
 // The real scene, frame by frame against the whole grid
 
