@@ -106,28 +106,34 @@ struct TSteadyRain {
     for (int I = 0; I < Rain->NbRow(); ++I) Rain->Row(I).StepIt(true);
     for (int I = 0; I < Rain->NbShortRow(); ++I) Rain->ShortRow(I).StepIt(false);
   }
+
+  // The share of the surface that a frame marks as changed, over Frames
+  // frames.
+  double TouchedShare(int Frames) {
+    double Touched = 0;
+    for (int I = 0; I < Frames; ++I) {
+      ModelStep();
+      Rain->DrawAll();
+      for (const platform::TRect& R : Changes.Rects()) Touched += double(R.Width()) * R.Height();
+      Changes.Clear();
+    }
+    return Touched / Frames / (double(Host.Surface.Width()) * Host.Surface.Height());
+  }
 };
 
-// DrawAll alone, frame after frame of the same seeded rain for both hosts;
-// "touched" is the share of the surface that each frame marks as changed.
+// DrawAll alone, frame after frame of the same seeded rain for both hosts.
 template <typename THost>
 void DrawSteadyRain(benchmark::State& State) {
   TSteadyRain<THost> B(int(State.range(0)), int(State.range(1)));
-  const double Area = double(B.Host.Surface.Width()) * B.Host.Surface.Height();
-  double Touched = 0;
+  State.counters["touched"] = B.TouchedShare(200);
   for (auto _ : State) {
     State.PauseTiming();
     B.ModelStep();
+    B.Changes.Clear();
     State.ResumeTiming();
     B.Rain->DrawAll();
     benchmark::DoNotOptimize(B.Host.Surface.Bits());
-    State.PauseTiming();
-    for (const platform::TRect& R : B.Changes.Rects()) Touched += double(R.Width()) * R.Height();
-    B.Changes.Clear();
-    State.ResumeTiming();
   }
-  State.counters["touched"] =
-      benchmark::Counter(Touched / Area, benchmark::Counter::kAvgIterations);
 }
 
 void BM_CodeRainDrawAllWhole(benchmark::State& State) {
