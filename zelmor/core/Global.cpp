@@ -110,10 +110,13 @@ void TSceneHost::DrawCells(const TCellLooks& Looks, int Width, int Height) {
   MarkDirtyCells(Looks);
   for (int X = 0; X < W; ++X)
     for (int Y = 0; Y < H; ++Y) {
-      uint8_t& Dirty = FDirty[CellIndex(X, Y)];
-      if (!Dirty) continue;
-      RedrawCell(Looks, X, Y);
-      Dirty = 0;
+      if (!FDirty[CellIndex(X, Y)]) continue;
+      // A run of dirty cells down the column is drawn in one go.
+      int Last = Y;
+      while (Last + 1 < H && FDirty[CellIndex(X, Last + 1)]) ++Last;
+      RedrawCells(Looks, X, Y, Last);
+      std::fill_n(FDirty.begin() + CellIndex(X, Y), Last - Y + 1, 0);
+      Y = Last;
     }
 }
 
@@ -181,27 +184,28 @@ void TSceneHost::MarkDirtyCells(const TCellLooks& Looks) {
     }
 }
 
-// The cell's area is cleared and given what the whole grid drawn in order
+// The cells' area is cleared and given what the whole grid drawn in order
 // puts there: a halo reaches no further than the next cell, so only the
-// glyphs and halos of the cell and its eight neighbours, in grid order.
-void TSceneHost::RedrawCell(const TCellLooks& Looks, int X, int Y) {
-  const TRect Area = CellArea(X, Y);
+// glyphs and halos of the cells and their neighbours, in grid order.
+void TSceneHost::RedrawCells(const TCellLooks& Looks, int X, int Top, int Bottom) {
+  const TRect Area = CellsArea(X, Top, Bottom);
   if (Area.Empty()) return;
   Surface.FillRect(Area, 0);
   for (int NX = std::max(X - 1, 0); NX <= std::min(X + 1, FKeptWidth - 1); ++NX)
-    for (int NY = std::max(Y - 1, 0); NY <= std::min(Y + 1, FKeptHeight - 1); ++NY) {
+    for (int NY = std::max(Top - 1, 0); NY <= std::min(Bottom + 1, FKeptHeight - 1); ++NY) {
       const TCellLook& Look = Looks[NX][NY];
       if (Look.Style != TCellLook::NO_STYLE)
         DrawGlyphIn(*this, Area, Look.CharNum, GLYPH_WIDTH * NX, GLYPH_HEIGHT * NY, Look.Style);
     }
 }
 
-// The pixels of cell (X, Y); the last column and row also take the strip of
-// the surface beyond the grid, where only their halos reach.
-TRect TSceneHost::CellArea(int X, int Y) const {
-  TRect R{GLYPH_WIDTH * X, GLYPH_HEIGHT * Y, GLYPH_WIDTH * (X + 1), GLYPH_HEIGHT * (Y + 1)};
+// The pixels of cells Top to Bottom of column X; the last column and row
+// also take the strip of the surface beyond the grid, where only their halos
+// reach.
+TRect TSceneHost::CellsArea(int X, int Top, int Bottom) const {
+  TRect R{GLYPH_WIDTH * X, GLYPH_HEIGHT * Top, GLYPH_WIDTH * (X + 1), GLYPH_HEIGHT * (Bottom + 1)};
   if (X == FKeptWidth - 1) R.Right = std::max(R.Right, Surface.Width());
-  if (Y == FKeptHeight - 1) R.Bottom = std::max(R.Bottom, Surface.Height());
+  if (Bottom == FKeptHeight - 1) R.Bottom = std::max(R.Bottom, Surface.Height());
   R.Right = std::min(R.Right, Surface.Width());
   R.Bottom = std::min(R.Bottom, Surface.Height());
   return R;

@@ -108,8 +108,8 @@ class TSceneHost {
   bool CellsKept(int Width, int Height) const;
   void KeepCells(const TCellLooks& Looks, int Width, int Height);
   void MarkDirtyCells(const TCellLooks& Looks);
-  void RedrawCell(const TCellLooks& Looks, int X, int Y);
-  platform::TRect CellArea(int X, int Y) const;
+  void RedrawCells(const TCellLooks& Looks, int X, int Top, int Bottom);
+  platform::TRect CellsArea(int X, int Top, int Bottom) const;
   size_t CellIndex(int X, int Y) const { return size_t(X) * FKeptHeight + Y; }
 
   // The looks last drawn by DrawCells, and per cell whether it must be drawn
