@@ -48,15 +48,12 @@ int CellStyle(TChar& C) {
   return -1;
 }
 
-void DrawCell(TSceneHost& Host, TChar& C, int X, int Y) {
+TCellLook CellLook(TChar& C) {
   // A letter that is not printable points outside the character rows of the
   // atlas and so draws nothing.
-  if (C.IsLatin) {
-    Host.DrawGlyph(C.CharNum % NB_GLYPH, X, Y, 6 + C.CharNum / NB_GLYPH);
-    return;
-  }
+  if (C.IsLatin) return {C.CharNum % NB_GLYPH, 6 + C.CharNum / NB_GLYPH};
   const int Style = CellStyle(C);
-  if (Style >= 0) Host.DrawGlyph(C.CharNum, X, Y, Style);
+  return Style >= 0 ? TCellLook{C.CharNum, Style} : TCellLook{};
 }
 
 // The cells of the opening window's frame at step N, as whole-cell bounds
@@ -666,11 +663,13 @@ void TCodeEmulator::EndIt() {
 // ---------------------------------------------------------------------------
 // TCodeEmulator: drawing
 
+// Every cell's look is decided every frame, since deciding it uses up the
+// just-changed look; the host draws only what differs from the last frame.
 void TCodeEmulator::DrawAll() {
-  FHost.ClearScreen();
   const int W = GridWidth(), H = GridHeight();
   for (int X = 0; X < W; ++X)
-    for (int Y = 0; Y < H; ++Y) DrawCell(FHost, TheZelmor[X][Y], GLYPH_WIDTH * X, GLYPH_HEIGHT * Y);
+    for (int Y = 0; Y < H; ++Y) FLooks[X][Y] = CellLook(TheZelmor[X][Y]);
+  FHost.DrawCells(FLooks, W, H);
   FHost.UpdateDisplay();
 }
 

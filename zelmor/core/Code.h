@@ -161,7 +161,7 @@ class TCodeEmulator : public TRows, public TScene {
 
   // One model step of the cells: countdowns, and random glyph changes.
   void RefreshChars(bool RandomChange = true);
-  // Clears the surface, draws every cell by its state and presents the frame.
+  // Draws every cell by its state and presents the frame.
   void DrawAll();
 
   int NbRow() const { return FNbRow; }
@@ -218,6 +218,7 @@ class TCodeEmulator : public TRows, public TScene {
   std::array<char, END_TEXT_MAX> EndText{};
   int EndTextLength = 0;
   std::array<bool, END_TEXT_MAX> EndTextInit{};
+  TCellLooks FLooks{};
 };
 
 }  // namespace zelmor

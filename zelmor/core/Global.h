@@ -1,7 +1,10 @@
 #pragma once
 // The fixed limits of Zelmor, the start modes, the input rules of the
 // running saver, the scene contract and the host the scenes draw through.
+#include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
@@ -51,6 +54,18 @@ class TScene {
 enum TFilterAction { faNone, faTogglePause, faOpenWindow, faEndScene, faClose };
 TFilterAction DeactivateAction(const platform::TMessage& Msg, platform::TPoint Crs);
 
+// How one cell of the glyph grid looks in a frame: the glyph and style that
+// DrawGlyph draws it with, or nothing when Style is NO_STYLE (CharNum then 0).
+struct TCellLook {
+  static constexpr int32_t NO_STYLE = -1;
+  int32_t CharNum = 0;
+  int32_t Style = NO_STYLE;
+  bool operator==(const TCellLook&) const = default;
+};
+
+// The looks of a whole frame, column first like the grid they come from.
+using TCellLooks = std::array<std::array<TCellLook, ZELMOR_HEIGHT_MAX>, ZELMOR_WIDTH_MAX>;
+
 // What the scenes need of the run-mode form: the frame being drawn, the five
 // images, presenting a frame and the scene switch. A scene receives its host
 // when it is made, draws through it and calls its NewSequence when it has
@@ -74,6 +89,36 @@ class TSceneHost {
   virtual void DrawSysFail(int X, int Y);
   virtual void UpdateDisplay() {}
   virtual void NewSequence() {}
+
+  // Draws the Width x Height cells of Looks, cell (x, y) at pixel (12x, 16y):
+  // the surface then holds what ClearScreen followed by DrawGlyph for every
+  // cell, column by column and top to bottom, would give. Only the cells
+  // whose pixels can differ from the last grid drawn are drawn again: those
+  // whose look changed or that a changed neighbour's halo reaches. Anything
+  // else drawn on the surface since then makes the next grid drawn whole.
+  virtual void DrawCells(const TCellLooks& Looks, int Width, int Height);
+  // Draws the grid whole, through ClearScreen and DrawGlyph.
+  void DrawCellsWhole(const TCellLooks& Looks, int Width, int Height);
+  // For writes to the surface that pass by the primitives: the cells under
+  // Area are drawn again with the next grid; without an area, all of them.
+  void InvalidateCells(const platform::TRect& Area);
+  void InvalidateCells() { FCellsKept = false; }
+
+ private:
+  bool CellsKept(int Width, int Height) const;
+  void KeepCells(const TCellLooks& Looks, int Width, int Height);
+  void MarkDirtyCells(const TCellLooks& Looks);
+  void RedrawCells(const TCellLooks& Looks, int X, int Top, int Bottom);
+  platform::TRect CellsArea(int X, int Top, int Bottom) const;
+  size_t CellIndex(int X, int Y) const { return size_t(X) * FKeptHeight + Y; }
+
+  // The looks last drawn by DrawCells, and per cell whether it must be drawn
+  // again; valid only while FCellsKept.
+  bool FCellsKept = false;
+  int FKeptWidth = 0, FKeptHeight = 0;
+  int FKeptSurfaceWidth = 0, FKeptSurfaceHeight = 0;
+  std::vector<TCellLook> FKept;
+  std::vector<uint8_t> FDirty;
 };
 
 }  // namespace zelmor

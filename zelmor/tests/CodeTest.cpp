@@ -32,9 +32,13 @@ void PrintTo(const TDrawCall& D, std::ostream* Os) {
   *Os << "{" << D.CharNum << ", " << D.X << ", " << D.Y << ", style " << D.Style << "}";
 }
 
-// Keeps the glyph draws of the last frame and counts frames and scene switches.
+// Keeps the glyph draws of the last frame and counts frames and scene
+// switches. Every grid is expanded into the calls of its whole drawing.
 class TRecordingHost : public TSceneHost {
  public:
+  void DrawCells(const TCellLooks& Looks, int Width, int Height) override {
+    DrawCellsWhole(Looks, Width, Height);
+  }
   void ClearScreen() override { Frame.clear(); }
   void DrawGlyph(int CharNum, int X, int Y, int Style) override {
     Frame.push_back({CharNum, X, Y, Style});
