@@ -209,10 +209,12 @@ TRect TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColou
   return {Area.left(), Area.top(), Area.left() + Area.width(), Area.top() + Area.height()};
 }
 
-void TDXDraw::StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour,
-                         uint32_t BackColour, int PointSize) {
-  FImpl->Surface->FillRect(FImpl->LastStatus, BackColour);
+TRect TDXDraw::StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour,
+                          uint32_t BackColour, int PointSize) {
+  const TRect Previous = FImpl->LastStatus;
+  FImpl->Surface->FillRect(Previous, BackColour);
   FImpl->LastStatus = TextOut(X, Y, Text, TextColour, BackColour, PointSize);
+  return UnionRect(Previous, FImpl->LastStatus);
 }
 
 }  // namespace platform

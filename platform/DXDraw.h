@@ -55,8 +55,9 @@ class TDXDraw {
   // Writes a line that replaces the previous status line: its background
   // also covers whatever the previous one covered, so a shorter line leaves
   // nothing of a longer one behind on a surface that is not redrawn whole.
-  void StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,
-                  int PointSize);
+  // Returns the area it wrote: the new line's and the previous one's.
+  TRect StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour, uint32_t BackColour,
+                   int PointSize);
 
  private:
   friend class TDXDrawWidget;

@@ -24,8 +24,9 @@ TEST(DXDrawStatusLine, AShorterLineLeavesNothingOfTheLongerOneBefore) {
   Draw.Surface().Fill(GREEN);
   const TRect Long = Draw.TextOut(0, 0, "FPS: 273", 0xFFFFFF, 0, 12);
   Draw.Surface().Fill(GREEN);
-  Draw.StatusLine(0, 0, "FPS: 273", 0xFFFFFF, 0, 12);
-  Draw.StatusLine(0, 0, "FPS: 27", 0xFFFFFF, 0, 12);
+  EXPECT_EQ(Draw.StatusLine(0, 0, "FPS: 273", 0xFFFFFF, 0, 12), Long);
+  // What it wrote over covers the longer line before it.
+  EXPECT_EQ(Draw.StatusLine(0, 0, "FPS: 27", 0xFFFFFF, 0, 12), Long);
   const TRect Short = Draw.TextOut(0, 100, "FPS: 27", 0xFFFFFF, 0, 12);
   ASSERT_GT(Long.Width(), Short.Width());
   // Where only the longer line reached: black, no ink and no scene.

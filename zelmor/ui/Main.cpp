@@ -124,19 +124,13 @@ void TMainForm::NewSequence() {
   Scenes.NewSequence();
 }
 
-// The line's background also covers what the previous line covered, so a
-// shorter line leaves nothing of a longer one on a scene that is not redrawn.
-// The rain's cells beneath both are drawn again with its next frame, so there
-// the line gives way to the rain.
+// The rain's cells beneath the frame-rate line, and beneath the longer line
+// before it, are drawn again with its next frame, so there the line gives
+// way to the rain.
 void TMainForm::UpdateDisplay() {
-  if (ShowFPS) {
-    const platform::TRect Previous = FStatusArea;
-    Surface.FillRect(Previous, 0x000000);
-    FStatusArea =
-        DXDraw.TextOut(0, 0, "FPS: " + std::to_string(Timer.FrameRate()), 0xFFFFFF, 0x000000, 12);
-    InvalidateCells(Previous);
-    InvalidateCells(FStatusArea);
-  }
+  if (ShowFPS)
+    InvalidateCells(DXDraw.StatusLine(0, 0, "FPS: " + std::to_string(Timer.FrameRate()), 0xFFFFFF,
+                                      0x000000, 12));
   DXDraw.Flip();
 }
 

@@ -49,8 +49,6 @@ class TMainForm : public TSceneHost {
  private:
   platform::TApplication& FApp;
   TSettingsPath FPath;
-  // Where the frame-rate line was last written.
-  platform::TRect FStatusArea;
 };
 
 }  // namespace zelmor
