@@ -114,7 +114,7 @@ void TRainState::StepRain() {
   if (Runs.empty() || Now() == LastFrameTick) return;
   const uint32_t StepStart = Now();
   MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
-  for (TZelmorRun& Run : Runs) StepColumn(Run);
+  for (TZelmorRun& Run : Runs) StepColumn(Run, StepStart);
   ChangeGlyphs();
   RunEvents(&TRainState::ActEvent);
   Refill();
@@ -122,15 +122,15 @@ void TRainState::StepRain() {
   LastFrameTick = Now();
 }
 
-void TRainState::StepColumn(TZelmorRun& Run) {
-  if (TickBefore(Now(), Run.StartTime)) return;
-  if (!TickBefore(Run.LastStep + uint32_t(Run.Interval), Now())) return;
+void TRainState::StepColumn(TZelmorRun& Run, uint32_t T) {
+  if (TickBefore(T, Run.StartTime)) return;
+  if (!TickBefore(Run.LastStep + uint32_t(Run.Interval), T)) return;
   if (!Run.Ready) return;
-  Run.LastStep = Now();
+  Run.LastStep = T;
   if (!Run.Active) return;
   const int32_t Tail = Run.Y - Run.Length * ROW_HEIGHT;
   if (Tail >= 0 && Tail < ViewHeight) {
-    Events.emplace_back(Run.X, Tail, TAIL_FADE_INTERVAL, Now());
+    Events.emplace_back(Run.X, Tail, TAIL_FADE_INTERVAL, T);
   } else if (Tail >= ViewHeight) {
     Run.Active = false;
     --ActiveCount;
@@ -185,14 +185,17 @@ void TRainState::AddChangeCandidate(uint32_t T) {
 }
 
 // Newest first; finished events leave the list afterwards in one sweep,
-// keeping the others in order.
+// keeping the others in order. The clock is read once a pass: a pass takes
+// well under the tick count's granularity, and thousands of reads a pass
+// cost more than the events themselves.
 void TRainState::RunEvents(bool (TRainState::*Act)(TInterchange&)) {
   FFinished.assign(Events.size(), 0);
   bool AnyFinished = false;
+  const uint32_t T = Now();
   for (size_t I = Events.size(); I-- > 0;) {
     TInterchange& Event = Events[I];
-    if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), Now())) continue;
-    Event.LastTime = Now();
+    if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), T)) continue;
+    Event.LastTime = T;
     if ((this->*Act)(Event)) FFinished[I] = AnyFinished = true;
   }
   if (!AnyFinished) return;

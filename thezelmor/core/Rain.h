@@ -205,7 +205,8 @@ class TRainState {
   uint32_t Now() const { return FClock.TickCount(); }
   int Columns() const { return BufferWidth / COLUMN_WIDTH; }
   bool RainFits() const;
-  void StepColumn(TZelmorRun& Run);
+  // T is the pass's time, read once for every column.
+  void StepColumn(TZelmorRun& Run, uint32_t T);
   void DrawHead(TZelmorRun& Run);
   void ChangeGlyphs();
   void AddChangeCandidate(uint32_t Now);
