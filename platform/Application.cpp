@@ -255,6 +255,17 @@ int ScreenBitsPerPixel() {
   return Screen ? Screen->depth() : 32;
 }
 
+bool KeyDownOnServer(quint32 NativeScanCode) {
+  xcb_connection_t* Connection = X11Connection();
+  if (!Connection || NativeScanCode == 0 || NativeScanCode > 255) return false;
+  xcb_query_keymap_reply_t* Reply =
+      xcb_query_keymap_reply(Connection, xcb_query_keymap(Connection), nullptr);
+  if (!Reply) return false;
+  const bool Down = (Reply->keys[NativeScanCode / 8] >> (NativeScanCode % 8)) & 1;
+  std::free(Reply);
+  return Down;
+}
+
 TPoint CursorPos() {
   // The toolkit gives the pointer in whole logical pixels, which on a scaled
   // desktop loses device pixels; the X server knows it exactly.

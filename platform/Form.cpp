@@ -128,6 +128,11 @@ class TFormWidget final : public QWidget {
       P.fillRect(R,
                  QColor(GetRValue(FImpl.Colour), GetGValue(FImpl.Colour), GetBValue(FImpl.Colour)));
     for (const QRect& R : Event->region()) {
+      // One to one, each rectangle is a plain copy.
+      if (Ratio == 1.0) {
+        P.drawImage(R.topLeft(), View, R);
+        continue;
+      }
       const QRectF Source(R.x() * Ratio, R.y() * Ratio, R.width() * Ratio, R.height() * Ratio);
       P.drawImage(QRectF(R), View, Source);
     }
@@ -149,7 +154,8 @@ class TFormWidget final : public QWidget {
   }
   // Some X servers repeat a held key as release and press pairs that carry
   // one timestamp and no repeat mark. A release is therefore reported only
-  // once the events queued with it have been seen and no such press came.
+  // once the events queued with it have been seen and no such press came,
+  // and the key is up.
   void keyPressEvent(QKeyEvent* Event) override {
     if (FPendingRelease && Event->key() == FPendingKey && Event->timestamp() == FPendingTime)
       FPendingRelease = false;
@@ -160,6 +166,7 @@ class TFormWidget final : public QWidget {
     FPendingRelease = true;
     FPendingKey = Event->key();
     FPendingTime = Event->timestamp();
+    FPendingScanCode = Event->nativeScanCode();
     FPendingVirtualKey = VirtualKey(Event);
     QTimer::singleShot(KEY_REPEAT_GRACE_MS, this, [this] { ReportRelease(); });
   }
@@ -169,9 +176,12 @@ class TFormWidget final : public QWidget {
     const TRect Window = FImpl.Form.WindowRect();
     return DevicePointerPos(mapToGlobal(Client), screen()) - QPoint(Window.Left, Window.Top);
   }
+  // A busy program may see the grace run out before the press of a repeat
+  // pair arrives; a key the server still holds down was not released.
   void ReportRelease() {
     if (!FPendingRelease) return;
     FPendingRelease = false;
+    if (KeyDownOnServer(FPendingScanCode)) return;
     if (FImpl.Form.OnKeyUp) FImpl.Form.OnKeyUp(FPendingVirtualKey);
   }
 
@@ -179,6 +189,7 @@ class TFormWidget final : public QWidget {
   bool FPendingRelease = false;
   int FPendingKey = 0;
   quint64 FPendingTime = 0;
+  quint32 FPendingScanCode = 0;
   int FPendingVirtualKey = 0;
 };
 

@@ -39,6 +39,9 @@ QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio);
 // Screen. The toolkit rounds event positions to whole logical pixels, so on
 // a scaled desktop the pointer is asked for instead.
 QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen);
+// Whether the X server holds the key of this native scan code down; false
+// where there is no X server to ask.
+bool KeyDownOnServer(quint32 NativeScanCode);
 // A device-pixel rectangle in logical pixels, on the screen that holds its
 // top-left corner.
 QRect ToLogicalRect(const QRect& Device);
