@@ -2,7 +2,9 @@
 // 32-bit pixel surfaces. A pixel is 0x00RRGGBB; pure black (0) is the colour
 // key of keyed copies. Every copy clips its source and destination
 // rectangles together against both bitmaps and allocates nothing.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,20 @@ struct TRect {
 constexpr uint32_t RGBPixel(uint8_t R, uint8_t G, uint8_t B) {
   return (uint32_t(R) << 16) | (uint32_t(G) << 8) | uint32_t(B);
 }
+
+// Pixel rows start on cache lines (rows of the usual screen widths are whole
+// lines long), so a cell of 16 pixels at a multiple of 16 is one line a row.
+template <typename T>
+struct TCacheLineAllocator {
+  using value_type = T;
+  static constexpr std::align_val_t ALIGNMENT{64};
+  TCacheLineAllocator() = default;
+  template <typename U>
+  TCacheLineAllocator(const TCacheLineAllocator<U>&) {}
+  T* allocate(size_t N) { return static_cast<T*>(::operator new(N * sizeof(T), ALIGNMENT)); }
+  void deallocate(T* P, size_t) { ::operator delete(P, ALIGNMENT); }
+  bool operator==(const TCacheLineAllocator&) const = default;
+};
 
 class TBitmap32 {
  public:
@@ -90,7 +106,7 @@ class TBitmap32 {
 
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<uint32_t> FPixels;
+  std::vector<uint32_t, TCacheLineAllocator<uint32_t>> FPixels;
   TTracking FTracking;
 };
 
