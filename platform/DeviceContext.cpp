@@ -736,6 +736,10 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
   FImpl->Changed(Target);
 }
 
+void TDeviceContext::Prefetch(const TRect& Area) const {
+  if (const TBitmap32* B = FImpl->Bits()) B->Prefetch(Area, true);
+}
+
 TColorRef TDeviceContext::GetPixel(int X, int Y) const {
   const TBitmap32* B = FImpl->Bits();
   if (!B) return CLR_INVALID;

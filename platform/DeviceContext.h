@@ -147,6 +147,9 @@ class TDeviceContext {
               int SrcY);
   void BitBlt(int X, int Y, int Width, int Height, const TBitmap32& Source, int SrcX, int SrcY);
 
+  // A hint that Area is about to be drawn on: its pixels start loading.
+  void Prefetch(const TRect& Area) const;
+
   // The colour of one pixel; CLR_INVALID outside the surface or the clip.
   TColorRef GetPixel(int X, int Y) const;
   static constexpr TColorRef CLR_INVALID = 0xFFFFFFFF;

@@ -193,6 +193,7 @@ void TRainState::RunEvents(bool (TRainState::*Act)(TInterchange&)) {
   bool AnyFinished = false;
   const uint32_t T = Now();
   for (size_t I = Events.size(); I-- > 0;) {
+    if (I >= PREFETCH_AHEAD) PrefetchCell(Events[I - PREFETCH_AHEAD]);
     TInterchange& Event = Events[I];
     if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), T)) continue;
     Event.LastTime = T;
@@ -267,6 +268,12 @@ void TRainState::DrawGlyph(int X, int Y, int Width, int Height, int Band, int Gl
   const int SX = (Glyph % 10) * ATLAS_CELL_SIZE;
   const int SY = (Glyph / 10) * ATLAS_CELL_SIZE + Band * ATLAS_BAND_HEIGHT;
   BackBuffer.Draw(X, Y, FAtlas, {SX, SY, SX + Width, SY + Height});
+}
+
+void TRainState::PrefetchCell(const TInterchange& E) const {
+  const platform::TRect Cell{E.X, E.Y, E.X + COLUMN_WIDTH, E.Y + ROW_HEIGHT};
+  BackBuffer.Prefetch(Cell, true);
+  ScreenDC.Prefetch(Cell);
 }
 
 void TRainState::ShowCell(int X, int Y) {

@@ -214,6 +214,11 @@ class TRainState {
   // the title's), which returns true when the event has finished and leaves
   // the list.
   void RunEvents(bool (TRainState::*Act)(TInterchange&));
+  // Starts loading an event's cell, in the back buffer and on the screen,
+  // some events before it is worked: the cells lie scattered over buffers
+  // too large for the cache.
+  void PrefetchCell(const TInterchange& E) const;
+  static constexpr size_t PREFETCH_AHEAD = 4;
   bool ActEvent(TInterchange& Event);
   void Refill();
   void Adapt(uint32_t StepStart);
