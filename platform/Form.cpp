@@ -60,10 +60,6 @@ struct TForm::TImpl {
   TBitmap32 Image;
   // In the screen image's pixels; sized with it.
   TChangedArea Dirty;
-  // While a present paints: the region it asked for, and the changes in it,
-  // which are all that differ from what the window was last given.
-  QRegion Requested;
-  std::vector<TRect> Changes;
   bool Closing = false;
   std::shared_ptr<TWindowSurface> Surface;
   std::unique_ptr<TFormWidget> Widget;
@@ -128,7 +124,6 @@ class TFormWidget final : public QWidget {
     // A module window may grow beyond the image.
     const QRegion Beyond = Event->region().subtracted(
         QRect(0, 0, int(Image.Width() / Ratio), int(Image.Height() / Ratio)));
-    if (PaintChangesOnly(Event->region())) return;
     for (const QRect& R : Beyond)
       P.fillRect(R,
                  QColor(GetRValue(FImpl.Colour), GetGValue(FImpl.Colour), GetBValue(FImpl.Colour)));
@@ -177,20 +172,6 @@ class TFormWidget final : public QWidget {
   }
 
  private:
-  // A present asks for more than changed, to keep its rectangles few; the
-  // rest of that region the window already shows, so only the changes are
-  // copied, straight into the window's backing image. Any other part of the
-  // paint is copied whole.
-  bool PaintChangesOnly(const QRegion& Region) {
-    if (FImpl.Requested.isEmpty()) return false;
-    const QRegion Extra = Region.subtracted(FImpl.Requested);
-    std::vector<TRect> Copy = FImpl.Changes;
-    for (const QRect& R : Extra) Copy.push_back({R.left(), R.top(), R.right() + 1, R.bottom() + 1});
-    if (!Extra.isEmpty() &&
-        !QRect(0, 0, FImpl.Image.Width(), FImpl.Image.Height()).contains(Extra.boundingRect()))
-      return false;
-    return CopyIntoBackingStore(*this, FImpl.Image, Copy);
-  }
   QPoint ToDevicePixels(QPointF Client) const {
     const TRect Window = FImpl.Form.WindowRect();
     return DevicePointerPos(mapToGlobal(Client), screen()) - QPoint(Window.Left, Window.Top);
@@ -239,14 +220,10 @@ TForm::TImpl::~TImpl() {
 
 void TForm::TImpl::Present() {
   const std::vector<TRect> Rects = Dirty.Rects();
-  Changes = Dirty.Tiles();
   Dirty.Clear();
-  if (Widget && Widget->isVisible() && !Rects.empty()) {
-    Requested = LogicalRegion(Rects, Widget->devicePixelRatioF());
-    Widget->repaint(Requested);
-  }
-  Requested = QRegion();
-  Changes.clear();
+  if (!Widget || !Widget->isVisible() || Rects.empty()) return;
+  const QRegion Region = LogicalRegion(Rects, Widget->devicePixelRatioF());
+  Widget->repaint(Region);
 }
 
 static void PresentPending() {

@@ -1,13 +1,8 @@
 #include "platform/QtInput.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
-#include <QImage>
 #include <QScreen>
-#include <QWidget>
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 
@@ -141,31 +136,6 @@ QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio) {
   }
   for (const QRect& R : Logical) Region += R;
   return Region;
-}
-
-bool CopyIntoBackingStore(QWidget& Window, const TBitmap32& Image,
-                          const std::vector<TRect>& Rects) {
-  if (!Window.isWindow() || Window.devicePixelRatioF() != 1.0) return false;
-  QBackingStore* Store = Window.backingStore();
-  QPaintDevice* Device = Store ? Store->paintDevice() : nullptr;
-  if (!Device || Device->devType() != QInternal::Image) return false;
-  QImage& Target = *static_cast<QImage*>(Device);
-  if (Target.format() != QImage::Format_RGB32 || Target.devicePixelRatio() != 1.0) return false;
-  const TRect Bounds{0, 0, std::min(Image.Width(), Target.width()),
-                     std::min(Image.Height(), Target.height())};
-  // Writing through the bits the image shares with the window system; a
-  // detached copy would never be shown.
-  uchar* Bits = const_cast<uchar*>(Target.constBits());
-  const qsizetype Stride = Target.bytesPerLine();
-  for (const TRect& R : Rects) {
-    const TRect C{std::max(R.Left, Bounds.Left), std::max(R.Top, Bounds.Top),
-                  std::min(R.Right, Bounds.Right), std::min(R.Bottom, Bounds.Bottom)};
-    if (C.Empty()) continue;
-    const size_t Bytes = size_t(C.Width()) * 4;
-    for (int Y = C.Top; Y < C.Bottom; ++Y)
-      std::memcpy(Bits + Y * Stride + C.Left * 4, Image.ScanLine(Y) + C.Left, Bytes);
-  }
-  return true;
 }
 
 QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen) {

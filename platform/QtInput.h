@@ -35,11 +35,6 @@ QPointF ToLogical(QPointF Device, const QScreen* Screen);
 // pixels. Rects already in bands (see TChangedArea::Rects) are taken as they
 // are, so building the region costs in proportion to their number.
 QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio);
-// Copies Rects of Image into the image that Window is being painted into,
-// row by row, when that image holds the window's pixels one to one in
-// Image's format; false, having copied nothing, when it does not and the
-// caller has to paint. Only during the window's paint event.
-bool CopyIntoBackingStore(QWidget& Window, const TBitmap32& Image, const std::vector<TRect>& Rects);
 // The pointer's place in device pixels for an event at Logical (global) on
 // Screen. The toolkit rounds event positions to whole logical pixels, so on
 // a scaled desktop the pointer is asked for instead.

@@ -43,9 +43,9 @@ class FormPresent : public ::testing::Test {
   }
 };
 
-// A present sends a cover of the changes with few rectangles, gaps joined,
-// while copying only the changes themselves: what was neither changed nor
-// copied must already be on show, frame after frame.
+// A present sends a cover of the changes with few rectangles, gaps joined
+// once there are many: every change must be on show after it, frame after
+// frame.
 TEST_F(FormPresent, EveryFrameShowsExactlyTheScreenImage) {
   std::unique_ptr<TDeviceContext> DC = Form.GetDC();
   TBitmap32 Cells(16, 20);
