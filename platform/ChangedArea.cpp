@@ -51,30 +51,49 @@ std::vector<TRect> TChangedArea::Tiles() const {
 }
 
 std::vector<TRect> TChangedArea::Rects() const {
-  // One band per row of tiles, as high as the changes in it; in a band,
-  // boxes that meet at a tile's edge make one rectangle.
   const std::vector<TRect> Boxes = Tiles();
+  // Changes that run down the surface in long strips, as rain does, cut
+  // every row of tiles into as many pieces as there are strips. Bands a few
+  // rows of tiles high hold the same strips in fewer rectangles, at the cost
+  // of the strips' ends that they stretch: taller bands are tried before any
+  // gaps are joined.
+  std::vector<TRect> Result = Banded(Boxes, 1);
+  for (int TileRows = 2; int(Result.size()) > MAX_RECTS && TileRows <= MAX_BAND_ROWS; ++TileRows)
+    Result = Banded(Boxes, TileRows);
+  if (int(Result.size()) > MAX_RECTS) Result = JoinCheapestGaps(Result);
+  for (int TileRows = 1; int(Result.size()) > MAX_RECTS; TileRows *= 2)
+    Result = Bands(Result, TileRows);
+  return Result;
+}
+
+// One band per TileRows rows of tiles, as high as the changes in it; in a
+// band, boxes that overlap or meet make one rectangle.
+std::vector<TRect> TChangedArea::Banded(const std::vector<TRect>& Boxes, int TileRows) {
   std::vector<TRect> Result;
+  std::vector<TRect> Band;
   for (size_t First = 0; First < Boxes.size();) {
-    const int Row = Boxes[First].Top / TILE;
-    size_t End = First;
+    const int Index = Boxes[First].Top / (TILE * TileRows);
     int Top = Boxes[First].Top, Bottom = Boxes[First].Bottom;
-    for (; End < Boxes.size() && Boxes[End].Top / TILE == Row; ++End) {
+    Band.clear();
+    size_t End = First;
+    for (; End < Boxes.size() && Boxes[End].Top / (TILE * TileRows) == Index; ++End) {
       Top = std::min(Top, Boxes[End].Top);
       Bottom = std::max(Bottom, Boxes[End].Bottom);
+      Band.push_back(Boxes[End]);
     }
-    for (size_t I = First; I < End; ++I) {
-      const TRect& Box = Boxes[I];
-      if (I > First && Box.Left == Result.back().Right)
-        Result.back().Right = Box.Right;
+    // Tiles come row by row; a band of several rows needs them left to right.
+    if (TileRows > 1)
+      std::sort(Band.begin(), Band.end(),
+                [](const TRect& A, const TRect& B) { return A.Left < B.Left; });
+    const size_t BandStart = Result.size();
+    for (const TRect& Box : Band) {
+      if (Result.size() > BandStart && Box.Left <= Result.back().Right)
+        Result.back().Right = std::max(Result.back().Right, Box.Right);
       else
         Result.push_back({Box.Left, Top, Box.Right, Bottom});
     }
     First = End;
   }
-  if (int(Result.size()) > MAX_RECTS) Result = JoinCheapestGaps(Result);
-  for (int TileRows = 1; int(Result.size()) > MAX_RECTS; TileRows *= 2)
-    Result = Bands(Result, TileRows);
   return Result;
 }
 

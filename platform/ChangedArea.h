@@ -17,6 +17,8 @@ class TChangedArea {
   // joined across their narrowest gaps, and as a last resort neighbouring
   // bands are joined.
   static constexpr int MAX_RECTS = 256;
+  // The tallest band tried, in rows of tiles, before gaps are joined.
+  static constexpr int MAX_BAND_ROWS = 4;
 
   // A surface of Width x Height with nothing changed.
   void SetSize(int Width, int Height);
@@ -32,12 +34,14 @@ class TChangedArea {
   // The box of the changes in each changed tile, row by row.
   std::vector<TRect> Tiles() const;
   // Rectangles that cover every change, in bands: each row of tiles with
-  // changes gives rectangles as high as its changes, left to right, that
-  // neither overlap nor meet. Neighbouring tiles of a row are joined only
+  // changes (or, when that takes too many rectangles, each group of a few
+  // rows) gives rectangles as high as its changes, left to right, that
+  // neither overlap nor meet. Neighbouring tiles of a band are joined only
   // where their boxes meet, so changes far apart stay apart.
   std::vector<TRect> Rects() const;
 
  private:
+  static std::vector<TRect> Banded(const std::vector<TRect>& Boxes, int TileRows);
   static std::vector<TRect> JoinCheapestGaps(const std::vector<TRect>& Rects);
   std::vector<TRect> Bands(const std::vector<TRect>& Rects, int TileRows) const;
 

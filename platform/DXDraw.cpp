@@ -89,6 +89,7 @@ TDXDrawWidget::TDXDrawWidget(TDXDraw::TImpl& Impl) : FImpl(Impl) {
 }
 
 void TDXDrawWidget::paintEvent(QPaintEvent* Event) {
+  if (CopyIntoBackingStore(*this, *FImpl.Surface, Event->region())) return;
   QPainter Painter(this);
   const QImage Image = SurfaceImage(*FImpl.Surface);
   const qreal Ratio = devicePixelRatioF();

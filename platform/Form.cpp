@@ -110,6 +110,7 @@ class TFormWidget final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* Event) override {
     TBitmap32& Image = FImpl.Image;
+    if (CopyIntoBackingStore(*this, Image, Event->region())) return;
     QPainter P(this);
     if (Image.Empty()) {
       P.fillRect(Event->rect(),
@@ -128,11 +129,6 @@ class TFormWidget final : public QWidget {
       P.fillRect(R,
                  QColor(GetRValue(FImpl.Colour), GetGValue(FImpl.Colour), GetBValue(FImpl.Colour)));
     for (const QRect& R : Event->region()) {
-      // One to one, each rectangle is a plain copy.
-      if (Ratio == 1.0) {
-        P.drawImage(R.topLeft(), View, R);
-        continue;
-      }
       const QRectF Source(R.x() * Ratio, R.y() * Ratio, R.width() * Ratio, R.height() * Ratio);
       P.drawImage(QRectF(R), View, Source);
     }

@@ -1,8 +1,12 @@
 #include "platform/QtInput.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
+#include <cstring>
 
 namespace platform {
 
@@ -136,6 +140,27 @@ QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio) {
   }
   for (const QRect& R : Logical) Region += R;
   return Region;
+}
+
+bool CopyIntoBackingStore(QWidget& Window, const TBitmap32& Image, const QRegion& Region) {
+  if (!Window.isWindow() || Window.devicePixelRatioF() != 1.0) return false;
+  QBackingStore* Store = Window.backingStore();
+  QPaintDevice* Device = Store ? Store->paintDevice() : nullptr;
+  if (!Device || Device->devType() != QInternal::Image) return false;
+  QImage& Target = *static_cast<QImage*>(Device);
+  const QImage::Format Format = Target.format();
+  if (Format != QImage::Format_RGB32 && Format != QImage::Format_ARGB32_Premultiplied) return false;
+  if (Target.devicePixelRatio() != 1.0 || Target.width() != Image.Width() ||
+      Target.height() != Image.Height() || !Target.rect().contains(Region.boundingRect()))
+    return false;
+  // Written through the bits the image shares with the window system: a
+  // detached copy would never be shown.
+  uchar* Bits = const_cast<uchar*>(Target.constBits());
+  for (const QRect& R : Region)
+    for (int Y = R.top(); Y <= R.bottom(); ++Y)
+      std::memcpy(Bits + Y * Target.bytesPerLine() + R.left() * 4, Image.ScanLine(Y) + R.left(),
+                  size_t(R.width()) * 4);
+  return true;
 }
 
 QPoint DevicePointerPos(QPointF Logical, const QScreen* Screen) {

@@ -216,6 +216,36 @@ TEST(ChangedArea, RainTrailsAreCoveredWithLittleMoreThanTheirArea) {
   }
 }
 
+// Long fading trails in many columns, as a rain step changes them, cut every
+// row of tiles into many pieces; taller bands hold them without joining
+// them across the gaps between the columns.
+TEST(ChangedArea, LongTrailsInManyColumnsAreCoveredCloseToTheirArea) {
+  constexpr int W = 1920, H = 1080, CELL_W = 16, CELL_H = 20;
+  TChangedArea Area;
+  Area.SetSize(W, H);
+  std::mt19937 Generator(11);
+  std::vector<TRect> Trails;
+  int64_t Changed = 0;
+  for (int Column = 0; Column < W / CELL_W; Column += 1 + int(Generator() % 2)) {
+    const int Top = int(Generator() % 40), Length = 10 + int(Generator() % 30);
+    const TRect Trail{Column * CELL_W, Top * CELL_H, Column * CELL_W + CELL_W,
+                      std::min(H, (Top + Length) * CELL_H)};
+    for (int Y = Trail.Top; Y < Trail.Bottom; Y += CELL_H)
+      Area.Add({Trail.Left, Y, Trail.Right, Y + CELL_H});
+    Changed += int64_t(Trail.Width()) * Trail.Height();
+    Trails.push_back(Trail);
+  }
+  const std::vector<TRect> Rects = Area.Rects();
+  EXPECT_LE(int(Rects.size()), TChangedArea::MAX_RECTS);
+  EXPECT_LE(AreaOf(Rects), Changed * 3 / 2) << AreaOf(Rects) << " for " << Changed;
+  ExpectBanded(Rects);
+  for (const TRect& T : Trails)
+    for (int Y = T.Top; Y < T.Bottom; ++Y) {
+      ASSERT_TRUE(Covers(Rects, T.Left, Y)) << T.Left << "," << Y;
+      ASSERT_TRUE(Covers(Rects, T.Right - 1, Y)) << T.Right - 1 << "," << Y;
+    }
+}
+
 TEST(ChangedArea, NeighbouringTilesThatMeetMakeOneRectangle) {
   TChangedArea Area;
   Area.SetSize(200, 100);
