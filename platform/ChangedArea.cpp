@@ -5,6 +5,16 @@
 
 namespace platform {
 
+namespace {
+
+int64_t AreaOf(const std::vector<TRect>& Rects) {
+  int64_t Area = 0;
+  for (const TRect& R : Rects) Area += int64_t(R.Width()) * R.Height();
+  return Area;
+}
+
+}  // namespace
+
 TRect UnionRect(const TRect& A, const TRect& B) {
   if (A.Empty()) return B;
   if (B.Empty()) return A;
@@ -55,15 +65,24 @@ std::vector<TRect> TChangedArea::Rects() const {
   // Changes that run down the surface in long strips, as rain does, cut
   // every row of tiles into as many pieces as there are strips. Bands a few
   // rows of tiles high hold the same strips in fewer rectangles, at the cost
-  // of the strips' ends that they stretch: taller bands are tried before any
-  // gaps are joined.
-  std::vector<TRect> Result = Banded(Boxes, 1);
-  for (int TileRows = 2; int(Result.size()) > MAX_RECTS && TileRows <= MAX_BAND_ROWS; ++TileRows)
-    Result = Banded(Boxes, TileRows);
-  if (int(Result.size()) > MAX_RECTS) Result = JoinCheapestGaps(Result);
-  for (int TileRows = 1; int(Result.size()) > MAX_RECTS; TileRows *= 2)
-    Result = Bands(Result, TileRows);
-  return Result;
+  // of the strips' ends that they stretch, while scattered changes cost
+  // less joined across their gaps: of the band heights that need more than
+  // MAX_RECTS, the one that sends the least area wins.
+  std::vector<TRect> Best;
+  int64_t BestArea = 0;
+  for (int TileRows = 1; TileRows <= MAX_BAND_ROWS; ++TileRows) {
+    std::vector<TRect> Candidate = Banded(Boxes, TileRows);
+    const bool Fits = int(Candidate.size()) <= MAX_RECTS;
+    if (!Fits) Candidate = JoinCheapestGaps(Candidate);
+    const int64_t Area = AreaOf(Candidate);
+    if (Best.empty() || Area < BestArea) {
+      Best = std::move(Candidate);
+      BestArea = Area;
+    }
+    if (Fits) break;
+  }
+  for (int TileRows = 1; int(Best.size()) > MAX_RECTS; TileRows *= 2) Best = Bands(Best, TileRows);
+  return Best;
 }
 
 // One band per TileRows rows of tiles, as high as the changes in it; in a

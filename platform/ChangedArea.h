@@ -17,7 +17,7 @@ class TChangedArea {
   // joined across their narrowest gaps, and as a last resort neighbouring
   // bands are joined.
   static constexpr int MAX_RECTS = 256;
-  // The tallest band tried, in rows of tiles, before gaps are joined.
+  // The tallest band tried, in rows of tiles.
   static constexpr int MAX_BAND_ROWS = 4;
 
   // A surface of Width x Height with nothing changed.
@@ -34,8 +34,8 @@ class TChangedArea {
   // The box of the changes in each changed tile, row by row.
   std::vector<TRect> Tiles() const;
   // Rectangles that cover every change, in bands: each row of tiles with
-  // changes (or, when that takes too many rectangles, each group of a few
-  // rows) gives rectangles as high as its changes, left to right, that
+  // changes (or, when that takes too many rectangles and saves area, each
+  // group of a few rows) gives rectangles as high as its changes, left to right, that
   // neither overlap nor meet. Neighbouring tiles of a band are joined only
   // where their boxes meet, so changes far apart stay apart.
   std::vector<TRect> Rects() const;
