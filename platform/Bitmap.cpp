@@ -103,19 +103,14 @@ void TBitmap32::FillBlack() {
   }
 }
 
-void TBitmap32::Prefetch(TRect Rect, bool ForWrite) const {
+void TBitmap32::Prefetch(TRect Rect) const {
   Rect = {std::max(Rect.Left, 0), std::max(Rect.Top, 0), std::min(Rect.Right, FWidth),
           std::min(Rect.Bottom, FHeight)};
   if (Rect.Empty()) return;
   for (int Y = Rect.Top; Y < Rect.Bottom; ++Y) {
     const uint32_t* Row = ScanLine(Y);
     // A line of the cache holds 16 pixels.
-    for (int X = Rect.Left & ~15; X < Rect.Right; X += 16) {
-      if (ForWrite)
-        __builtin_prefetch(Row + X, 1);
-      else
-        __builtin_prefetch(Row + X, 0);
-    }
+    for (int X = Rect.Left & ~15; X < Rect.Right; X += 16) __builtin_prefetch(Row + X, 1);
   }
 }
 

@@ -60,11 +60,11 @@ class TBitmap32 {
   uint32_t Pixel(int X, int Y) const { return ScanLine(Y)[X]; }
   void SetPixel(int X, int Y, uint32_t Colour) { ScanLine(Y)[X] = Colour; }
 
-  // Asks the processor to start loading the rows of Rect (clipped), for
-  // reading or for writing, so that work on it soon after finds them in the
-  // cache. A cell's rows lie a whole row of the bitmap apart, a stride the
-  // hardware does not guess.
-  void Prefetch(TRect Rect, bool ForWrite) const;
+  // Asks the processor to start loading the rows of Rect (clipped) for
+  // writing, so that work on it soon after finds them in the cache. A cell's
+  // rows lie a whole row of the bitmap apart, a stride the hardware does not
+  // guess.
+  void Prefetch(TRect Rect) const;
 
   void Fill(uint32_t Colour);
   void FillRect(TRect Rect, uint32_t Colour);

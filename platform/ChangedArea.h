@@ -35,9 +35,9 @@ class TChangedArea {
   std::vector<TRect> Tiles() const;
   // Rectangles that cover every change, in bands: each row of tiles with
   // changes (or, when that takes too many rectangles and saves area, each
-  // group of a few rows) gives rectangles as high as its changes, left to right, that
-  // neither overlap nor meet. Neighbouring tiles of a band are joined only
-  // where their boxes meet, so changes far apart stay apart.
+  // group of a few rows) gives rectangles as high as its changes, left to
+  // right, that neither overlap nor meet. Neighbouring tiles of a band are
+  // joined only where their boxes meet, so changes far apart stay apart.
   std::vector<TRect> Rects() const;
 
  private:

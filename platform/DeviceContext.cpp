@@ -737,7 +737,7 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
 }
 
 void TDeviceContext::Prefetch(const TRect& Area) const {
-  if (const TBitmap32* B = FImpl->Bits()) B->Prefetch(Area, true);
+  if (const TBitmap32* B = FImpl->Bits()) B->Prefetch(Area);
 }
 
 TColorRef TDeviceContext::GetPixel(int X, int Y) const {

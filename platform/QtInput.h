@@ -37,11 +37,11 @@ QPointF ToLogical(QPointF Device, const QScreen* Screen);
 QRegion LogicalRegion(const std::vector<TRect>& Rects, qreal Ratio);
 // Copies Region of Image into the image that Window is being painted into,
 // when that image is Image's size and holds the window's pixels one to one:
-// byte for byte, as
-// the toolkit's painter copies an opaque image, but without its per-call
-// work and without its helper threads, which cost more than they save on a
-// screen's worth of small rectangles. False, having copied nothing, when the
-// window is painted some other way. Only during the window's paint event.
+// byte for byte, as the toolkit's painter copies an opaque image, but
+// without its per-call work and without its helper threads, which cost more
+// than they save on a screen's worth of small rectangles. False, having
+// copied nothing, when the window is painted some other way. Only during
+// the window's paint event.
 bool CopyIntoBackingStore(QWidget& Window, const TBitmap32& Image, const QRegion& Region);
 // The pointer's place in device pixels for an event at Logical (global) on
 // Screen. The toolkit rounds event positions to whole logical pixels, so on

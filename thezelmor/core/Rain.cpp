@@ -272,7 +272,7 @@ void TRainState::DrawGlyph(int X, int Y, int Width, int Height, int Band, int Gl
 
 void TRainState::PrefetchCell(const TInterchange& E) const {
   const platform::TRect Cell{E.X, E.Y, E.X + COLUMN_WIDTH, E.Y + ROW_HEIGHT};
-  BackBuffer.Prefetch(Cell, true);
+  BackBuffer.Prefetch(Cell);
   ScreenDC.Prefetch(Cell);
 }
 
