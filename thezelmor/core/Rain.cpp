@@ -95,6 +95,7 @@ void TRainState::StartRain() {
   Runs.clear();
   Events.clear();
   TargetActive = 0;
+  FDark.assign(RainFits() ? size_t(Columns()) * size_t(CellRows()) : 0, 0);
   if (!RainFits()) return;
   // Events point at their columns, so the list must never move.
   Runs.reserve(size_t(Columns()));
@@ -209,8 +210,7 @@ void TRainState::RunEvents(bool (TRainState::*Act)(TInterchange&)) {
 bool TRainState::ActEvent(TInterchange& E) {
   if (E.Kind <= LAST_FADE_KIND) {
     if (E.Count >= MaxFadeSteps) return true;
-    FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FadeAmount);
-    ShowCell(E.X, E.Y);
+    FadeTailCell(E);
     ++E.Count;
     return false;
   }
@@ -233,6 +233,48 @@ bool TRainState::ActEvent(TInterchange& E) {
   DrawGlyph(E.X, E.Y, GLYPH_DRAW_WIDTH, ROW_HEIGHT, 1, RandomGlyph());
   ShowCell(E.X, E.Y);
   return true;
+}
+
+void TRainState::FadeTailCell(const TInterchange& E) {
+  if (KnownDark(E.X, E.Y)) return;
+  FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FadeAmount);
+  ShowCell(E.X, E.Y);
+  const int Index = DarkIndex(E.X, E.Y);
+  if (Index >= 0) FDark[size_t(Index)] = CellIsBlack(E.X, E.Y);
+}
+
+bool TRainState::KnownDark(int X, int Y) const {
+  const int Index = DarkIndex(X, Y);
+  return Index >= 0 && FDark[size_t(Index)];
+}
+
+// The flag of the cell at (X, Y), which must be a cell's corner; -1 for
+// anything else.
+int TRainState::DarkIndex(int X, int Y) const {
+  if (FDark.empty() || X < 0 || Y < 0 || X % COLUMN_WIDTH || Y % ROW_HEIGHT) return -1;
+  const int Column = X / COLUMN_WIDTH, Row = Y / ROW_HEIGHT;
+  if (Column >= Columns() || Row >= CellRows()) return -1;
+  return Row * Columns() + Column;
+}
+
+void TRainState::ForgetDark(int X, int Y, int Width, int Height) {
+  if (FDark.empty() || Width <= 0 || Height <= 0) return;
+  const int Left = std::max(X, 0) / COLUMN_WIDTH, Top = std::max(Y, 0) / ROW_HEIGHT;
+  const int Right = std::min((X + Width - 1) / COLUMN_WIDTH, Columns() - 1);
+  const int Bottom = std::min((Y + Height - 1) / ROW_HEIGHT, CellRows() - 1);
+  for (int Row = Top; Row <= Bottom; ++Row)
+    for (int Column = Left; Column <= Right; ++Column) FDark[size_t(Row * Columns() + Column)] = 0;
+}
+
+bool TRainState::CellIsBlack(int X, int Y) const {
+  const int Right = std::min(X + COLUMN_WIDTH, BufferWidth);
+  const int Bottom = std::min(Y + ROW_HEIGHT, BufferHeight);
+  uint32_t Any = 0;
+  for (int Row = Y; Row < Bottom; ++Row) {
+    const uint32_t* Line = BackBuffer.ScanLine(Row);
+    for (int Column = X; Column < Right; ++Column) Any |= Line[Column];
+  }
+  return Any == 0;
 }
 
 void TRainState::Refill() {
@@ -261,6 +303,8 @@ void TRainState::StopRain() {
   Events.shrink_to_fit();
   FFinished.clear();
   FFinished.shrink_to_fit();
+  FDark.clear();
+  FDark.shrink_to_fit();
   BackBuffer.SetSize(0, 0);
 }
 
@@ -268,9 +312,11 @@ void TRainState::DrawGlyph(int X, int Y, int Width, int Height, int Band, int Gl
   const int SX = (Glyph % 10) * ATLAS_CELL_SIZE;
   const int SY = (Glyph / 10) * ATLAS_CELL_SIZE + Band * ATLAS_BAND_HEIGHT;
   BackBuffer.Draw(X, Y, FAtlas, {SX, SY, SX + Width, SY + Height});
+  ForgetDark(X, Y, Width, Height);
 }
 
 void TRainState::PrefetchCell(const TInterchange& E) const {
+  if (E.Kind <= LAST_FADE_KIND && KnownDark(E.X, E.Y)) return;
   const platform::TRect Cell{E.X, E.Y, E.X + COLUMN_WIDTH, E.Y + ROW_HEIGHT};
   BackBuffer.Prefetch(Cell);
   ScreenDC.Prefetch(Cell);

@@ -204,6 +204,8 @@ class TRainState {
  private:
   uint32_t Now() const { return FClock.TickCount(); }
   int Columns() const { return BufferWidth / COLUMN_WIDTH; }
+  // Rows of cells, the last one cut short where the height is no multiple.
+  int CellRows() const { return (BufferHeight + ROW_HEIGHT - 1) / ROW_HEIGHT; }
   bool RainFits() const;
   // T is the pass's time, read once for every column.
   void StepColumn(TZelmorRun& Run, uint32_t T);
@@ -220,6 +222,14 @@ class TRainState {
   void PrefetchCell(const TInterchange& E) const;
   static constexpr size_t PREFETCH_AHEAD = 4;
   bool ActEvent(TInterchange& Event);
+  // A tail fade darkens its cell many times after it has gone black. Cells
+  // known black in the BackBuffer, and so on the screen too, are skipped
+  // until something is drawn into them again.
+  void FadeTailCell(const TInterchange& Event);
+  int DarkIndex(int X, int Y) const;
+  bool KnownDark(int X, int Y) const;
+  void ForgetDark(int X, int Y, int Width, int Height);
+  bool CellIsBlack(int X, int Y) const;
   void Refill();
   void Adapt(uint32_t StepStart);
 
@@ -241,6 +251,9 @@ class TRainState {
   TRainSettings FSettings;
   platform::TClock& FClock;
   std::vector<uint8_t> FFinished;
+  // One flag per cell of the main rain, row by row: black since its last
+  // fade.
+  std::vector<uint8_t> FDark;
 };
 
 class TFakeThread;

@@ -55,6 +55,8 @@ void TRainState::StartTitle() {
   BackBuffer.SetSize(ViewWidth, ViewHeight);
   BufferWidth = BackBuffer.Width();
   BufferHeight = BackBuffer.Height();
+  // The title keeps no black cells: its event kinds differ from the rain's.
+  FDark.clear();
   FillRectColour(ScreenDC, {0, 0, BufferWidth, BufferHeight}, BLACK);
   FadeAmount = TITLE_FADE_AMOUNT;
   MaxFadeSteps = (FadeAmount + 255) / FadeAmount;

@@ -264,6 +264,26 @@ TEST(Rain, TailFadeEventsClearTheirCellInFortyThreeStepsOfSixThenLeave) {
   EXPECT_TRUE(W.Rain.Events.empty());
 }
 
+// A tail fade skips its cell once it is black, until a glyph is drawn into
+// it again: over it, or by the two columns a left neighbour's glyph spills.
+TEST(Rain, ACellDrawnIntoAfterItsTailFadeWentBlackFadesOnTheScreenAgain) {
+  for (const int GlyphX : {16, 0}) {
+    TRainWindow W(32, 40, {2400, 0, 1.0});
+    ParkedColumn(W);
+    W.Rain.Runs.at(1).StartTime = W.Clock.TickCount() + 1000000;
+    W.Rain.DrawGlyph(16, 0, COLUMN_WIDTH, ROW_HEIGHT, 1, 0);
+    W.Rain.Events.emplace_back(16, 0, TAIL_FADE_INTERVAL, W.Clock.TickCount());
+    // The atlas's brightest channel, 200, is gone after 34 fades of 6.
+    for (int I = 0; I < 35; ++I) W.Step();
+    ASSERT_EQ(W.Screen.Pixel(16, 5), 0u);
+    ASSERT_EQ(W.Rain.Events.size(), 1u);
+    W.Rain.DrawGlyph(GlyphX, 0, GLYPH_DRAW_WIDTH, ROW_HEIGHT, 1, 0);
+    W.Step();
+    EXPECT_EQ(W.Rain.BackBuffer.Pixel(16, 5), platform::RGBPixel(84, 194, 24)) << GlyphX;
+    EXPECT_EQ(W.Screen.Pixel(16, 5), platform::RGBPixel(84, 194, 24)) << GlyphX;
+  }
+}
+
 struct TFadeCase {
   const char* Name;
   int Top, Left, Width, Height, Amount;
