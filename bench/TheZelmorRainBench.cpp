@@ -1,11 +1,16 @@
-// One step of TheZelmor's running rain with default settings, and its
-// reference in the same run: one full-frame copy of a bitmap of the same
-// size.
+// One step of TheZelmor's running rain with default settings and the real
+// glyph sheet, on a surface that keeps its changed area as a window does and
+// gives it up as rectangles after each step; and its reference in the same
+// run: one full-frame copy of a bitmap of the same size.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "platform/ChangedArea.h"
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "platform/Random.h"
+#include "thezelmor/core/GlyphAtlas.h"
 #include "thezelmor/core/Rain.h"
 
 namespace {
@@ -14,19 +19,36 @@ constexpr uint32_t FRAME_MS = 40;
 // Long enough for every column to have started and the first to have left.
 constexpr int WARM_UP_STEPS = 60 * 1000 / FRAME_MS;
 
+// A window's screen image: the changes are kept and taken after each step.
+struct TWindowImage final : platform::TDrawSurface {
+  platform::TBitmap32 Image;
+  platform::TChangedArea Changes;
+  TWindowImage(int W, int H) : Image(W, H) { Changes.SetSize(W, H); }
+  platform::TBitmap32* Bitmap() override { return &Image; }
+  void Changed(const platform::TRect& Area) override { Changes.Add(Area); }
+};
+
+platform::TBitmap32 RealAtlas() {
+  platform::TBitmap32 Sheet;
+  platform::LoadBitmap(std::string(THEZELMOR_ASSETS) + "/glyphsheet.bmp", Sheet);
+  const thezelmor::TSettingsValues D;
+  return thezelmor::BuildGlyphAtlas(Sheet, {D.TintR, D.TintG, D.TintB},
+                                    {D.HighlightR, D.HighlightG, D.HighlightB});
+}
+
 // A rain on a window of the benchmark's size, past its start.
 struct TRainBench {
-  platform::TBitmap32 Screen;
-  platform::TDeviceContext DC{Screen};
-  platform::TBitmap32 Atlas{thezelmor::GLYPH_SHEET_SIZE,
-                            thezelmor::ATLAS_BAND_COUNT* thezelmor::ATLAS_BAND_HEIGHT};
+  std::shared_ptr<TWindowImage> Screen;
+  platform::TDeviceContext DC;
+  platform::TBitmap32 Atlas = RealAtlas();
   platform::TSimClock Clock;
   thezelmor::TRainState Rain;
+  size_t Rects = 0;
 
   TRainBench(int W, int H)
-      : Screen(W, H),
+      : Screen(std::make_shared<TWindowImage>(W, H)),
+        DC(Screen),
         Rain(DC, W, H, Atlas, thezelmor::RainSettings(thezelmor::TSettingsValues{}), Clock) {
-    Atlas.Fill(platform::RGBPixel(90, 200, 30));
     platform::RandSeed(1);
     Rain.StartRain();
     for (int I = 0; I < WARM_UP_STEPS; ++I) Step();
@@ -34,6 +56,8 @@ struct TRainBench {
   void Step() {
     Clock.Advance(FRAME_MS);
     Rain.StepRain();
+    Rects = Screen->Changes.Rects().size();
+    Screen->Changes.Clear();
   }
 };
 
@@ -41,6 +65,7 @@ void BM_TheZelmorStepRain(benchmark::State& State) {
   TRainBench B(int(State.range(0)), int(State.range(1)));
   for (auto _ : State) B.Step();
   State.counters["events"] = double(B.Rain.Events.size());
+  State.counters["rects"] = double(B.Rects);
   State.SetLabel("compare with BM_TheZelmorFullFrameCopy");
 }
 
