@@ -236,10 +236,10 @@ bool TRainState::ActEvent(TInterchange& E) {
 }
 
 void TRainState::FadeTailCell(const TInterchange& E) {
-  if (KnownDark(E.X, E.Y)) return;
+  const int Index = DarkIndex(E.X, E.Y);
+  if (Index >= 0 && FDark[size_t(Index)]) return;
   FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FadeAmount);
   ShowCell(E.X, E.Y);
-  const int Index = DarkIndex(E.X, E.Y);
   if (Index >= 0) FDark[size_t(Index)] = CellIsBlack(E.X, E.Y);
 }
 
