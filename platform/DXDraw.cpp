@@ -13,6 +13,7 @@
 #include "platform/ChangedArea.h"
 #include "platform/ModuleWindow.h"
 #include "platform/QtInput.h"
+#include "platform/XPresenter.h"
 
 namespace platform {
 
@@ -48,6 +49,7 @@ struct TDXDraw::TImpl {
   TBitmap32* Surface = &OwnSurface;
   TChangedArea Changes;
   TPresentedFrame Presented;
+  TDirectPresent Direct;
   std::unique_ptr<TDXDrawWidget> Widget;
   bool Initialized = false;
   TRect LastStatus;
@@ -179,7 +181,8 @@ void TDXDraw::Flip() {
       FImpl->Presented.Take(*FImpl->Surface, FImpl->Changes, int(std::lround(W.width() * Ratio)),
                             int(std::lround(W.height() * Ratio)));
   FImpl->WaitForRefresh();
-  if (!Rects.empty()) W.repaint(LogicalRegion(Rects, Ratio));
+  if (Rects.empty() || FImpl->Direct.Present(W, *FImpl->Surface, Rects)) return;
+  W.repaint(LogicalRegion(Rects, Ratio));
 }
 
 void TDXDraw::Repaint() {

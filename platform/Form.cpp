@@ -19,6 +19,7 @@
 #include "platform/Module.h"
 #include "platform/ModuleWindow.h"
 #include "platform/QtInput.h"
+#include "platform/XPresenter.h"
 
 namespace platform {
 
@@ -60,6 +61,7 @@ struct TForm::TImpl {
   TBitmap32 Image;
   // In the screen image's pixels; sized with it.
   TChangedArea Dirty;
+  TDirectPresent Direct;
   bool Closing = false;
   std::shared_ptr<TWindowSurface> Surface;
   std::unique_ptr<TFormWidget> Widget;
@@ -218,6 +220,7 @@ void TForm::TImpl::Present() {
   const std::vector<TRect> Rects = Dirty.Rects();
   Dirty.Clear();
   if (!Widget || !Widget->isVisible() || Rects.empty()) return;
+  if (Direct.Present(*Widget, Image, Rects)) return;
   const QRegion Region = LogicalRegion(Rects, Widget->devicePixelRatioF());
   Widget->repaint(Region);
 }

@@ -1,0 +1,68 @@
+#pragma once
+// Shows rectangles of a window's image on an X display through memory shared
+// with the X server: each frame copies its rectangles into the shared image
+// and sends one request a rectangle, without a round trip to the server.
+//
+// The toolkit's own way costs more a frame: it waits for the server to finish
+// reading before it paints, hands the server the whole frame's rectangles as
+// a clip list that each of them is then checked against, and runs its paint
+// machinery. A screen saver's frame is a few hundred small rectangles sixty
+// times a second, for which those costs are most of the work.
+//
+// Not waiting is safe because only the rectangles about to be sent are ever
+// written: a pixel the server reads early already holds the next frame's
+// value, which that frame's own request sends again; every other pixel holds
+// what was last sent.
+//
+// For the platform's own windowing code only.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+class QWidget;
+
+namespace platform {
+
+class TXPresenter {
+ public:
+  // A presenter for Window, Width x Height device pixels; null when the
+  // window is not on an X display, the server cannot share memory with this
+  // process, or it does not keep the window's pixels in 32 bits.
+  static std::unique_ptr<TXPresenter> Create(QWidget& Window, int Width, int Height);
+  ~TXPresenter();
+  TXPresenter(const TXPresenter&) = delete;
+  TXPresenter& operator=(const TXPresenter&) = delete;
+
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  // Copies Rects of Image, which is this presenter's size, into the shared
+  // image and sends them to the window.
+  void Present(const TBitmap32& Image, const std::vector<TRect>& Rects);
+
+ private:
+  TXPresenter() = default;
+
+  xcb_connection_t* FConnection = nullptr;
+  uint32_t FWindow = 0, FGc = 0, FSegment = 0;
+  uint8_t FDepth = 0;
+  int FWidth = 0, FHeight = 0;
+  uint32_t* FPixels = nullptr;
+};
+
+// The direct way of one window, used while it fits: the window is shown one
+// to one, on an X display that shares memory. Present gives false, having
+// sent nothing, when the window must be painted the toolkit's way.
+class TDirectPresent {
+ public:
+  bool Present(QWidget& Window, const TBitmap32& Image, const std::vector<TRect>& Rects);
+
+ private:
+  std::unique_ptr<TXPresenter> FPresenter;
+  bool FUnavailable = false;
+};
+
+}  // namespace platform
