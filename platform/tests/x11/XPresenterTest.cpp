@@ -1,0 +1,129 @@
+// The direct way of presenting, on a real X display: what the server shows
+// after a frame is the image inside the rectangles sent and the earlier
+// frame everywhere else.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/XPresenter.h"
+
+namespace platform {
+namespace {
+
+xcb_connection_t* Connection() {
+  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return X11 ? X11->connection() : nullptr;
+}
+
+bool ServerSharesMemory() {
+  xcb_connection_t* C = Connection();
+  const char Name[] = "MIT-SHM";
+  xcb_query_extension_reply_t* Reply =
+      xcb_query_extension_reply(C, xcb_query_extension(C, sizeof Name - 1, Name), nullptr);
+  const bool Present = Reply && Reply->present;
+  std::free(Reply);
+  return Present;
+}
+
+// A frameless window at the top left, shown and painted by the toolkit.
+struct TShownWindow {
+  QWidget Widget;
+  TShownWindow(int W, int H) {
+    Widget.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    Widget.setGeometry(0, 0, W, H);
+    Widget.show();
+    const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!(Widget.windowHandle() && Widget.windowHandle()->isExposed()) &&
+           std::chrono::steady_clock::now() < Until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::processEvents();
+  }
+};
+
+// What the server shows of the window, as 0x00RRGGBB.
+std::vector<uint32_t> Shown(QWidget& Widget) {
+  xcb_connection_t* C = Connection();
+  const int W = Widget.width(), H = Widget.height();
+  xcb_get_image_reply_t* Reply = xcb_get_image_reply(
+      C, xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(Widget.winId()), 0, 0, W, H, ~0u),
+      nullptr);
+  std::vector<uint32_t> Pixels;
+  if (!Reply) return Pixels;
+  const auto* Data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(Reply));
+  for (int I = 0; I < W * H; ++I) Pixels.push_back(Data[I] & 0xFFFFFF);
+  std::free(Reply);
+  return Pixels;
+}
+
+std::vector<uint32_t> PixelsOf(const TBitmap32& B) {
+  std::vector<uint32_t> Pixels;
+  for (int Y = 0; Y < B.Height(); ++Y)
+    for (int X = 0; X < B.Width(); ++X) Pixels.push_back(B.ScanLine(Y)[X] & 0xFFFFFF);
+  return Pixels;
+}
+
+class XPresenterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Connection()) GTEST_SKIP() << "needs an X display";
+    if (!ServerSharesMemory()) GTEST_SKIP() << "the X server shares no memory";
+  }
+};
+
+TEST_F(XPresenterTest, TheServerShowsTheRectanglesSentAndKeepsTheRest) {
+  constexpr int W = 160, H = 120;
+  TShownWindow Window(W, H);
+  TBitmap32 Image(W, H);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Image.SetPixel(X, Y, RGBPixel(X, Y, 40));
+  TDirectPresent Direct;
+  ASSERT_TRUE(Direct.Present(Window.Widget, Image, {{0, 0, W, H}}));
+  const std::vector<uint32_t> First = PixelsOf(Image);
+  EXPECT_EQ(Shown(Window.Widget), First);
+
+  // The next frame changes three areas but sends two; one runs off the window.
+  Image.FillRect({10, 10, 50, 30}, RGBPixel(255, 0, 0));
+  Image.FillRect({100, 90, 160, 120}, RGBPixel(0, 0, 255));
+  Image.FillRect({70, 50, 80, 60}, RGBPixel(255, 255, 255));
+  ASSERT_TRUE(Direct.Present(Window.Widget, Image, {{10, 10, 50, 30}, {100, 90, 200, 140}}));
+  std::vector<uint32_t> Expected = First;
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) {
+      const bool Sent = (X >= 10 && X < 50 && Y >= 10 && Y < 30) || (X >= 100 && Y >= 90);
+      if (Sent) Expected[size_t(Y) * W + X] = Image.ScanLine(Y)[X] & 0xFFFFFF;
+    }
+  EXPECT_EQ(Shown(Window.Widget), Expected);
+}
+
+TEST_F(XPresenterTest, AWindowThatChangesSizeGetsAShareOfItsNewSize) {
+  TShownWindow Window(100, 80);
+  TBitmap32 Small(100, 80);
+  Small.Fill(RGBPixel(0, 200, 0));
+  TDirectPresent Direct;
+  ASSERT_TRUE(Direct.Present(Window.Widget, Small, {{0, 0, 100, 80}}));
+
+  Window.Widget.resize(200, 150);
+  for (int I = 0; I < 20 && Window.Widget.width() != 200; ++I)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  TBitmap32 Large(200, 150);
+  for (int Y = 0; Y < 150; ++Y)
+    for (int X = 0; X < 200; ++X) Large.SetPixel(X, Y, RGBPixel(X, 255 - Y, X ^ Y));
+  ASSERT_TRUE(Direct.Present(Window.Widget, Large, {{0, 0, 200, 150}}));
+  EXPECT_EQ(Shown(Window.Widget), PixelsOf(Large));
+}
+
+TEST_F(XPresenterTest, AnImageThatIsNotTheWindowsSizeIsLeftToTheToolkit) {
+  TShownWindow Window(120, 90);
+  TBitmap32 Image(60, 45);
+  TDirectPresent Direct;
+  EXPECT_FALSE(Direct.Present(Window.Widget, Image, {{0, 0, 60, 45}}));
+}
+
+}  // namespace
+}  // namespace platform
