@@ -189,7 +189,8 @@ void TDXDraw::Repaint() {
   QWidget& W = *FImpl->Widget;
   if (!W.isVisible()) return;
   FImpl->WaitForRefresh();
-  W.repaint();
+  const TBitmap32& Image = *FImpl->Surface;
+  if (!FImpl->Direct.Present(W, Image, {{0, 0, Image.Width(), Image.Height()}})) W.repaint();
 }
 
 void TDXDraw::Changed(const TRect& Area) {

@@ -5,8 +5,11 @@
 #include <sys/uio.h>
 #include <xcb/xcbext.h>
 
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -168,13 +171,41 @@ void TXPresenter::Present(const TBitmap32& Image, const std::vector<TRect>& Rect
   xcb_flush(FConnection);
 }
 
+// Marks the whole widget for painting when its window is exposed, so that
+// the toolkit paints it before it shows its own image of the window.
+class TExposureWatch : public QObject {
+ public:
+  TExposureWatch(QWidget& Widget, QWindow& Window) : FWidget(&Widget), FWindow(&Window) {
+    Window.installEventFilter(this);
+  }
+  bool Watches(const QWindow* Window) const { return FWindow == Window; }
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Expose && FWidget) FWidget->update();
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> FWidget;
+  QPointer<QWindow> FWindow;
+};
+
+TDirectPresent::TDirectPresent() = default;
+TDirectPresent::~TDirectPresent() = default;
+
+void TDirectPresent::WatchExposures(QWidget& Window) {
+  QWindow* Handle = Window.windowHandle();
+  if (Handle && !(FExposures && FExposures->Watches(Handle)))
+    FExposures = std::make_unique<TExposureWatch>(Window, *Handle);
+}
+
 bool TDirectPresent::Present(QWidget& Window, const TBitmap32& Image,
                              const std::vector<TRect>& Rects) {
-  if (FUnavailable || Window.devicePixelRatioF() != 1.0 || Window.width() != Image.Width() ||
-      Window.height() != Image.Height())
+  const QWindow* Handle = Window.windowHandle();
+  if (FUnavailable || !Handle || !Handle->isExposed() || Window.devicePixelRatioF() != 1.0 ||
+      Window.width() != Image.Width() || Window.height() != Image.Height())
     return false;
-  if (!FPresenter || FPresenter->Width() != Image.Width() ||
-      FPresenter->Height() != Image.Height()) {
+  if (!FPresenter || FPresenter->Window() != uint32_t(Window.winId()) ||
+      FPresenter->Width() != Image.Width() || FPresenter->Height() != Image.Height()) {
     FPresenter.reset();
     FPresenter = TXPresenter::Create(Window, Image.Width(), Image.Height());
     if (!FPresenter) {
@@ -182,6 +213,7 @@ bool TDirectPresent::Present(QWidget& Window, const TBitmap32& Image,
       return false;
     }
   }
+  WatchExposures(Window);
   FPresenter->Present(Image, Rects);
   return true;
 }

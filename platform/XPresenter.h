@@ -37,6 +37,7 @@ class TXPresenter {
   TXPresenter(const TXPresenter&) = delete;
   TXPresenter& operator=(const TXPresenter&) = delete;
 
+  uint32_t Window() const { return FWindow; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
   // Copies Rects of Image, which is this presenter's size, into the shared
@@ -53,16 +54,28 @@ class TXPresenter {
   uint32_t* FPixels = nullptr;
 };
 
-// The direct way of one window, used while it fits: the window is shown one
-// to one, on an X display that shares memory. Present gives false, having
-// sent nothing, when the window must be painted the toolkit's way.
+// The direct way of one window, used while it fits: the window is exposed
+// and shown one to one, on an X display that shares memory. Present gives
+// false, having sent nothing, when the window must be painted the toolkit's
+// way. Before its first exposure the server would drop what is sent, while
+// the toolkit keeps it for then.
+//
+// The toolkit keeps an image of the window of its own, which the direct way
+// leaves behind; when the server asks for the window's pixels again, as when
+// a window above it goes away, the toolkit would show that image as it is.
+// So an exposure has the window painted anew the toolkit's way.
 class TDirectPresent {
  public:
+  TDirectPresent();
+  ~TDirectPresent();
   bool Present(QWidget& Window, const TBitmap32& Image, const std::vector<TRect>& Rects);
 
  private:
+  void WatchExposures(QWidget& Window);
+
   std::unique_ptr<TXPresenter> FPresenter;
   bool FUnavailable = false;
+  std::unique_ptr<class TExposureWatch> FExposures;
 };
 
 }  // namespace platform

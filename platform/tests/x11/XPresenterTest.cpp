@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
@@ -31,10 +32,31 @@ bool ServerSharesMemory() {
   return Present;
 }
 
+// Paints Image when the toolkit asks, as the platform's windows do.
+class TImageWidget : public QWidget {
+ public:
+  const TBitmap32* Image = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!Image) return;
+    QPainter(this).drawImage(0, 0,
+                             QImage(reinterpret_cast<const uchar*>(Image->Bits()), Image->Width(),
+                                    Image->Height(), Image->Width() * 4, QImage::Format_RGB32));
+  }
+};
+
+void ProcessEventsFor(int Ms) {
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Ms);
+  while (std::chrono::steady_clock::now() < Until)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
 // A frameless window at the top left, shown and painted by the toolkit.
 struct TShownWindow {
-  QWidget Widget;
-  TShownWindow(int W, int H) {
+  TImageWidget Widget;
+  TShownWindow(int W, int H, const TBitmap32* Image = nullptr) {
+    Widget.Image = Image;
     Widget.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     Widget.setGeometry(0, 0, W, H);
     Widget.show();
@@ -116,6 +138,25 @@ TEST_F(XPresenterTest, AWindowThatChangesSizeGetsAShareOfItsNewSize) {
     for (int X = 0; X < 200; ++X) Large.SetPixel(X, Y, RGBPixel(X, 255 - Y, X ^ Y));
   ASSERT_TRUE(Direct.Present(Window.Widget, Large, {{0, 0, 200, 150}}));
   EXPECT_EQ(Shown(Window.Widget), PixelsOf(Large));
+}
+
+TEST_F(XPresenterTest, AWindowUncoveredAgainShowsTheLatestFrame) {
+  constexpr int W = 120, H = 90;
+  TBitmap32 Image(W, H);
+  Image.Fill(RGBPixel(0, 0, 128));
+  TShownWindow Window(W, H, &Image);
+  // The toolkit painted the first frame; the second goes the direct way.
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) Image.SetPixel(X, Y, RGBPixel(2 * X, 2 * Y, 7));
+  TDirectPresent Direct;
+  ASSERT_TRUE(Direct.Present(Window.Widget, Image, {{0, 0, W, H}}));
+  {
+    TShownWindow Cover(W, H);
+    Cover.Widget.raise();
+    ProcessEventsFor(100);
+  }
+  ProcessEventsFor(200);
+  EXPECT_EQ(Shown(Window.Widget), PixelsOf(Image));
 }
 
 TEST_F(XPresenterTest, AnImageThatIsNotTheWindowsSizeIsLeftToTheToolkit) {
