@@ -51,12 +51,12 @@ bool UsesX11() {
   return qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+}  // namespace
+
 xcb_connection_t* X11Connection() {
   auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return X11 ? X11->connection() : nullptr;
 }
-
-}  // namespace
 
 // Sees input before it is dispatched. Every input event passes a window
 // object first and is then forwarded to the widget, so looking only at

@@ -16,7 +16,12 @@
 #include "platform/Application.h"
 #include "platform/Bitmap.h"
 
+struct xcb_connection_t;
+
 namespace platform {
+
+// The toolkit's connection to the X server; null on any other platform.
+xcb_connection_t* X11Connection();
 
 // The virtual-key code of a key event. Keys the programs do not name still
 // give a non-zero code that no named key uses.

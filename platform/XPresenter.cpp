@@ -6,13 +6,14 @@
 #include <xcb/xcbext.h>
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/QtInput.h"
 
 namespace platform {
 
@@ -55,11 +56,6 @@ unsigned Send(xcb_connection_t* C, uint8_t Minor, TRequest& Request, int Flags =
   Parts[2] = {&Request, sizeof Request};
   const xcb_protocol_request_t Info = {1, &SharedMemory, Minor, 1};
   return xcb_send_request(C, Flags, Parts + 2, &Info);
-}
-
-xcb_connection_t* X11Connection() {
-  auto* X11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return X11 ? X11->connection() : nullptr;
 }
 
 // Whether the server keeps pixels of Depth in 32 bits, in this machine's
