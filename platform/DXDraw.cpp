@@ -189,8 +189,7 @@ void TDXDraw::Repaint() {
   QWidget& W = *FImpl->Widget;
   if (!W.isVisible()) return;
   FImpl->WaitForRefresh();
-  const TBitmap32& Image = *FImpl->Surface;
-  if (!FImpl->Direct.Present(W, Image, {{0, 0, Image.Width(), Image.Height()}})) W.repaint();
+  if (!FImpl->Direct.Present(W, *FImpl->Surface, {{0, 0, W.width(), W.height()}})) W.repaint();
 }
 
 void TDXDraw::Changed(const TRect& Area) {

@@ -135,14 +135,21 @@ TXPresenter::~TXPresenter() {
   if (FPixels) shmdt(FPixels);
 }
 
-void TXPresenter::Present(const TBitmap32& Image, const std::vector<TRect>& Rects) {
+void TXPresenter::Present(const TBitmap32& Image, int Factor, const std::vector<TRect>& Rects) {
   for (const TRect& Given : Rects) {
     const TRect R{std::max(Given.Left, 0), std::max(Given.Top, 0), std::min(Given.Right, FWidth),
                   std::min(Given.Bottom, FHeight)};
     if (R.Empty()) continue;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      std::memcpy(FPixels + size_t(Y) * FWidth + R.Left, Image.ScanLine(Y) + R.Left,
-                  size_t(R.Width()) * 4);
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+      uint32_t* Row = FPixels + size_t(Y) * FWidth;
+      const uint32_t* Source = Image.ScanLine(Y / Factor);
+      if (Factor == 1)
+        std::memcpy(Row + R.Left, Source + R.Left, size_t(R.Width()) * 4);
+      else if (Y > R.Top && Y % Factor != 0)
+        std::memcpy(Row + R.Left, Row - FWidth + R.Left, size_t(R.Width()) * 4);
+      else
+        for (int X = R.Left; X < R.Right; ++X) Row[X] = Source[X / Factor];
+    }
     TPutImageRequest Put{0,
                          0,
                          0,
@@ -197,20 +204,22 @@ void TDirectPresent::WatchExposures(QWidget& Window) {
 bool TDirectPresent::Present(QWidget& Window, const TBitmap32& Image,
                              const std::vector<TRect>& Rects) {
   const QWindow* Handle = Window.windowHandle();
+  const int W = Window.width(), H = Window.height();
+  const int Factor = Image.Width() > 0 ? W / Image.Width() : 0;
   if (FUnavailable || !Handle || !Handle->isExposed() || Window.devicePixelRatioF() != 1.0 ||
-      Window.width() != Image.Width() || Window.height() != Image.Height())
+      Factor < 1 || W != Image.Width() * Factor || H != Image.Height() * Factor)
     return false;
-  if (!FPresenter || FPresenter->Window() != uint32_t(Window.winId()) ||
-      FPresenter->Width() != Image.Width() || FPresenter->Height() != Image.Height()) {
+  if (!FPresenter || FPresenter->Window() != uint32_t(Window.winId()) || FPresenter->Width() != W ||
+      FPresenter->Height() != H) {
     FPresenter.reset();
-    FPresenter = TXPresenter::Create(Window, Image.Width(), Image.Height());
+    FPresenter = TXPresenter::Create(Window, W, H);
     if (!FPresenter) {
       FUnavailable = true;
       return false;
     }
   }
   WatchExposures(Window);
-  FPresenter->Present(Image, Rects);
+  FPresenter->Present(Image, Factor, Rects);
   return true;
 }
 

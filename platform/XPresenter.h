@@ -40,9 +40,9 @@ class TXPresenter {
   uint32_t Window() const { return FWindow; }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
-  // Copies Rects of Image, which is this presenter's size, into the shared
-  // image and sends them to the window.
-  void Present(const TBitmap32& Image, const std::vector<TRect>& Rects);
+  // Copies Rects of the window, which shows Image stretched by a whole
+  // Factor, into the shared image and sends them to the window.
+  void Present(const TBitmap32& Image, int Factor, const std::vector<TRect>& Rects);
 
  private:
   TXPresenter() = default;
@@ -55,7 +55,9 @@ class TXPresenter {
 };
 
 // The direct way of one window, used while it fits: the window is exposed
-// and shown one to one, on an X display that shares memory. Present gives
+// and shows the image one to one or stretched by a whole factor (a large
+// screen showing a smaller surface), on an X display that shares memory.
+// Rects are the window's device pixels to show. Present gives
 // false, having sent nothing, when the window must be painted the toolkit's
 // way. Before its first exposure the server would drop what is sent, while
 // the toolkit keeps it for then.

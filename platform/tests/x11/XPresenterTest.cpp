@@ -159,11 +159,33 @@ TEST_F(XPresenterTest, AWindowUncoveredAgainShowsTheLatestFrame) {
   EXPECT_EQ(Shown(Window.Widget), PixelsOf(Image));
 }
 
+TEST_F(XPresenterTest, AnImageStretchedByAWholeFactorShowsEachPixelAsABlock) {
+  constexpr int W = 150, H = 120, Factor = 3;
+  TShownWindow Window(W, H);
+  TBitmap32 Image(W / Factor, H / Factor);
+  Image.Fill(0);
+  TDirectPresent Direct;
+  ASSERT_TRUE(Direct.Present(Window.Widget, Image, {{0, 0, W, H}}));
+  for (int Y = 0; Y < Image.Height(); ++Y)
+    for (int X = 0; X < Image.Width(); ++X) Image.SetPixel(X, Y, RGBPixel(5 * X, 6 * Y, 99));
+  // Window rectangles that start and end inside the blocks.
+  const std::vector<TRect> Sent = {{11, 7, 52, 34}, {100, 100, 150, 120}};
+  ASSERT_TRUE(Direct.Present(Window.Widget, Image, Sent));
+  std::vector<uint32_t> Expected(size_t(W) * H, 0);
+  for (const TRect& R : Sent)
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X)
+        Expected[size_t(Y) * W + X] = Image.ScanLine(Y / Factor)[X / Factor] & 0xFFFFFF;
+  EXPECT_EQ(Shown(Window.Widget), Expected);
+}
+
 TEST_F(XPresenterTest, AnImageThatIsNotTheWindowsSizeIsLeftToTheToolkit) {
   TShownWindow Window(120, 90);
-  TBitmap32 Image(60, 45);
   TDirectPresent Direct;
-  EXPECT_FALSE(Direct.Present(Window.Widget, Image, {{0, 0, 60, 45}}));
+  for (const auto& [Width, Height] : {std::pair{60, 44}, {50, 45}, {240, 180}}) {
+    TBitmap32 Image(Width, Height);
+    EXPECT_FALSE(Direct.Present(Window.Widget, Image, {{0, 0, 120, 90}})) << Width << "x" << Height;
+  }
 }
 
 }  // namespace
