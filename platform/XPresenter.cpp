@@ -148,7 +148,9 @@ void TXPresenter::Present(const TBitmap32& Image, int Factor, const std::vector<
       else if (Y > R.Top && Y % Factor != 0)
         std::memcpy(Row + R.Left, Row - FWidth + R.Left, size_t(R.Width()) * 4);
       else
-        for (int X = R.Left; X < R.Right; ++X) Row[X] = Source[X / Factor];
+        for (int X = R.Left, SX = R.Left / Factor; X < R.Right; ++SX)
+          for (const int End = std::min(R.Right, (SX + 1) * Factor); X < End; ++X)
+            Row[X] = Source[SX];
     }
     TPutImageRequest Put{0,
                          0,

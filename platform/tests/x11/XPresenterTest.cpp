@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
@@ -12,18 +11,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/QtInput.h"
 #include "platform/XPresenter.h"
 
 namespace platform {
 namespace {
 
-xcb_connection_t* Connection() {
-  auto* X11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return X11 ? X11->connection() : nullptr;
-}
-
 bool ServerSharesMemory() {
-  xcb_connection_t* C = Connection();
+  xcb_connection_t* C = X11Connection();
   const char Name[] = "MIT-SHM";
   xcb_query_extension_reply_t* Reply =
       xcb_query_extension_reply(C, xcb_query_extension(C, sizeof Name - 1, Name), nullptr);
@@ -70,7 +65,7 @@ struct TShownWindow {
 
 // What the server shows of the window, as 0x00RRGGBB.
 std::vector<uint32_t> Shown(QWidget& Widget) {
-  xcb_connection_t* C = Connection();
+  xcb_connection_t* C = X11Connection();
   const int W = Widget.width(), H = Widget.height();
   xcb_get_image_reply_t* Reply = xcb_get_image_reply(
       C, xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(Widget.winId()), 0, 0, W, H, ~0u),
@@ -93,7 +88,7 @@ std::vector<uint32_t> PixelsOf(const TBitmap32& B) {
 class XPresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!Connection()) GTEST_SKIP() << "needs an X display";
+    if (!X11Connection()) GTEST_SKIP() << "needs an X display";
     if (!ServerSharesMemory()) GTEST_SKIP() << "the X server shares no memory";
   }
 };
