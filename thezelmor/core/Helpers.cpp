@@ -23,12 +23,40 @@ int TextHeight(const TDeviceContext& DC, std::string_view Text) {
   return TextExtent(DC, Text).Cy;
 }
 
+namespace {
+
+bool IsContinuation(std::string_view Text, size_t At, uint8_t Low = 0x80, uint8_t High = 0xBF) {
+  return At < Text.size() && uint8_t(Text[At]) >= Low && uint8_t(Text[At]) <= High;
+}
+
+// The length of the character at Start: a well-formed UTF-8 sequence, or a
+// single byte when the bytes there form none, so stray bytes count one each.
+size_t CharacterLength(std::string_view Text, size_t Start) {
+  const uint8_t Lead = uint8_t(Text[Start]);
+  size_t Length = 1;
+  uint8_t Low = 0x80, High = 0xBF;
+  if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    if (Lead == 0xE0) Low = 0xA0;   // overlong
+    if (Lead == 0xED) High = 0x9F;  // surrogates
+  } else if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    if (Lead == 0xF0) Low = 0x90;   // overlong
+    if (Lead == 0xF4) High = 0x8F;  // beyond U+10FFFF
+  }
+  if (Length == 1 || !IsContinuation(Text, Start + 1, Low, High)) return 1;
+  for (size_t I = 2; I < Length; ++I)
+    if (!IsContinuation(Text, Start + I)) return 1;
+  return Length;
+}
+
+}  // namespace
+
 std::string_view TextPrefix(std::string_view Text, int Count) {
   size_t End = 0;
-  for (int I = 0; I < Count && End < Text.size(); ++I) {
-    ++End;
-    while (End < Text.size() && (uint8_t(Text[End]) & 0xC0) == 0x80) ++End;
-  }
+  for (int I = 0; I < Count && End < Text.size(); ++I) End += CharacterLength(Text, End);
   return Text.substr(0, End);
 }
 

@@ -24,7 +24,8 @@ constexpr bool TickBefore(uint32_t A, uint32_t B) {
 platform::TSize TextExtent(const TDeviceContext& DC, std::string_view Text);
 int TextWidth(const TDeviceContext& DC, std::string_view Text);
 int TextHeight(const TDeviceContext& DC, std::string_view Text);
-// The first Count characters of Text (UTF-8 sequences count as one).
+// The first Count characters of Text: a well-formed UTF-8 sequence counts as
+// one, and so does every byte that is not part of one.
 std::string_view TextPrefix(std::string_view Text, int Count);
 // The first Count characters of Text at (X, Y), with the context's font,
 // colours and background mode.

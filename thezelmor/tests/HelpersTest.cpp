@@ -94,6 +94,30 @@ TEST(Text, PrefixCountsCharactersNotBytes) {
   EXPECT_EQ(TextPrefix("Zoë!", 4), "Zoë!");
 }
 
+// Bytes that form no UTF-8 sequence count one each, so a cap on characters
+// bounds the bytes too.
+TEST(Text, PrefixCountsEveryStrayByteAsACharacter) {
+  const std::string Continuations(300, '\x80');
+  struct TCase {
+    const char* Name;
+    std::string Text;
+    int Count;
+    std::string Want;
+  };
+  const TCase Cases[] = {
+      {"continuations after a stray lead", "\xFF\xFE a" + Continuations, 5, "\xFF\xFE a\x80"},
+      {"continuations first", std::string(50, '\x80') + "123", 3, "\x80\x80\x80"},
+      {"lead cut short by ASCII", "\xC3!\xE2\x82Z", 3, "\xC3!\xE2"},
+      {"lead at the end", "ab\xE2\x82", 4, "ab\xE2\x82"},
+      {"overlong", "\xC0\xAF\xE0\x80\xAF", 2, "\xC0\xAF"},
+      {"surrogate", "\xED\xA0\x80x", 2, "\xED\xA0"},
+      {"four bytes", "\xF0\x9F\x98\x80!", 1, "\xF0\x9F\x98\x80"},
+      {"beyond the last code point", "\xF4\x90\x80\x80", 1, "\xF4"},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(TextPrefix(Case.Text, Case.Count), Case.Want) << Case.Name;
+}
+
 TEST(MulDiv, RoundsToNearest) {
   EXPECT_EQ(MulDiv(14, 96, 72), 19);
   EXPECT_EQ(MulDiv(12, 96, 72), 16);
