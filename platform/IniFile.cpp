@@ -1,6 +1,8 @@
 #include "platform/IniFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -247,25 +249,95 @@ TIniFileState ReadRegularFile(int Fd, std::string& Bytes) {
   return TIniFileState::Loaded;
 }
 
-// The file a symbolic link names, so that a save replaces that file and
-// keeps the link; any other name as it stands.
-std::string LinkTarget(const std::string& FileName) {
-  struct stat Info {};
-  if (lstat(FileName.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return FileName;
-  char* Real = realpath(FileName.c_str(), nullptr);
-  if (!Real) return FileName;
-  std::string Target(Real);
-  std::free(Real);
-  return Target;
+// A chain of symbolic links longer than this is taken for a loop, as the
+// system itself does.
+constexpr int MAX_LINK_HOPS = 40;
+
+std::string FolderOf(const std::string& Path) {
+  const size_t Slash = Path.rfind('/');
+  return Slash == std::string::npos ? "" : Path.substr(0, Slash + 1);
+}
+
+std::string BaseOf(const std::string& Path) {
+  const size_t Slash = Path.rfind('/');
+  return Path.substr(Slash == std::string::npos ? 0 : Slash + 1);
+}
+
+// The file a name stands for once its symbolic links are followed, so that
+// a save writes that file and keeps the links. A link's text is taken from
+// the folder of the link, as the system takes it. A dangling link gives the
+// file it names, which the save then creates; nullopt for a loop or a link
+// that cannot be read.
+std::optional<std::string> LinkTarget(std::string Name) {
+  for (int Hop = 0; Hop <= MAX_LINK_HOPS; ++Hop) {
+    struct stat Info {};
+    if (lstat(Name.c_str(), &Info) != 0 || !S_ISLNK(Info.st_mode)) return Name;
+    if (Hop == MAX_LINK_HOPS) break;
+    std::string Text(PATH_MAX, '\0');
+    const ssize_t Length = readlink(Name.c_str(), Text.data(), Text.size());
+    if (Length <= 0 || static_cast<size_t>(Length) >= Text.size()) break;
+    Text.resize(static_cast<size_t>(Length));
+    Name = Text.front() == '/' ? std::move(Text) : FolderOf(Name) + Text;
+  }
+  return std::nullopt;
+}
+
+// Whether this user may write the file itself. The folder alone would let a
+// rename replace a file that is someone else's or marked read-only, so the
+// file's own permissions decide. Root may write any file, but a file without
+// any write bit was made read-only on purpose and is left alone by root too.
+bool MayWriteFile(const std::string& Target, const struct stat& Info) {
+  if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The process id in the name of a temporary file of a save of Base,
+// ".<Base>.<pid>-<n>", or 0 when Entry is no such name.
+pid_t TemporaryOwner(std::string_view Entry, std::string_view Base) {
+  if (Entry.size() < Base.size() + 2 || Entry[0] != '.' || Entry.substr(1, Base.size()) != Base ||
+      Entry[Base.size() + 1] != '.')
+    return 0;
+  Entry.remove_prefix(Base.size() + 2);
+  const size_t Dash = Entry.find('-');
+  if (Dash == std::string_view::npos) return 0;
+  const std::string_view Pid = Entry.substr(0, Dash);
+  const std::string_view Number = Entry.substr(Dash + 1);
+  const auto AllDigits = [](std::string_view Text) {
+    return !Text.empty() &&
+           std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
+  };
+  // The names are made without leading zeros; anything else is someone else's.
+  if (!AllDigits(Pid) || !AllDigits(Number) || Pid.front() == '0' || Pid.size() > 9) return 0;
+  pid_t Owner = 0;
+  for (const char C : Pid) Owner = Owner * 10 + (C - '0');
+  return Owner;
+}
+
+// A save killed between creating its temporary file and renaming it leaves
+// the temporary behind; the next save beside it removes those whose process
+// is gone. Temporaries of running processes may belong to a save under way.
+void RemoveStaleTemporaries(const std::string& Target) {
+  const std::string Folder = FolderOf(Target);
+  const std::string Base = BaseOf(Target);
+  DIR* const Dir = opendir(Folder.empty() ? "." : Folder.c_str());
+  if (!Dir) return;
+  while (const dirent* Entry = readdir(Dir)) {
+    const pid_t Owner = TemporaryOwner(Entry->d_name, Base);
+    if (Owner <= 0 || kill(Owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat Info {};
+    if (fstatat(dirfd(Dir), Entry->d_name, &Info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(Info.st_mode))
+      unlinkat(dirfd(Dir), Entry->d_name, 0);
+  }
+  closedir(Dir);
 }
 
 // A new file beside Target. A replacement starts private and gets the old
 // file's mode later; a new file gets the usual mode less the umask.
 int CreateTemporary(const std::string& Target, bool Replacing, std::string& Temp) {
   static std::atomic<unsigned> Counter{0};
-  const size_t Slash = Target.rfind('/');
-  const std::string Folder = Slash == std::string::npos ? "" : Target.substr(0, Slash + 1);
-  const std::string Base = Target.substr(Slash == std::string::npos ? 0 : Slash + 1);
+  const std::string Folder = FolderOf(Target);
+  const std::string Base = BaseOf(Target);
   for (int Try = 0; Try < 100; ++Try) {
     Temp = Folder + "." + Base + "." + std::to_string(getpid()) + "-" + std::to_string(++Counter);
     const int Fd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
@@ -286,9 +358,8 @@ bool WriteAll(int Fd, std::string_view Bytes) {
 }
 
 void SyncFolderOf(const std::string& Target) {
-  const size_t Slash = Target.rfind('/');
-  const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
-  const int Fd = open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string Folder = FolderOf(Target);
+  const int Fd = open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (Fd < 0) return;
   fsync(Fd);
   close(Fd);
@@ -308,12 +379,36 @@ TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes)
   return State;
 }
 
-bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes) {
-  const std::string Target = LinkTarget(FileName);
-  struct stat Old {};
-  const bool Replacing = stat(Target.c_str(), &Old) == 0;
+namespace {
+
+// The file a save of FileName writes, or nullopt when the save must not
+// touch it. Old tells whether that file exists and what it is.
+std::optional<std::string> SaveTarget(const std::string& FileName, struct stat& Old,
+                                      bool& Replacing) {
+  std::optional<std::string> Target = LinkTarget(FileName);
+  if (!Target) return std::nullopt;
+  Replacing = lstat(Target->c_str(), &Old) == 0;
+  if (!Replacing) return errno == ENOENT ? Target : std::nullopt;
   // A folder, a device or a FIFO in the file's place is never replaced.
-  if (Replacing && !S_ISREG(Old.st_mode)) return false;
+  if (!S_ISREG(Old.st_mode) || !MayWriteFile(*Target, Old)) return std::nullopt;
+  return Target;
+}
+
+}  // namespace
+
+bool MayReplaceFile(const std::string& FileName) {
+  struct stat Old {};
+  bool Replacing = false;
+  return SaveTarget(FileName, Old, Replacing).has_value();
+}
+
+bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes) {
+  struct stat Old {};
+  bool Replacing = false;
+  const std::optional<std::string> Found = SaveTarget(FileName, Old, Replacing);
+  if (!Found) return false;
+  const std::string& Target = *Found;
+  RemoveStaleTemporaries(Target);
   std::string Temp;
   const int Fd = CreateTemporary(Target, Replacing, Temp);
   if (Fd < 0) return false;
@@ -520,7 +615,12 @@ TEditResult TIniImage::Write(std::string_view Section, std::string_view Key,
   Key = Trim(Key);
   int32_t S = FindSection(Section);
   if (S < 0) {
-    AddSection(InsertAfter(-1, NewRecord("[" + std::string(Section) + "]", lkSection)));
+    std::string Header;
+    Header.reserve(Section.size() + 2);
+    Header += '[';
+    Header.append(Section);
+    Header += ']';
+    AddSection(InsertAfter(-1, NewRecord(std::move(Header), lkSection)));
     S = static_cast<int32_t>(Sections.size()) - 1;
   }
   if (const int32_t K = FindKey(S, Key); K >= 0) {
@@ -765,7 +865,9 @@ std::string TMemIniFile::Image() const {
 bool TMemIniFile::UpdateFile() {
   // Keys of a file that could not be read would be lost by replacing it.
   if (FState == TIniFileState::Unreadable) return false;
-  if (!FModified) return true;
+  // Saving what a file already holds must still fail when the file may not
+  // be written, so that the user learns it at once.
+  if (!FModified) return MayReplaceFile(FFileName);
   if (!ReplaceFileAtomic(FFileName, FImage->Bytes())) return false;
   FModified = false;
   FState = TIniFileState::Loaded;

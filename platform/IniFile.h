@@ -20,11 +20,15 @@
 // A save replaces the whole file atomically (temporary file in the same
 // folder, then rename) and keeps every other line byte for byte; the lines
 // it writes end in CRLF. It keeps the owner, group and mode of the file it
-// replaces where the process may set them, and writes through a symbolic
-// link to the file it names. A failed save returns false and leaves the file
-// as it was. Writing the value a key already holds leaves its line untouched,
-// so values nobody changed keep their bytes. Names or values that would
-// inject lines are refused. File names are bytes and are used as they stand.
+// replaces where the process may set them. It writes through symbolic links
+// to the file they name, creating that file when a link dangles, and the
+// links stay. A file this user may not write itself (someone else's, or
+// without a write bit, for root too) is never replaced, even in a folder
+// that would allow it. A failed save returns false and leaves the file as it
+// was. A save also removes the temporary files that saves of the same file
+// by processes no longer running left beside it. Writing the value a key already holds leaves its
+// line untouched, so values nobody changed keep their bytes. Names or values that would inject
+// lines are refused. File names are bytes and are used as they stand.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -99,9 +103,9 @@ class TMemIniFile {
   // The bytes UpdateFile would write.
   std::string Image() const;
   // Writes the image when it was changed; true when the file now holds it.
-  // False, with the file untouched, when the file was unreadable at load or
-  // the write fails. Writing a key of a missing file creates the file, not
-  // its folder.
+  // False, with the file untouched, when the file was unreadable at load,
+  // may not be written (changed or not), or the write fails. Writing a key of a missing file
+  // creates the file, not its folder.
   bool UpdateFile();
 
  private:
@@ -163,6 +167,9 @@ class TIniFile {
 TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes);
 // Replaces a file atomically as TMemIniFile::UpdateFile does.
 bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes);
+// Whether ReplaceFileAtomic would try to write FileName: true when the file
+// it names is missing or a regular file this user may write.
+bool MayReplaceFile(const std::string& FileName);
 
 // The integer rule of the wrapper on its own: nullopt when Text is no integer.
 // Decimal values must fit a signed 32-bit integer; hexadecimal ones may use

@@ -1,8 +1,10 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/IniFile.h"
@@ -595,6 +598,216 @@ TEST_F(TIniFileTest, WritesThroughASymbolicLink) {
   EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
   EXPECT_EQ(Get(PathOf("target.ini")), "[s]\r\nk=2\r\n");
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "target.ini"}));
+}
+
+// A link is followed to the file it names, from the link's own folder, even
+// when that file does not exist yet; the links stay links. A loop is no file
+// at all.
+TEST_F(TIniFileTest, WritesWhereLinksPointEvenWhenTheyDangle) {
+  struct TLinkCase {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Links;  // link, its text
+    std::string Opened;
+    std::optional<std::string> Written;  // nullopt: the save fails
+  };
+  const std::vector<TLinkCase> Cases = {
+      {"dangling", {{"zelmor.ini", "missing.ini"}}, "zelmor.ini", "missing.ini"},
+      {"dangling from a subfolder", {{"sub/zelmor.ini", "../up.ini"}}, "sub/zelmor.ini", "up.ini"},
+      {"dangling, absolute",
+       {{"zelmor.ini", (FDir / "abs.ini").string()}},
+       "zelmor.ini",
+       "abs.ini"},
+      {"a chain",
+       {{"one.ini", "sub/two.ini"}, {"sub/two.ini", "three.ini"}},
+       "one.ini",
+       "sub/three.ini"},
+      {"into a missing folder", {{"zelmor.ini", "nowhere/x.ini"}}, "zelmor.ini", std::nullopt},
+      {"a loop", {{"a.ini", "b.ini"}, {"b.ini", "a.ini"}}, "a.ini", std::nullopt},
+  };
+  for (const TLinkCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    for (const std::string& Name : FolderEntries()) fs::remove_all(FDir / Name);
+    fs::create_directory(FDir / "sub");
+    for (const auto& [Link, Text] : Case.Links) fs::create_symlink(Text, FDir / Link);
+    const std::vector<std::string> Before = FolderEntries();
+
+    TMemIniFile Ini(PathOf(Case.Opened));
+    ASSERT_TRUE(Ini.WriteString("s", "k", "v"));
+    EXPECT_EQ(Ini.UpdateFile(), Case.Written.has_value());
+    EXPECT_EQ(ReplaceFileAtomic(PathOf(Case.Opened), "[s]\r\nk=v\r\n"), Case.Written.has_value());
+    for (const auto& [Link, Text] : Case.Links) EXPECT_TRUE(fs::is_symlink(FDir / Link)) << Link;
+    if (Case.Written) {
+      EXPECT_EQ(Get(PathOf(*Case.Written)), "[s]\r\nk=v\r\n");
+      EXPECT_EQ(TMemIniFile(PathOf(Case.Opened)).ReadString("s", "k", ""), "v");
+    } else {
+      EXPECT_EQ(FolderEntries(), Before);
+    }
+  }
+}
+
+// Whether a save may replace a file is the file's own permission, not the
+// folder's: the folder here lets anyone rename over anything in it.
+struct TPermissionCase {
+  const char* Name;
+  uid_t Owner;
+  gid_t Group;
+  mode_t Mode;
+  bool Writable;
+};
+
+// The saving user here is root. A file without any write bit is read-only
+// for root too; one with any write bit is root's to write.
+TEST_F(TIniFileTest, AReadOnlyFileIsNeverReplaced) {
+  const bool Root = geteuid() == 0;
+  const std::vector<TPermissionCase> Cases = {
+      {"read-only for all", 0, 0, 0444, false},
+      {"read-only for the owner alone", 0, 0, 0400, false},
+      {"read and run only", 0, 0, 0555, false},
+      {"writable by the owner", 0, 0, 0644, true},
+      {"writable by the owner alone", 0, 0, 0600, true},
+      {"writable by the group alone", 0, 0, 0464, Root},
+      {"writable by others alone", 0, 0, 0446, Root},
+  };
+  for (const TPermissionCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Before = "; mine\r\n[s]\r\nk=1\r\n";
+    const std::string Path = Put("p.ini", Before);
+    ASSERT_EQ(chmod(Path.c_str(), Case.Mode), 0);
+    const ino_t Inode = InodeOf(Path);
+
+    // Saving what the file holds already fails just the same.
+    TMemIniFile Ini(Path);
+    ASSERT_EQ(Ini.State(), TIniFileState::Loaded);
+    EXPECT_EQ(Ini.UpdateFile(), Case.Writable);
+    EXPECT_EQ(MayReplaceFile(Path), Case.Writable);
+    ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+    EXPECT_EQ(Ini.UpdateFile(), Case.Writable);
+    EXPECT_EQ(TIniFile(Path).WriteString("s", "new", "3"), Case.Writable);
+    EXPECT_EQ(ReplaceFileAtomic(Path, "x"), Case.Writable);
+
+    if (!Case.Writable) {
+      EXPECT_EQ(Get(Path), Before);
+      EXPECT_EQ(InodeOf(Path), Inode);
+    }
+    EXPECT_EQ(fs::status(Path).permissions(), static_cast<fs::perms>(Case.Mode));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"p.ini"});
+    chmod(Path.c_str(), 0600);
+    fs::remove(Path);
+  }
+}
+
+// The same through a link: the file it names decides.
+TEST_F(TIniFileTest, AReadOnlyFileBehindALinkIsNeverReplaced) {
+  const std::string Target = Put("target.ini", "[s]\r\nk=1\r\n");
+  ASSERT_EQ(chmod(Target.c_str(), 0444), 0);
+  fs::create_symlink("target.ini", PathOf("link.ini"));
+  TMemIniFile Ini(PathOf("link.ini"));
+  ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+  EXPECT_FALSE(Ini.UpdateFile());
+  EXPECT_EQ(Get(Target), "[s]\r\nk=1\r\n");
+  EXPECT_TRUE(fs::is_symlink(PathOf("link.ini")));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"link.ini", "target.ini"}));
+}
+
+// Files of other users, saved by an ordinary user ("nobody") in a folder
+// where anyone may rename anything. Only root can set this up, so the test
+// runs where the suite runs as root.
+TEST_F(TIniFileTest, AnotherUsersFileIsNeverReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give files to another user";
+  constexpr uid_t NOBODY = 65534;
+  const std::vector<TPermissionCase> Cases = {
+      {"root's, writable by root alone", 0, 0, 0644, false},
+      {"root's, read-only", 0, 0, 0444, false},
+      {"root's, writable by all", 0, 0, 0666, true},
+      {"root's, writable by the user's group", 0, NOBODY, 0664, true},
+      {"root's, in the user's group, not writable by it", 0, NOBODY, 0644, false},
+      {"the user's own", NOBODY, NOBODY, 0644, true},
+      {"the user's own, read-only", NOBODY, NOBODY, 0444, false},
+      {"the user's own, writable by the group but not the owner", NOBODY, NOBODY, 0464, false},
+  };
+  ASSERT_EQ(chmod(FDir.c_str(), 0777), 0);
+  for (const TPermissionCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Before = "; theirs\r\n[s]\r\nk=1\r\n";
+    const std::string Path = Put("zelmor.ini", Before);
+    ASSERT_EQ(chown(Path.c_str(), Case.Owner, Case.Group), 0);
+    ASSERT_EQ(chmod(Path.c_str(), Case.Mode), 0);
+    const ino_t Inode = InodeOf(Path);
+
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(2);
+      if (access(FDir.c_str(), W_OK | X_OK) != 0) _exit(3);
+      TMemIniFile Ini(Path);
+      if (Ini.State() != TIniFileState::Loaded || !Ini.WriteString("s", "k", "2")) _exit(4);
+      _exit(Ini.UpdateFile() ? 0 : 1);
+    }
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    if (WEXITSTATUS(Status) == 2 || WEXITSTATUS(Status) == 3)
+      GTEST_SKIP() << "cannot act as another user on this folder";
+    ASSERT_LT(WEXITSTATUS(Status), 2);
+    EXPECT_EQ(WEXITSTATUS(Status) == 0, Case.Writable);
+    EXPECT_EQ(Get(Path), Case.Writable ? "; theirs\r\n[s]\r\nk=2\r\n" : Before);
+    if (!Case.Writable) {
+      struct stat Info {};
+      ASSERT_EQ(stat(Path.c_str(), &Info), 0);
+      EXPECT_EQ(Info.st_ino, Inode);
+      EXPECT_EQ(Info.st_uid, Case.Owner);
+      EXPECT_EQ(Info.st_mode & 07777, Case.Mode);
+    }
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"zelmor.ini"});
+    fs::remove(Path);
+  }
+}
+
+// A save killed before its rename leaves its temporary file behind. The
+// next save of the same file removes those of processes that have ended and
+// nothing else.
+TEST_F(TIniFileTest, ASaveRemovesTheTemporariesOfEndedSaves) {
+  const pid_t Ended = fork();
+  ASSERT_GE(Ended, 0);
+  if (Ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(Ended, nullptr, 0), Ended);
+  const std::string Dead = std::to_string(Ended);
+  const std::string Live = std::to_string(getpid());
+
+  const std::vector<std::string> Stale = {
+      ".s.ini." + Dead + "-1",
+      ".s.ini." + Dead + "-27",
+  };
+  const std::vector<std::string> Kept = {
+      ".s.ini." + Live + "-1",      // a save under way
+      ".other.ini." + Dead + "-1",  // another file's
+      ".s.ini." + Dead,             // no counter
+      ".s.ini." + Dead + "-",       // an empty counter
+      ".s.ini." + Dead + "-1.bak",  // more after the counter
+      ".s.ini.0" + Dead + "-1",     // a number the saves never write
+      ".s.ini.-" + Dead + "-1",     // no process
+      ".s.ini.0-1",                 // no process
+      "s.ini." + Dead + "-1",       // not hidden
+      ".s.ini.x" + Dead + "-1",     // no number
+      ".s.ini." + Dead + "-1-2",    // two counters
+      ".S.INI." + Dead + "-1",      // another name on this system
+  };
+  for (const std::string& Name : Stale) Put(Name, "partial");
+  for (const std::string& Name : Kept) Put(Name, "keep");
+  // Only files are removed, never a folder of that name.
+  fs::create_directory(FDir / (".s.ini." + Dead + "-3"));
+
+  TMemIniFile Ini(Put("s.ini", "[s]\r\nk=1\r\n"));
+  ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
+  ASSERT_TRUE(Ini.UpdateFile());
+
+  std::vector<std::string> Want = Kept;
+  Want.push_back(".s.ini." + Dead + "-3");
+  Want.push_back("s.ini");
+  std::sort(Want.begin(), Want.end());
+  EXPECT_EQ(FolderEntries(), Want);
+  for (const std::string& Name : Kept) EXPECT_EQ(Get(PathOf(Name)), "keep") << Name;
+  EXPECT_EQ(Get(PathOf("s.ini")), "[s]\r\nk=2\r\n");
 }
 
 TEST_F(TIniFileTest, ReadsTheFileOnceForAnyNumberOfReads) {
