@@ -7,8 +7,10 @@
 #include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "platform/QtInput.h"
@@ -63,19 +65,26 @@ struct TShownWindow {
   }
 };
 
-// What the server shows of the window, as 0x00RRGGBB.
-std::vector<uint32_t> Shown(QWidget& Widget) {
-  xcb_connection_t* C = X11Connection();
-  const int W = Widget.width(), H = Widget.height();
-  xcb_get_image_reply_t* Reply = xcb_get_image_reply(
-      C, xcb_get_image(C, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(Widget.winId()), 0, 0, W, H, ~0u),
-      nullptr);
+// Asks the server what it shows of the window when it gets to the question.
+xcb_get_image_cookie_t Look(QWidget& Widget) {
+  return xcb_get_image(X11Connection(), XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(Widget.winId()), 0,
+                       0, Widget.width(), Widget.height(), ~0u);
+}
+
+// The answer to Look, as 0x00RRGGBB.
+std::vector<uint32_t> Shown(xcb_get_image_cookie_t Cookie, int W, int H) {
+  xcb_get_image_reply_t* Reply = xcb_get_image_reply(X11Connection(), Cookie, nullptr);
   std::vector<uint32_t> Pixels;
   if (!Reply) return Pixels;
   const auto* Data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(Reply));
   for (int I = 0; I < W * H; ++I) Pixels.push_back(Data[I] & 0xFFFFFF);
   std::free(Reply);
   return Pixels;
+}
+
+// What the server shows of the window, as 0x00RRGGBB.
+std::vector<uint32_t> Shown(QWidget& Widget) {
+  return Shown(Look(Widget), Widget.width(), Widget.height());
 }
 
 std::vector<uint32_t> PixelsOf(const TBitmap32& B) {
@@ -116,6 +125,51 @@ TEST_F(XPresenterTest, TheServerShowsTheRectanglesSentAndKeepsTheRest) {
       if (Sent) Expected[size_t(Y) * W + X] = Image.ScanLine(Y)[X] & 0xFFFFFF;
     }
   EXPECT_EQ(Shown(Window.Widget), Expected);
+}
+
+// The server reads a frame's rectangles from the shared image only when it
+// gets to the frame's requests, which may be after the program has begun the
+// next frame. Another client holds the server while one frame is sent and the
+// next begun; once the server is let go, it must show the first frame.
+TEST_F(XPresenterTest, TheServerShowsAFrameSentBeforeTheNextWasBegun) {
+  constexpr int W = 240, H = 180;
+  TShownWindow Window(W, H);
+  std::unique_ptr<TXPresenter> Presenter = TXPresenter::Create(Window.Widget, W, H);
+  ASSERT_TRUE(Presenter);
+  TBitmap32 First(W, H), Second(W, H);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) First.SetPixel(X, Y, RGBPixel(X, Y, 200));
+  Second.Fill(0);
+  const std::vector<TRect> Whole = {{0, 0, W, H}};
+  xcb_connection_t* C = X11Connection();
+  std::free(xcb_get_input_focus_reply(C, xcb_get_input_focus(C), nullptr));
+
+  xcb_connection_t* Holder = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(Holder), 0);
+  xcb_grab_server(Holder);
+  std::free(xcb_get_input_focus_reply(Holder, xcb_get_input_focus(Holder), nullptr));
+
+  Presenter->Present(First, 1, Whole);
+  const xcb_get_image_cookie_t AfterFirst = Look(Window.Widget);
+  xcb_flush(C);
+  // A presenter that waits for the server before it writes stays in Present
+  // until the server is let go, so the next frame is begun on a thread of its
+  // own, and the server is let go once it is begun or after a while.
+  std::atomic<bool> Begun = false;
+  std::thread Next([&] {
+    Presenter->Present(Second, 1, Whole);
+    Begun = true;
+  });
+  const auto Until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (!Begun && std::chrono::steady_clock::now() < Until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  xcb_ungrab_server(Holder);
+  xcb_flush(Holder);
+  Next.join();
+  xcb_disconnect(Holder);
+
+  EXPECT_EQ(Shown(AfterFirst, W, H), PixelsOf(First));
+  EXPECT_EQ(Shown(Window.Widget), PixelsOf(Second));
 }
 
 TEST_F(XPresenterTest, AWindowThatChangesSizeGetsAShareOfItsNewSize) {
