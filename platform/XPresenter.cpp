@@ -125,6 +125,7 @@ TXPresenter::~TXPresenter() {
   // The connection closes with the application; the server then lets go by
   // itself.
   if (X11Connection() == FConnection) {
+    if (FAsked) xcb_discard_reply(FConnection, FFrameRead.sequence);
     if (FGc) xcb_free_gc(FConnection, FGc);
     if (FSegment) {
       TDetachRequest Detach{0, 0, 0, FSegment};
@@ -135,7 +136,15 @@ TXPresenter::~TXPresenter() {
   if (FPixels) shmdt(FPixels);
 }
 
+void TXPresenter::WaitForServer() {
+  if (!FAsked) return;
+  std::free(xcb_get_input_focus_reply(FConnection, FFrameRead, nullptr));
+  FAsked = false;
+}
+
 void TXPresenter::Present(const TBitmap32& Image, int Factor, const std::vector<TRect>& Rects) {
+  WaitForServer();
+  bool Sent = false;
   for (const TRect& Given : Rects) {
     const TRect R{std::max(Given.Left, 0), std::max(Given.Top, 0), std::min(Given.Right, FWidth),
                   std::min(Given.Bottom, FHeight)};
@@ -172,6 +181,13 @@ void TXPresenter::Present(const TBitmap32& Image, int Factor, const std::vector<
                          FSegment,
                          0};
     Send(FConnection, SHM_PUT_IMAGE, Put);
+    Sent = true;
+  }
+  // The server answers requests in the order they were sent, and reads a
+  // rectangle while it carries out its request.
+  if (Sent) {
+    FFrameRead = xcb_get_input_focus(FConnection);
+    FAsked = true;
   }
   xcb_flush(FConnection);
 }

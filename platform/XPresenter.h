@@ -1,18 +1,21 @@
 #pragma once
 // Shows rectangles of a window's image on an X display through memory shared
 // with the X server: each frame copies its rectangles into the shared image
-// and sends one request a rectangle, without a round trip to the server.
+// and sends one request a rectangle.
 //
-// The toolkit's own way costs more a frame: it waits for the server to finish
-// reading before it paints, hands the server the whole frame's rectangles as
-// a clip list that each of them is then checked against, and runs its paint
-// machinery. A screen saver's frame is a few hundred small rectangles sixty
-// times a second, for which those costs are most of the work.
+// The toolkit's own way costs more a frame: before it paints it asks the
+// server and waits for the answer, hands the server the whole frame's
+// rectangles as a clip list that each of them is then checked against, and
+// runs its paint machinery. A screen saver's frame is a few hundred small
+// rectangles sixty times a second, for which those costs are most of the work.
 //
-// Not waiting is safe because only the rectangles about to be sent are ever
-// written: a pixel the server reads early already holds the next frame's
-// value, which that frame's own request sends again; every other pixel holds
-// what was last sent.
+// The server reads a rectangle from the shared image only when it gets to
+// its request, which may be after the program has begun the next frame; a
+// pixel written then would show a frame the program has not finished. So
+// each frame ends with a question to the server, whose answer says that it
+// has read the whole frame, and the next frame waits for that answer before
+// it writes. Frames are a refresh period apart, so the answer has almost
+// always arrived by then and the wait costs nothing.
 //
 // For the platform's own windowing code only.
 #include <xcb/xcb.h>
@@ -46,12 +49,17 @@ class TXPresenter {
 
  private:
   TXPresenter() = default;
+  // Waits until the server has read every rectangle sent so far.
+  void WaitForServer();
 
   xcb_connection_t* FConnection = nullptr;
   uint32_t FWindow = 0, FGc = 0, FSegment = 0;
   uint8_t FDepth = 0;
   int FWidth = 0, FHeight = 0;
   uint32_t* FPixels = nullptr;
+  // The question sent after the last frame, while it is unanswered.
+  xcb_get_input_focus_cookie_t FFrameRead{};
+  bool FAsked = false;
 };
 
 // The direct way of one window, used while it fits: the window is exposed
