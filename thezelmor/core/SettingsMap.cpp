@@ -120,8 +120,13 @@ bool SetSettingsKeys(platform::TMemIniFile& Ini, const TSettingsValues& V) {
   };
   for (size_t I = 0; I < std::size(Keys); ++I) {
     const auto& [Key, Value] = Keys[I];
+    const char* Section = I < 15 ? SETTINGS : POWER_SAVE;
+    // A key that reads as Value already stays as it stands: written anew it
+    // could read otherwise (quotes or blanks around a quoted value) or lose
+    // the part of a long value that is never read.
+    if (Ini.ValueExists(Section, Key) && Ini.ReadString(Section, Key, "") == Value) continue;
     // A value holding a line break would add lines of its own.
-    if (!Ini.WriteString(I < 15 ? SETTINGS : POWER_SAVE, Key, Value)) return false;
+    if (!Ini.WriteString(Section, Key, Value)) return false;
   }
   return true;
 }
