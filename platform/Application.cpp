@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include <QtGui/qguiapplication_platform.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
 
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
@@ -28,11 +31,33 @@ namespace {
 
 TApplication* TheApplication = nullptr;
 
-// The toolkit's chatter (missing runtime folders, unknown settings) is not
-// for a screensaver's user; only real failures reach standard error.
-void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
-  if (Type == QtCriticalMsg || Type == QtFatalMsg)
-    std::fprintf(stderr, "%s\n", Text.toLocal8Bit().constData());
+// What the toolkit says while it starts is kept: when the start fails, that
+// is the reason, and it is shown on one line. Afterwards its chatter (missing
+// runtime folders, unknown settings) is not for a screensaver's user; only
+// real failures reach standard error. A fatal message would abort the
+// process; it ends it with exit code 1 instead.
+std::mutex MessagesLock;
+bool Starting = false;
+std::string StartMessages;
+std::string ProgramName = "program";
+
+std::string OneLine(const QString& Text) {
+  return Text.simplified().toLocal8Bit().toStdString();
+}
+
+void ToolkitMessages(QtMsgType Type, const QMessageLogContext&, const QString& Text) {
+  const std::lock_guard<std::mutex> Lock(MessagesLock);
+  const std::string Line = OneLine(Text);
+  if (Type == QtFatalMsg) {
+    const std::string& Reason = Starting && !StartMessages.empty() ? StartMessages : Line;
+    std::fprintf(stderr, "%s: %s\n", ProgramName.c_str(), Reason.c_str());
+    std::fflush(stderr);
+    _exit(1);
+  }
+  if (Starting && Type != QtDebugMsg && Type != QtInfoMsg &&
+      StartMessages.find(Line) == std::string::npos)
+    StartMessages += (StartMessages.empty() ? "" : "; ") + Line;
+  if (Type == QtCriticalMsg) std::fprintf(stderr, "%s\n", Line.c_str());
 }
 
 // The toolkit makes the runtime folder it is given when that is missing, and
@@ -77,6 +102,8 @@ struct TApplication::TImpl {
   TDXTimer* IdleTimer = nullptr;
   QTimer IdleTick;
   bool EverActive = false;
+  bool Terminated = false;
+  int ExitCode = 0;
 
   void Send(const TMessage& Msg) {
     if (!OnMessage) return;
@@ -157,26 +184,48 @@ static void WaitInEventLoop(uint32_t Ms) {
   Loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// The toolkit aborts the process when it cannot reach the display, so the
+// display is tried first, with a connection of our own; null when it cannot
+// be reached.
+static xcb_connection_t* ReachDisplay() {
+  xcb_connection_t* Connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(Connection) == 0) return Connection;
+  xcb_disconnect(Connection);
+  return nullptr;
+}
+
 bool DisplayAvailable() {
   if (!UsesX11()) return true;
-  // The toolkit aborts the process when it cannot reach the display, so the
-  // display is tried here first, with a connection of our own.
-  xcb_connection_t* Connection = xcb_connect(nullptr, nullptr);
-  const bool Reached = xcb_connection_has_error(Connection) == 0;
-  xcb_disconnect(Connection);
-  return Reached;
+  xcb_connection_t* Connection = ReachDisplay();
+  if (Connection) xcb_disconnect(Connection);
+  return Connection != nullptr;
 }
 
 TApplication::TApplication(int& Argc, char** Argv) : FImpl(std::make_unique<TImpl>()) {
-  if (!DisplayAvailable()) {
+  {
+    const std::lock_guard<std::mutex> Lock(MessagesLock);
+    if (Argc > 0 && Argv[0] && *Argv[0]) ProgramName = Argv[0];
+    Starting = true;
+  }
+  qInstallMessageHandler(ToolkitMessages);
+  // The connection stays open until the toolkit has its own: a server that
+  // resets when its last client leaves would otherwise reset between the
+  // two, and the toolkit's connection would be closed while it is made.
+  xcb_connection_t* Held = nullptr;
+  if (UsesX11() && !(Held = ReachDisplay())) {
     const char* Display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "%s: cannot open display %s\n", Argc > 0 ? Argv[0] : "program",
+    std::fprintf(stderr, "%s: cannot open display %s\n", ProgramName.c_str(),
                  Display && *Display ? Display : "(DISPLAY is not set)");
     std::exit(1);
   }
   ShowToolkitRuntimeFolder();
-  qInstallMessageHandler(QuietMessages);
   FImpl->App = std::make_unique<QApplication>(Argc, Argv);
+  if (Held) xcb_disconnect(Held);
+  {
+    const std::lock_guard<std::mutex> Lock(MessagesLock);
+    Starting = false;
+    StartMessages.clear();
+  }
   FImpl->Filter = std::make_unique<TInputFilter>(*FImpl);
   FImpl->App->installEventFilter(FImpl->Filter.get());
   FImpl->IdleTick.setSingleShot(true);
@@ -214,10 +263,15 @@ void TApplication::SetIdleTimer(TDXTimer* Timer) {
 }
 
 int TApplication::Run() {
+  if (FImpl->Terminated) return FImpl->ExitCode;
   return QApplication::exec();
 }
 
 void TApplication::Terminate(int ExitCode) {
+  // The toolkit forgets an end asked for outside its loop (from a message
+  // pump before Run, say), so it is remembered here.
+  FImpl->Terminated = true;
+  FImpl->ExitCode = ExitCode;
   QCoreApplication::exit(ExitCode);
 }
 

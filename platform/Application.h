@@ -48,8 +48,10 @@ struct TPoint {
 
 class TApplication {
  public:
-  // Fails with a message on standard error and exit code 1 when no display
-  // can be opened.
+  // Fails with one line on standard error and exit code 1 when no display
+  // can be opened or the toolkit cannot start on it; the line gives the
+  // toolkit's own reason. A fatal message of the toolkit later ends the
+  // process the same way rather than aborting it.
   TApplication(int& Argc, char** Argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;
@@ -63,7 +65,8 @@ class TApplication {
   // until then.
   void SetIdleTimer(TDXTimer* Timer);
 
-  // Runs the message loop until Terminate or the last window closes.
+  // Runs the message loop until Terminate or the last window closes. After
+  // a Terminate that came before, it returns at once.
   int Run();
   void Terminate(int ExitCode = 0);
   // Dispatches every pending message, then returns.

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cerrno>
@@ -41,9 +42,9 @@ struct TModuleHost {
   xcb_connection_t* Connection = nullptr;
   uint32_t Window = 0;
   int Width = 0, Height = 0;
-  int SignalPipe[2] = {-1, -1};
   std::unique_ptr<QSocketNotifier> SignalNotifier;
   std::unique_ptr<QSocketNotifier> XNotifier;
+  std::unique_ptr<QTimer> EndAgain;
   QWindow* Foreign = nullptr;
   std::vector<QPointer<QWidget>> Embedded;
 
@@ -63,11 +64,24 @@ struct TModuleHost {
 
 TModuleHost* Host = nullptr;
 
-// Ends the show as a key would in run mode: the main form closes, then the
-// message loop ends.
-void EndShow() {
+// Written by the signal handler, read by the message loop.
+int SignalPipe[2] = {-1, -1};
+
+void CloseAndTerminate() {
   if (TForm* Form = MainForm()) Form->Close();
   if (TApplication* App = TApplication::Instance()) App->Terminate(0);
+}
+
+// Ends the show as a key would in run mode: the main form closes, then the
+// message loop ends. An end that comes before the show has begun may find
+// nothing yet that listens (a scene that starts from a timer, say), so it is
+// asked for again every tenth of a second until the process ends.
+void EndShow() {
+  CloseAndTerminate();
+  if (!Host || Host->EndAgain) return;
+  Host->EndAgain = std::make_unique<QTimer>();
+  QObject::connect(Host->EndAgain.get(), &QTimer::timeout, CloseAndTerminate);
+  Host->EndAgain->start(100);
 }
 
 void TModuleHost::ReadX() {
@@ -85,9 +99,10 @@ void TModuleHost::ReadX() {
 }
 
 void OnSignal(int) {
+  const int SavedErrno = errno;
   const char Byte = 1;
-  if (Host) [[maybe_unused]]
-    const auto Written = write(Host->SignalPipe[1], &Byte, 1);
+  [[maybe_unused]] const auto Written = write(SignalPipe[1], &Byte, 1);
+  errno = SavedErrno;
 }
 
 [[noreturn]] void Fail(const char* ProgramName, const std::string& Text) {
@@ -96,6 +111,16 @@ void OnSignal(int) {
 }
 
 }  // namespace
+
+void CatchEndSignals() {
+  if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction Action = {};
+  Action.sa_handler = OnSignal;
+  // The toolkit's start is not interrupted by a signal, only told of it.
+  Action.sa_flags = SA_RESTART;
+  sigemptyset(&Action.sa_mask);
+  for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
+}
 
 TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow) {
   TModuleRequest R;
@@ -146,18 +171,17 @@ void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   std::free(G);
   H->Foreign = QWindow::fromWinId(H->Window);
 
-  if (pipe2(H->SignalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-    H->SignalNotifier = std::make_unique<QSocketNotifier>(H->SignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(H->SignalNotifier.get(), &QSocketNotifier::activated, [Fd = H->SignalPipe[0]] {
+  // A signal that came before is waiting in the pipe and is read at the
+  // loop's first pass.
+  CatchEndSignals();
+  if (SignalPipe[0] >= 0) {
+    H->SignalNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(H->SignalNotifier.get(), &QSocketNotifier::activated, [Fd = SignalPipe[0]] {
       char Bytes[16];
       while (read(Fd, Bytes, sizeof Bytes) > 0) {
       }
       EndShow();
     });
-    struct sigaction Action = {};
-    Action.sa_handler = OnSignal;
-    sigemptyset(&Action.sa_mask);
-    for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
   }
   H->XNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(H->Connection),
                                                    QSocketNotifier::Read);

@@ -27,11 +27,18 @@ struct TModuleRequest {
 // root window.
 TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow);
 
+// Catches the terminating signals (SIGTERM, SIGINT, SIGHUP) from now on and
+// keeps them until the message loop runs. A daemon may end a module at any
+// moment after starting it, so a program calls this first in module mode,
+// before the application object exists: a signal that comes while the
+// toolkit starts then ends the show like one that comes later.
+void CatchEndSignals();
+
 // Enters module mode once the application object exists. An unusable or
 // missing window ends the process with one line on standard error and exit
-// code 1. Afterwards a terminating signal (SIGTERM, SIGINT, SIGHUP) or the
-// window's destruction closes the main form and ends the message loop with
-// exit code 0.
+// code 1. Afterwards a terminating signal (SIGTERM, SIGINT, SIGHUP), also one
+// caught before, or the window's destruction closes the main form and ends
+// the message loop with exit code 0.
 void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName);
 bool InModuleMode();
 // The module window's client area, in device pixels, at (0, 0).

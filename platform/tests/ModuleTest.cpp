@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/Module.h"
 
 namespace platform {
@@ -45,6 +49,21 @@ TEST(ModuleArgs, WindowFromArgumentsThenEnvironmentThenRoot) {
     EXPECT_EQ(R.Root, C.Root) << Label;
     EXPECT_EQ(R.WindowId, C.Id) << Label;
   }
+}
+
+// Each terminating signal that a daemon may send is caught from the moment
+// the program asks, long before any toolkit exists: the process lives on, so
+// that its show can end cleanly once the message loop runs.
+TEST(ModuleSignals, CaughtBeforeTheToolkitStarts) {
+  for (int Signal : {SIGTERM, SIGINT, SIGHUP})
+    EXPECT_EXIT(
+        {
+          CatchEndSignals();
+          std::raise(Signal);
+          std::exit(7);
+        },
+        testing::ExitedWithCode(7), "")
+        << strsignal(Signal);
 }
 
 }  // namespace

@@ -106,10 +106,11 @@ int Main(int Argc, char** Argv) {
   // takes its own options (such as "-reverse") out of the arguments, and
   // such an argument must end the process like any other unknown switch.
   const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
-  const TSettingsValues Settings = LoadSettings();
-  if (Settings.LowPriority) platform::SetLowPriority();
   const platform::TModuleRequest Request =
       platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"));
+  if (Request.Module) platform::CatchEndSignals();
+  const TSettingsValues Settings = LoadSettings();
+  if (Settings.LowPriority) platform::SetLowPriority();
   if (Request.Module) return RunModule(Argc, Argv, Settings, Request);
   const TSaverMode Mode = SaverMode(Args);
   // There is no preview (the window handle that follows is not used), and

@@ -55,7 +55,10 @@ int main(int argc, char** argv) {
   // The daemon runs one copy per monitor, so module mode has no guard.
   const platform::TModuleRequest Request = platform::ParseModuleArgs(
       std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
-  if (Request.Module) return RunModule(argc, argv, Path, Request);
+  if (Request.Module) {
+    platform::CatchEndSignals();
+    return RunModule(argc, argv, Path, Request);
+  }
   bool AlreadyRunning = false;
   const auto Guard = platform::TNamedGuard::Create("SimpleSaverSemaphore", AlreadyRunning);
   if (AlreadyRunning) return 0;
