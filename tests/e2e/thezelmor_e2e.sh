@@ -150,7 +150,7 @@ done
 xdotool search --onlyvisible --name '^The Zelmor Settings$' >/dev/null 2>&1 && fail "the settings dialog did not close"
 [ -e "$WORK/TheZelmor.ini" ] && fail "Cancel wrote the settings file"
 xdotool windowfocus --sync $ABOUT
-xdotool key Escape
+xdotool key alt+o
 wait_exit $SAVER 5 || fail "the About box did not close"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
 SAVER=""

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@
 #include "thezelmor/core/Settings.h"
 #include "thezelmor/ui/About.h"
 #include "thezelmor/ui/SettingsForm.h"
+#include "thezelmor/ui/Startup.h"
 #include "thezelmor/ui/cgbuttons.h"
 
 namespace thezelmor {
@@ -32,6 +34,28 @@ std::string ReadFile(const std::string& Path) {
 
 void WriteFile(const std::string& Path, const std::string& Bytes) {
   std::ofstream(Path, std::ios::binary) << Bytes;
+}
+
+void Type(QWidget* Target, Qt::Key Key, const QString& Text,
+          Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Text);
+  QApplication::sendEvent(Target, &Press);
+  QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers, Text);
+  QApplication::sendEvent(Target, &Release);
+}
+
+// Types Text into Target one key at a time.
+void TypeKeys(QWidget* Target, const QString& Text) {
+  for (const QChar Char : Text) Type(Target, Qt::Key_unknown, QString(Char));
+}
+
+// A complete settings file whose every other value reads back as written.
+std::string SettingsWith(const std::string& PhoneNumberLine, const std::string& UserNameLine) {
+  return "[Settings]\n" + PhoneNumberLine + "\n" + UserNameLine +
+         "\nUserMode=2\nShowIntro=1\nShowTitle=0\nDateTimeMode=0\nTintR=80\nTintG=248\n"
+         "TintB=7\nHighlightR=230\nHighlightG=253\nHighlightB=157\nOverallSpeed=2400\n"
+         "Density=4\nVariance=120\n[PowerSave]\nSuspendTimeout=0\nUseEscapeLMBExit=0\n"
+         "LowPriority=0\n";
 }
 
 // A settings dialog that records its messages and answers the colour dialog
@@ -246,6 +270,90 @@ TEST_F(AboutBox, EnterAndEscapeDoNotCloseTheSettingsDialog) {
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Ini)));
 }
 
+TEST_F(AboutBox, OkWithoutEditingWritesTheTextsBackByteForByte) {
+  const std::string Long(3000, 'n');
+  const struct {
+    const char* Name;
+    std::string PhoneNumberLine, UserNameLine;
+  } Cases[] = {
+      {"Latin-1 bytes",
+       "PhoneNumber=555\xA0"
+       "0690",
+       "UserName=J\xF6rg M\xFCller"},
+      {"longer than the edits take", "PhoneNumber=1234567890123456789012345",
+       "UserName=Agent Smith of the Matrix, 1999"},
+      {"quoted, with blanks inside", "PhoneNumber=' 555 0690 '", "UserName=\"  Trinity  \""},
+      {"longer than a value is read", "PhoneNumber=5550690", "UserName=" + Long},
+      {"a NUL byte", "PhoneNumber=5550690", std::string("UserName=Tri\0nity", 17)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Before = SettingsWith(Case.PhoneNumberLine, Case.UserNameLine);
+    WriteFile(Ini, Before);
+    Form->Settings = LoadSettings(Ini);
+    Form->Errors.clear();
+    const TSettingsValues Loaded = Form->Settings;
+    Exchange([&](TTestSettings& D) {
+      // Every character of the text is shown, whatever the edit's limit.
+      EXPECT_EQ(D.Edit1->text(), QString::fromStdString(Loaded.PhoneNumber));
+      EXPECT_EQ(D.Edit2->text(), QString::fromStdString(Loaded.UserName));
+      D.Button2->click();
+    });
+    EXPECT_TRUE(Form->Errors.empty());
+    EXPECT_EQ(ReadFile(Ini), Before);
+    EXPECT_EQ(Form->Settings.PhoneNumber, Loaded.PhoneNumber);
+    EXPECT_EQ(Form->Settings.UserName, Loaded.UserName);
+  }
+}
+
+TEST_F(AboutBox, EditedTextsAreWrittenAndTheLimitsHoldBackTyping) {
+  const std::string LongName = "Agent Smith of the Matrix, 1999";
+  const std::string LongNumber = "1234567890123456789012345";
+  WriteFile(Ini, SettingsWith("PhoneNumber=555\xA0"
+                              "0690",
+                              "UserName=" + LongName));
+  Form->Settings = LoadSettings(Ini);
+  Exchange([&](TTestSettings& D) {
+    // A text longer than the limit takes no typing, pasting or dropping...
+    TypeKeys(D.Edit2, "x");
+    QGuiApplication::clipboard()->setText("y");
+    Type(D.Edit2, Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(D.Edit2->text().toStdString(), LongName);
+    // ...but loses characters as usual, and takes typing again only below
+    // the limit.
+    for (int I = 0; I < 7; ++I) Type(D.Edit2, Qt::Key_Backspace, "\b");
+    TypeKeys(D.Edit2, "xyz");
+    EXPECT_EQ(D.Edit2->text().toStdString(), "Agent Smith of the Matrix");
+    D.Edit2->selectAll();
+    TypeKeys(D.Edit2, "Thomas A. Anderson, Capital City");
+    EXPECT_EQ(D.Edit2->text().toStdString(), "Thomas A. Anderson, Capit");
+
+    D.Edit1->selectAll();
+    QGuiApplication::clipboard()->setText(QString::fromStdString(LongNumber));
+    Type(D.Edit1, Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(D.Edit1->text().toStdString(), LongNumber.substr(0, 20));
+    D.Button2->click();
+  });
+  const std::string After = ReadFile(Ini);
+  EXPECT_NE(After.find("\nPhoneNumber=12345678901234567890\r\n"), std::string::npos) << After;
+  EXPECT_NE(After.find("\nUserName=Thomas A. Anderson, Capit\r\n"), std::string::npos) << After;
+  EXPECT_EQ(Form->Settings.UserName, "Thomas A. Anderson, Capit");
+
+  // A text the user changed is written as the edit shows it.
+  WriteFile(Ini, SettingsWith("PhoneNumber=555\xA0"
+                              "0690",
+                              "UserName=J\xF6rg"));
+  Form->Settings = LoadSettings(Ini);
+  Exchange([&](TTestSettings& D) {
+    TypeKeys(D.Edit1, "1");
+    D.Button2->click();
+  });
+  EXPECT_NE(ReadFile(Ini).find("\nPhoneNumber=555\xEF\xBF\xBD"
+                               "06901\r\nUserName=J\xF6rg\n"),
+            std::string::npos)
+      << ReadFile(Ini);
+}
+
 TEST_F(AboutBox, SuspendAfterThatIsNoNumberKeepsTheDialogOpen) {
   WriteFile(Ini, "[PowerSave]\r\nSuspendTimeout=3\r\n");
   Form->Settings = LoadSettings(Ini);
@@ -294,6 +402,42 @@ TEST_F(AboutBox, ColourPickers) {
   EXPECT_EQ(
       (std::array{Form->Settings.HighlightR, Form->Settings.HighlightG, Form->Settings.HighlightB}),
       (std::array{1, 2, 3}));
+}
+
+TEST_F(AboutBox, EscapeLeavesTheBoxOpen) {
+  Form->show();
+  int Finished = 0;
+  QObject::connect(Form.get(), &QDialog::finished, [&] { ++Finished; });
+  for (QWidget* Target :
+       std::initializer_list<QWidget*>{Form->cgColorBtn1, Form->cgColorBtn2, Form.get()})
+    Type(Target, Qt::Key_Escape, "\x1b");
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(Finished, 0);
+}
+
+// Configure mode lasts as long as its About box: Escape must not end it,
+// "Ok" does.
+TEST(ConfigureMode, EscapeDoesNotEndIt) {
+  bool OpenAfterEscape = false;
+  QTimer::singleShot(0, [&] {
+    TForm1* About = nullptr;
+    for (QWidget* Window : QApplication::topLevelWidgets())
+      if (auto* Form = dynamic_cast<TForm1*>(Window); Form && Form->isVisible()) About = Form;
+    ASSERT_NE(About, nullptr);
+    Type(About->focusWidget() ? About->focusWidget() : About, Qt::Key_Escape, "\x1b");
+    // Looked at once the loop has run again; a box that Escape closed has
+    // ended configure mode by then and this never runs.
+    QTimer::singleShot(0, About, [&OpenAfterEscape, About] {
+      OpenAfterEscape = About->isVisible();
+      About->cgColorBtn1->click();
+    });
+    QTimer::singleShot(30000, About, [About] {
+      ADD_FAILURE() << "the About box stayed open after \"Ok\"";
+      About->reject();
+    });
+  });
+  EXPECT_EQ(RunConfigure(TSettingsValues{}), 0);
+  EXPECT_TRUE(OpenAfterEscape);
 }
 
 // The colour button behaves as a push button in every other respect.

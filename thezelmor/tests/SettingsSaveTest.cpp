@@ -45,6 +45,32 @@ TEST_F(SettingsSave, UnchangedValuesKeepTheirBytesAndOtherLinesStay) {
   EXPECT_NE(After.find("[Other]\r\nKey=1\r\n"), std::string::npos);
 }
 
+// A value that reads back as the text to write is left as it stands, even
+// where writing that text would store other bytes.
+TEST_F(SettingsSave, AValueThatReadsAsTheTextToWriteIsLeftAlone) {
+  const std::string LongName(3000, 'n');
+  const struct {
+    const char* Name;
+    std::string Line;
+  } Cases[] = {
+      {"blanks inside quotes", "UserName=\"  Trinity  \""},
+      {"quotes inside quotes", "UserName='\"Neo\"'"},
+      {"longer than a value is read", "UserName=" + LongName},
+      {"a NUL byte, which no write could store", std::string("UserName=Tri\0nity", 17)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const fs::path Ini = Dir / "TheZelmor.ini";
+    const std::string Before = "[Settings]\n" + Case.Line + "\nTintR=1\n";
+    std::ofstream(Ini, std::ios::binary) << Before;
+    TSettingsValues Values = LoadSettings(Ini.string());
+    Values.TintR = 2;
+    ASSERT_TRUE(SaveSettingsFile(Ini, Ini, Values));
+    const std::string After = ReadAll(Ini);
+    EXPECT_EQ(After.rfind("[Settings]\n" + Case.Line + "\nTintR=2\r\n", 0), 0u) << After;
+  }
+}
+
 TEST_F(SettingsSave, AFileThatIsNoRegularFileIsNeverReplaced) {
   const fs::path Fifo = Dir / "TheZelmor.ini";
   ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);

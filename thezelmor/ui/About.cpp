@@ -1,6 +1,7 @@
 #include "thezelmor/ui/About.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -256,6 +257,16 @@ bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
     }
   }
   return QDialog::eventFilter(Watched, Event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* Event) {
+  // Neither button is the cancel button, so Escape means nothing to the box;
+  // in configure mode it would otherwise end the program.
+  if (Event->key() == Qt::Key_Escape) {
+    Event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(Event);
 }
 
 TSettings* TForm1::CreateSettingsDialog() {

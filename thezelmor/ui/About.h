@@ -67,6 +67,7 @@ class TForm1 : public QDialog {
  protected:
   void showEvent(QShowEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
   // What the box reaches outside itself through; tests replace them.
   virtual TSettings* CreateSettingsDialog();
   virtual void ShowError(const QString& Text);

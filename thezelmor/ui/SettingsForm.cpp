@@ -1,19 +1,29 @@
 #include "thezelmor/ui/SettingsForm.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
+#include <memory>
 
 namespace thezelmor {
 
@@ -68,13 +78,22 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, int X, 
   return Label;
 }
 
-QLineEdit* NewEdit(QWidget* Parent, const char* Name, const char* Text, const QRect& Rect,
-                   int MaxLength) {
-  auto* Edit = new QLineEdit(Q(Text), Parent);
+TEdit* NewEdit(QWidget* Parent, const char* Name, const char* Text, const QRect& Rect,
+               int MaxLength) {
+  auto* Edit = new TEdit(Parent);
   Edit->setObjectName(Name);
   Edit->setGeometry(Rect);
-  if (MaxLength > 0) Edit->setMaxLength(MaxLength);
+  Edit->SetMaxLength(MaxLength);
+  Edit->SetBytes(Text);
   return Edit;
+}
+
+// Text less the characters a user cannot enter into a one-line edit.
+QString Printable(const QString& Text) {
+  QString Kept;
+  for (const QChar Char : Text)
+    if (Char.isPrint()) Kept += Char;
+  return Kept;
 }
 
 QSlider* NewTrackBar(QWidget* Parent, const char* Name, const QRect& Rect, int Min, int Max,
@@ -122,6 +141,99 @@ void SetSwatch(QFrame* Panel, const QColor& Colour) {
 }
 
 }  // namespace
+
+TEdit::TEdit(QWidget* Parent) : QLineEdit(Parent) {}
+
+void TEdit::SetBytes(const std::string& Bytes) {
+  setText(QString::fromStdString(Bytes));
+  FBytes = Bytes;
+  FShown = text();
+}
+
+std::string TEdit::Bytes() const {
+  return text() == FShown ? FBytes : text().toStdString();
+}
+
+void TEdit::TypeText(const QString& Text) {
+  if (isReadOnly()) return;
+  QString Kept = Printable(Text);
+  // A text set longer than the limit takes nothing until the user has
+  // shortened it below the limit.
+  if (FMaxLength > 0) {
+    const int Room = FMaxLength - int(text().size() - selectedText().size());
+    Kept.truncate(std::max(0, Room));
+  }
+  if (!Kept.isEmpty()) insert(Kept);
+}
+
+void TEdit::keyPressEvent(QKeyEvent* Event) {
+  if (Event->matches(QKeySequence::Paste)) {
+    TypeText(QGuiApplication::clipboard()->text());
+    Event->accept();
+    return;
+  }
+  const QString Text = Event->text();
+  const bool Printed = !Text.isEmpty() && Printable(Text) == Text;
+  if (Printed && !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+    TypeText(Text);
+    Event->accept();
+    return;
+  }
+  // Editing and moving keys work as usual.
+  QLineEdit::keyPressEvent(Event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* Event) {
+  std::unique_ptr<QMenu> Menu(createStandardContextMenu());
+  for (QAction* Action : Menu->actions())
+    if (Action->objectName() == QLatin1String("edit-paste")) {
+      disconnect(Action, &QAction::triggered, nullptr, nullptr);
+      connect(Action, &QAction::triggered, this,
+              [this] { TypeText(QGuiApplication::clipboard()->text()); });
+    }
+  Menu->exec(Event->globalPos());
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* Event) {
+  QClipboard* Clipboard = QGuiApplication::clipboard();
+  if (Event->button() == Qt::MiddleButton && Clipboard->supportsSelection()) {
+    setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+    TypeText(Clipboard->text(QClipboard::Selection));
+    Event->accept();
+    return;
+  }
+  QLineEdit::mouseReleaseEvent(Event);
+}
+
+void TEdit::dropEvent(QDropEvent* Event) {
+  // Moving text within the edit adds no characters.
+  if (Event->source() == this || !Event->mimeData()->hasText()) {
+    QLineEdit::dropEvent(Event);
+    return;
+  }
+  setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+  TypeText(Event->mimeData()->text());
+  Event->acceptProposedAction();
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* Event) {
+  if (Event->commitString().isEmpty() || isReadOnly() || FMaxLength <= 0) {
+    QLineEdit::inputMethodEvent(Event);
+    return;
+  }
+  // A commit may replace text around the cursor; what it adds is held to
+  // the same limit as typing, and the composition is left to the edit.
+  const int Remaining = int(text().size() - selectedText().size());
+  const int Cursor = hasSelectedText() ? selectionStart() : cursorPosition();
+  const int From = std::clamp(Cursor + Event->replacementStart(), 0, Remaining);
+  const int Replaced = std::clamp(Event->replacementLength(), 0, Remaining - From);
+  QString Kept = Event->commitString();
+  Kept.truncate(std::max(0, FMaxLength - (Remaining - Replaced)));
+  QInputMethodEvent Limited(Event->preeditString(), Event->attributes());
+  Limited.setCommitString(Kept, Event->replacementStart(), Event->replacementLength());
+  QLineEdit::inputMethodEvent(&Limited);
+  Event->setAccepted(Limited.isAccepted());
+}
 
 TSettings::TSettings(QWidget* Owner) : QDialog(Owner) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -218,8 +330,8 @@ void TSettings::CreateControls() {
 void TSettings::SetControls(const TSettingsControls& C) {
   CheckBox1->setChecked(C.CheckBox1);
   CheckBox2->setChecked(C.CheckBox2);
-  Edit1->setText(QString::fromStdString(C.Edit1));
-  Edit2->setText(QString::fromStdString(C.Edit2));
+  Edit1->SetBytes(C.Edit1);
+  Edit2->SetBytes(C.Edit2);
   QRadioButton* const Names[] = {RadioButton1, RadioButton2, RadioButton3};
   Names[std::clamp(C.NameChoice, 0, 2)]->setChecked(true);
   (C.DateChoice == 0 ? RadioButton4 : RadioButton5)->setChecked(true);
@@ -229,7 +341,7 @@ void TSettings::SetControls(const TSettingsControls& C) {
   TrackBar1->setValue(C.TrackBar1);
   TrackBar2->setValue(C.TrackBar2);
   TrackBar3->setValue(C.TrackBar3);
-  Edit3->setText(QString::fromStdString(C.Edit3));
+  Edit3->SetBytes(C.Edit3);
   CheckBox3->setChecked(C.CheckBox3);
   LowPriorityCheckbox->setChecked(C.LowPriorityCheckbox);
 }
@@ -238,8 +350,8 @@ TSettingsControls TSettings::Controls() const {
   TSettingsControls C;
   C.CheckBox1 = CheckBox1->isChecked();
   C.CheckBox2 = CheckBox2->isChecked();
-  C.Edit1 = Edit1->text().toStdString();
-  C.Edit2 = Edit2->text().toStdString();
+  C.Edit1 = Edit1->Bytes();
+  C.Edit2 = Edit2->Bytes();
   C.NameChoice = RadioButton1->isChecked() ? 0 : RadioButton2->isChecked() ? 1 : 2;
   C.DateChoice = RadioButton4->isChecked() ? 0 : 1;
   C.CodeColour = CodeColour;

@@ -3,6 +3,8 @@
 // settings through its controls; the About box runs the exchange with the
 // process-wide settings and the file.
 #include <QDialog>
+#include <QLineEdit>
+#include <string>
 
 #include "thezelmor/core/SettingsMap.h"
 
@@ -11,13 +13,45 @@ class QColorDialog;
 class QFrame;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
 
 namespace thezelmor {
+
+// A one-line edit whose length limit holds back what the user types, pastes
+// or drops, never a text the program sets. It keeps the bytes its text was
+// set from, so that a text the user leaves alone reads back as those bytes,
+// even when they are no valid UTF-8 and show replacement characters.
+class TEdit : public QLineEdit {
+ public:
+  explicit TEdit(QWidget* Parent);
+
+  void SetMaxLength(int MaxLength) { FMaxLength = MaxLength; }
+  int MaxLength() const { return FMaxLength; }
+
+  // Shows Bytes, read as UTF-8, and remembers them.
+  void SetBytes(const std::string& Bytes);
+  // The bytes the text was set from while it shows what they showed; the
+  // text as UTF-8 once the user has changed it.
+  std::string Bytes() const;
+
+  // Inserts Text at the cursor as the user's own input, limited.
+  void TypeText(const QString& Text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
+
+ private:
+  int FMaxLength = 0;
+  std::string FBytes;
+  QString FShown;
+};
 
 class TSettings : public QDialog {
  public:
@@ -38,12 +72,12 @@ class TSettings : public QDialog {
   QRadioButton* RadioButton5;
   QGroupBox* GroupBox1;
   QLabel* Label2;
-  QLineEdit* Edit1;
+  TEdit* Edit1;
   QGroupBox* GroupBox2;
   QRadioButton* RadioButton1;
   QRadioButton* RadioButton2;
   QRadioButton* RadioButton3;
-  QLineEdit* Edit2;
+  TEdit* Edit2;
 
   QWidget* CodePage;
   QGroupBox* GroupBox5;
@@ -64,7 +98,7 @@ class TSettings : public QDialog {
   QWidget* PowerPage;
   QGroupBox* GroupBox8;
   QLabel* Label6;
-  QLineEdit* Edit3;
+  TEdit* Edit3;
   QLabel* Label7;
   QCheckBox* CheckBox3;
   QCheckBox* LowPriorityCheckbox;

@@ -101,6 +101,13 @@ int RunModule(int Argc, char** Argv, const TSettingsValues& Settings,
 
 }  // namespace
 
+int RunConfigure(const TSettingsValues& Settings) {
+  TForm1 About;
+  About.Settings = Settings;
+  About.exec();
+  return 0;
+}
+
 int Main(int Argc, char** Argv) {
   // The switch is the first argument as the system gave it: the toolkit
   // takes its own options (such as "-reverse") out of the arguments, and
@@ -125,12 +132,9 @@ int Main(int Argc, char** Argv) {
     // and fonts among them) goes before the application.
     platform::SetMainForm(nullptr);
     Run.reset();
-  } else {
-    TForm1 About;
-    About.Settings = Settings;
-    About.exec();
+    return 0;
   }
-  return 0;
+  return RunConfigure(Settings);
 }
 
 }  // namespace thezelmor

@@ -40,6 +40,9 @@ std::unique_ptr<TRunWindows> CreateRunWindows(const TSettingsValues& Settings);
 // size, starting from what that window shows.
 std::unique_ptr<TRunWindows> CreateModuleWindows(const TSettingsValues& Settings);
 
+// Configure mode: the About box, until it is closed. Returns the exit code.
+int RunConfigure(const TSettingsValues& Settings);
+
 // The program: returns the exit code.
 int Main(int Argc, char** Argv);
 
