@@ -55,7 +55,8 @@ TSettingsControls DefaultControls() {
   C.TrackBar1 = 7;
   C.TrackBar2 = 5;
   C.TrackBar3 = 4;
-  C.Edit3 = "0";
+  // Not assigned from a literal: GCC 12 at -O3 reports a false overlap there.
+  C.Edit3 = std::to_string(DEFAULT_SUSPEND_TIMEOUT);
   C.CheckBox3 = false;
   C.LowPriorityCheckbox = false;
   return C;
