@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/ChangedArea.h"
+#include "bench/WindowImage.h"
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "platform/Random.h"
@@ -19,14 +19,7 @@ constexpr uint32_t FRAME_MS = 40;
 // Long enough for every column to have started and the first to have left.
 constexpr int WARM_UP_STEPS = 60 * 1000 / FRAME_MS;
 
-// A window's screen image: the changes are kept and taken after each step.
-struct TWindowImage final : platform::TDrawSurface {
-  platform::TBitmap32 Image;
-  platform::TChangedArea Changes;
-  TWindowImage(int W, int H) : Image(W, H) { Changes.SetSize(W, H); }
-  platform::TBitmap32* Bitmap() override { return &Image; }
-  void Changed(const platform::TRect& Area) override { Changes.Add(Area); }
-};
+using bench::TWindowImage;
 
 platform::TBitmap32 RealAtlas() {
   platform::TBitmap32 Sheet;
@@ -56,8 +49,7 @@ struct TRainBench {
   void Step() {
     Clock.Advance(FRAME_MS);
     Rain.StepRain();
-    Rects = Screen->Changes.Rects().size();
-    Screen->Changes.Clear();
+    Rects = Screen->Take();
   }
 };
 

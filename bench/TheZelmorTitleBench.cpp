@@ -1,11 +1,13 @@
 // One pass of TheZelmor's title rain and one pass of its trace grid, each
 // with its reference in the same run: one full-frame copy of a bitmap of the
-// same size (BM_TheZelmorFullFrameCopy).
+// same size (BM_TheZelmorFullFrameCopy). The grid draws on a window's image
+// whose changed area is taken after each pass, as a present would.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
+#include "bench/WindowImage.h"
 #include "platform/Application.h"
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
@@ -67,35 +69,45 @@ void EnsureApplication() {
   static platform::TApplication App(Argc, Argv);
 }
 
+// The grid's passes come a frame apart, as the scene paces them.
 void BM_TheZelmorTraceGridPass(benchmark::State& State) {
   EnsureApplication();
   const int W = int(State.range(0)), H = int(State.range(1));
   platform::TSimClock Clock;
   platform::SetClock(&Clock);
-  platform::TBitmap32 Screen(W, H);
+  auto Screen = std::make_shared<bench::TWindowImage>(W, H);
   platform::TDeviceContext DC(Screen);
   thezelmor::TScriptContext Context{thezelmor::TSettingsValues{}};
   thezelmor::SelectSceneFont(Context.Slots, DC, thezelmor::SCENE_FONT_SIZE);
   platform::RandSeed(1);
   auto Grid = std::make_unique<thezelmor::TTraceGrid>(Context, DC, W, H);
   Grid->Setup();
+  Screen->Take();
+  size_t Rects = 0;
   for (auto _ : State) {
-    Clock.Advance(PASS_MS);
+    Clock.Advance(thezelmor::TRACE_FRAME_MS);
     Grid->Pass();
+    Rects = Screen->Take();
     // Every column stays live: the grid starts again at its first reveal.
     if (Grid->Step > 1) {
       State.PauseTiming();
       Grid = std::make_unique<thezelmor::TTraceGrid>(Context, DC, W, H);
       Grid->Setup();
+      Screen->Take();
       State.ResumeTiming();
     }
   }
   platform::SetClock(nullptr);
   State.counters["cells"] = double(Grid->Geometry.Cols * Grid->Geometry.Rows);
+  State.counters["rects"] = double(Rects);
   State.SetLabel("compare with BM_TheZelmorFullFrameCopy");
 }
 
 }  // namespace
 
 BENCHMARK(BM_TheZelmorStepTitle)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TheZelmorTraceGridPass)->Args({1920, 1080})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TheZelmorTraceGridPass)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Args({7680, 4320})
+    ->Unit(benchmark::kMicrosecond);

@@ -693,6 +693,42 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TDeviceCo
   if (Src) BitBlt(X, Y, Width, Height, *Src, SrcX, SrcY);
 }
 
+namespace {
+
+constexpr int PREFETCH_ROWS = 8;
+
+// Copies Area from where it lies offset by (Dx, Dy) within one bitmap. Rows
+// are taken in the order that reads each before it is overwritten; within a
+// row memmove does the same. A block moved straight up or down copies rows
+// that never overlap, in a loop rather than a call a row: such blocks are
+// often a glyph wide and hundreds of rows tall.
+void MoveWithin(TBitmap32& B, const TRect& Area, int Dx, int Dy) {
+  if (Area.Empty()) return;
+  const int Width = Area.Width();
+  // Each row of a narrow block lies on pages of its own, where the processor
+  // does not fetch ahead by itself: the rows a few steps on are asked for.
+  const int Ahead = Dy < 0 ? -PREFETCH_ROWS : PREFETCH_ROWS;
+  const auto Move = [&](int Row) {
+    uint32_t* __restrict D = B.ScanLine(Row) + Area.Left;
+    const uint32_t* __restrict S = B.ScanLine(Row + Dy) + Area.Left + Dx;
+    if (Row + Ahead >= Area.Top && Row + Ahead < Area.Bottom) {
+      __builtin_prefetch(S + ptrdiff_t(Ahead) * B.Width());
+      __builtin_prefetch(D + ptrdiff_t(Ahead) * B.Width(), 1);
+    }
+    if (Dx != 0 || Dy == 0)
+      std::memmove(D, S, size_t(Width) * 4);
+    else
+      for (int I = 0; I < Width; ++I) D[I] = S[I];
+  };
+  if (Dy < 0) {
+    for (int Row = Area.Bottom - 1; Row >= Area.Top; --Row) Move(Row);
+  } else {
+    for (int Row = Area.Top; Row < Area.Bottom; ++Row) Move(Row);
+  }
+}
+
+}  // namespace
+
 void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32& Source, int SrcX,
                             int SrcY) {
   TBitmap32* Dst = FImpl->Bits();
@@ -714,8 +750,13 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
   const TRect Target = {X, Y, X + Width, Y + Height};
   if (Intersect(Target, Dst->ClientRect()).Empty()) return;
 
-  // A block copied within one bitmap is read whole before anything is
-  // written, so overlapping source and destination cannot smear.
+  if (&Source == Dst && FImpl->Visible().size() == 1) {
+    MoveWithin(*Dst, Intersect(FImpl->Visible()[0], Target), SrcX - X, SrcY - Y);
+    FImpl->Changed(Target);
+    return;
+  }
+  // A block copied within one bitmap in several visible parts is read whole
+  // before anything is written, so overlapping parts cannot smear.
   const TBitmap32* From = &Source;
   int FromX = SrcX, FromY = SrcY;
   if (&Source == Dst) {

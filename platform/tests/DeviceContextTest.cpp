@@ -181,15 +181,19 @@ TEST_F(Blitting, CopiesBetweenContextsAndClipsAtEveryEdge) {
 }
 
 TEST_F(Blitting, OverlappingCopiesWithinOneContextDoNotSmear) {
-  for (auto [DX, DY] : {std::pair{0, 2}, std::pair{0, -2}, std::pair{2, 0}, std::pair{-2, 1}}) {
+  // The last two run off the bitmap's edges.
+  for (auto [DX, DY] : {std::pair{0, 2}, std::pair{0, -2}, std::pair{2, 0}, std::pair{-2, 1},
+                        std::pair{4, 3}, std::pair{-3, -4}}) {
     TBitmap32 B = Numbered(8, 8);
     const TBitmap32 Original = B;
     TDeviceContext DC(B);
     DC.BitBlt(2 + DX, 2 + DY, 4, 4, DC, 2, 2);
-    for (int Y = 0; Y < 4; ++Y)
-      for (int X = 0; X < 4; ++X)
-        ASSERT_EQ(B.Pixel(2 + DX + X, 2 + DY + Y), Original.Pixel(2 + X, 2 + Y))
+    for (int Y = 0; Y < 8; ++Y)
+      for (int X = 0; X < 8; ++X) {
+        const bool Inside = X >= 2 + DX && X < 6 + DX && Y >= 2 + DY && Y < 6 + DY;
+        ASSERT_EQ(B.Pixel(X, Y), Inside ? Original.Pixel(X - DX, Y - DY) : Original.Pixel(X, Y))
             << DX << "," << DY << " at " << X << "," << Y;
+      }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "thezelmor/core/TraceGrid.h"
 
+#include <algorithm>
+
 #include "platform/Clock.h"
 #include "platform/Random.h"
 
@@ -16,6 +18,7 @@ constexpr int SCROLLS_PER_4081_CELLS = 3000;
 constexpr int CHANGES_PER_4081_CELLS = 8000;
 constexpr int RATE_CELLS = 4081;
 constexpr uint32_t HOLD_MS = 2000;
+constexpr int SCROLL_BAND_HEIGHT = 64;
 
 char RandomDigit() {
   return char('0' + Random(10));
@@ -65,6 +68,8 @@ void TTraceGrid::Setup() {
   if (!Geometry.Fits()) return;
   Grid.assign(size_t(Geometry.Cols * Geometry.Rows), ' ');
   Active.assign(size_t(Geometry.Cols), true);
+  Scrolls.assign(size_t(Geometry.Cols), 0);
+  FPicked.assign(size_t(Geometry.Cols), 0);
   Pending.clear();
   SelectSceneBrush(FContext.Slots, FDC, BLACK);
   for (int R = 1; R < Geometry.Rows; ++R)
@@ -78,46 +83,102 @@ void TTraceGrid::Setup() {
 }
 
 void TTraceGrid::Pass() {
+  const uint32_t Now = TickNow();
   SelectSceneHollowBrush(FContext.Slots, FDC);
   FDC.SetBkMode(platform::bkTransparent);
-  const int64_t Scrolls = EventsDue(Geometry.ScrollRate, ScrollsDone);
-  for (int64_t I = 0; I < Scrolls; ++I) Scroll(Random(Geometry.Cols));
-  ScrollsDone += Scrolls;
-  const int64_t Changes = EventsDue(Geometry.ChangeRate, ChangesDone);
-  for (int64_t I = 0; I < Changes; ++I) Change(Random(Geometry.Cols));
-  ChangesDone += Changes;
+  ScrollColumns(TakeEvents(Geometry.ScrollRate, ScrollsDone, Now), Now);
+  const int64_t Changes = TakeEvents(Geometry.ChangeRate, ChangesDone, Now);
+  for (int64_t I = 0; I < Changes; ++I) Change(Random(Geometry.Cols), Now);
   FDC.SetBkMode(platform::bkOpaque);
-  if (TickBefore(LastLockTime + NextWait, TickNow()) && Step <= TRACE_NUMBER_LENGTH) Reveal();
+  if (TickBefore(LastLockTime + NextWait, Now) && Step <= TRACE_NUMBER_LENGTH) Reveal(Now);
   SelectSceneBrush(FContext.Slots, FDC, BLACK);
-  Redraw();
+  Redraw(Now);
 }
 
-// A slow pass does more events at once rather than slowing the animation.
-int64_t TTraceGrid::EventsDue(int Rate, int64_t Done) const {
-  const uint32_t Elapsed = TickNow() - Start;
-  return int64_t(Elapsed / 1000.0 * Rate) - Done;
+uint32_t TTraceGrid::UntilNext(uint32_t Now, uint32_t Limit) const {
+  // An event needs its time to lie before the pass: one millisecond more.
+  uint32_t Due;
+  if (Step <= TRACE_NUMBER_LENGTH)
+    Due = LastLockTime + NextWait + 1;
+  else if (!Pending.empty())
+    Due = Pending.front().Due + 1;
+  else
+    return Limit;
+  if (!TickBefore(Now, Due)) return 0;
+  return std::min(Due - Now, Limit);
 }
 
-// The column moves down a row and takes a new digit at its top; its pending
-// redraws follow their digits down.
-void TTraceGrid::Scroll(int C) {
-  if (!Active[size_t(C)]) return;
+int TTraceGrid::RowOf(const tracegrid::TInterchange& Redraw) const {
+  return Redraw.Row + int(Scrolls[size_t(Redraw.Column)] - Redraw.Shift);
+}
+
+// The events due by now are counted done, but a pass works through at most
+// its budget of them.
+int64_t TTraceGrid::TakeEvents(int Rate, int64_t& Done, uint32_t Now) const {
+  const int64_t Due = int64_t((Now - Start) / 1000.0 * Rate) - Done;
+  Done += Due;
+  const int64_t Budget = std::max<int64_t>(1, int64_t(Rate) * TRACE_PASS_BUDGET_MS / 1000);
+  return std::min(Due, Budget);
+}
+
+// The columns are picked first; a column picked several times in one pass
+// then moves all its rows at once, which looks the same once presented.
+void TTraceGrid::ScrollColumns(int64_t Count, uint32_t Now) {
+  for (int64_t I = 0; I < Count; ++I) {
+    const int C = Random(Geometry.Cols);
+    if (Active[size_t(C)]) ++FPicked[size_t(C)];
+  }
+  MoveColumns();
+  for (int C = 0; C < Geometry.Cols; ++C) {
+    if (FPicked[size_t(C)] == 0) continue;
+    Scroll(C, FPicked[size_t(C)], Now);
+    FPicked[size_t(C)] = 0;
+  }
+}
+
+// Each picked column's digits are copied down by the rows it moves. The
+// copies go band by band from the bottom up, every column in a band before
+// the next: a band's rows stay in the cache, where a column copied whole
+// would touch a page for every row of it.
+void TTraceGrid::MoveColumns() {
   const TTraceGeometry& G = Geometry;
+  const int Top = G.CellY(1), Bottom = G.CellY(G.Rows);
+  for (int BandBottom = Bottom; BandBottom > Top; BandBottom -= SCROLL_BAND_HEIGHT) {
+    const int BandTop = std::max(Top, BandBottom - SCROLL_BAND_HEIGHT);
+    for (int C = 0; C < G.Cols; ++C) {
+      const int Moved = FPicked[size_t(C)];
+      if (Moved == 0 || Moved >= G.Rows - 1) continue;
+      const int Distance = Moved * G.RowPitch;
+      const int From = std::max(BandTop, Top + Distance);
+      if (From < BandBottom)
+        FDC.BitBlt(G.CellX(C), From, G.CharWidth, BandBottom - From, FDC, G.CellX(C),
+                   From - Distance);
+    }
+  }
+}
+
+// The column has moved down Count rows: it takes a new digit at its top for
+// each, and its pending redraws follow their digits down. Each new digit's
+// dim redraw is recorded a row below it, as it is taken after the move.
+void TTraceGrid::Scroll(int C, int Count, uint32_t Now) {
+  const TTraceGeometry& G = Geometry;
+  const int Moved = std::min(Count, G.Rows - 1);
   const int X = G.CellX(C);
   const int Top = G.CellY(1);
-  FDC.BitBlt(X, Top + G.RowPitch, G.CharWidth, (G.Rows - 2) * G.RowPitch, FDC, X, Top);
-  FillBlack({X, Top, X + G.ColumnPitch, Top + G.RowPitch});
-  for (int R = G.Rows - 1; R >= 2; --R) Cell(C, R) = Cell(C, R - 1);
-  Cell(C, 1) = RandomDigit();
-  DrawDigit(C, 1, FDim);
-  Pending.push_back({C, 1, TickNow() + TRACE_REDRAW_DELAY, tracegrid::rkDim});
-  for (tracegrid::TInterchange& P : Pending)
-    if (P.Column == C) ++P.Row;
+  FillBlack({X, Top, X + G.ColumnPitch, Top + Moved * G.RowPitch});
+  for (int R = G.Rows - 1; R > Moved; --R) Cell(C, R) = Cell(C, R - Moved);
+  for (int R = 1; R <= Moved; ++R) {
+    Cell(C, R) = RandomDigit();
+    DrawDigit(C, R, FDim);
+  }
+  uint32_t& Shift = Scrolls[size_t(C)];
+  for (int I = 0; I < Count; ++I)
+    Pending.push_back({C, 1, Now + TRACE_REDRAW_DELAY, tracegrid::rkDim, Shift++});
 }
 
 // The new digit is drawn over the old one, which shows through until the
 // bright redraw.
-void TTraceGrid::Change(int C) {
+void TTraceGrid::Change(int C, uint32_t Now) {
   if (!Active[size_t(C)]) return;
   const int R = Random(Geometry.Rows - 1) + 1;
   char Digit;
@@ -125,13 +186,13 @@ void TTraceGrid::Change(int C) {
   while (Digit == Cell(C, R));
   Cell(C, R) = Digit;
   DrawDigit(C, R, FBright);
-  Pending.push_back({C, R, TickNow() + TRACE_REDRAW_DELAY, tracegrid::rkBright});
+  Pending.push_back({C, R, Now + TRACE_REDRAW_DELAY, tracegrid::rkBright, Scrolls[size_t(C)]});
 }
 
 // Every tenth column from the revealed position goes dark, so the ten steps
 // cover every column.
-void TTraceGrid::Reveal() {
-  LastLockTime = TickNow();
+void TTraceGrid::Reveal(uint32_t Now) {
+  LastLockTime = Now;
   const int K = TRACE_REVEAL_POSITIONS[size_t(Step - 1)];
   if (Step < TRACE_NUMBER_LENGTH) NextWait = TRACE_REVEAL_WAITS[size_t(Step)];
   SelectSceneBrush(FContext.Slots, FDC, BLACK);
@@ -147,29 +208,26 @@ void TTraceGrid::Reveal() {
   ++Step;
 }
 
-// Newest first; finished records leave the list afterwards in one sweep.
-void TTraceGrid::Redraw() {
-  const uint32_t Now = TickNow();
-  std::vector<bool> Finished(Pending.size(), false);
-  for (size_t I = Pending.size(); I-- > 0;) {
-    tracegrid::TInterchange& P = Pending[I];
-    if (!TickBefore(P.Due, Now)) continue;
+// The redraws due are at the front of the list; they are worked newest
+// first. A bright one comes back dim at the end of the list.
+void TTraceGrid::Redraw(uint32_t Now) {
+  size_t Due = 0;
+  while (Due < Pending.size() && TickBefore(Pending[Due].Due, Now)) ++Due;
+  for (size_t I = Due; I-- > 0;) {
+    tracegrid::TInterchange P = Pending[I];
+    const int Row = RowOf(P);
+    if (Row >= Geometry.Rows) continue;
     const bool Live = Active[size_t(P.Column)];
-    if (P.Row >= Geometry.Rows) {
-      Finished[I] = true;
-    } else if (P.Kind == tracegrid::rkBright) {
-      if (Live) DrawDigit(P.Column, P.Row, FBright);
+    if (P.Kind == tracegrid::rkBright) {
+      if (Live) DrawDigit(P.Column, Row, FBright);
       P.Due = Now + TRACE_REDRAW_DELAY;
       P.Kind = tracegrid::rkDim;
-    } else {
-      if (Live) DrawDigit(P.Column, P.Row, FDim);
-      Finished[I] = true;
+      Pending.push_back(P);
+    } else if (Live) {
+      DrawDigit(P.Column, Row, FDim);
     }
   }
-  size_t Kept = 0;
-  for (size_t I = 0; I < Pending.size(); ++I)
-    if (!Finished[I]) Pending[Kept++] = Pending[I];
-  Pending.resize(Kept);
+  Pending.erase(Pending.begin(), Pending.begin() + std::ptrdiff_t(Due));
 }
 
 void TTraceGrid::DrawDigit(int C, int R, TColorRef Colour) {
@@ -191,10 +249,14 @@ bool RunTraceGrid(TFakeThread& Script, TDeviceContext& DC, int Width, int Height
   Grid.Setup();
   if (!Grid.Geometry.Fits()) return Script.Poll();
   while (Grid.Running()) {
-    if (Script.Poll()) break;
+    const uint32_t PassStart = TickNow();
     Grid.Pass();
-    if (Script.Poll()) break;
-    platform::Sleep(1);
+    // Input is taken while the rest of the frame is waited out; the wait
+    // ends in time for the next reveal, and once all are revealed, for the
+    // last redraws, so the scene keeps its time.
+    const uint32_t Took = TickNow() - PassStart;
+    const uint32_t Rest = Took < TRACE_FRAME_MS ? TRACE_FRAME_MS - Took : 0;
+    if (Script.Wait(std::max<uint32_t>(1, Grid.UntilNext(TickNow(), Rest)))) break;
   }
   if (Script.Context.Stopped || Script.Wait(HOLD_MS)) return true;
   FillBox(DC, {0, 0, Width, Height}, BLACK);

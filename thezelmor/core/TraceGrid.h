@@ -6,6 +6,7 @@
 // is left. The animation follows the time elapsed, not the number of passes.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,13 @@ namespace thezelmor {
 
 constexpr int TRACE_NUMBER_LENGTH = 10;
 constexpr uint32_t TRACE_REDRAW_DELAY = 50;
+// A pass every display refresh or so: the screen shows no more, and each
+// pass's changes are presented together.
+constexpr uint32_t TRACE_FRAME_MS = 40;
+// The most time's worth of scrolling and changing one pass makes up for.
+// Events due beyond it are dropped, so a slow machine shows a calmer grid
+// and a pass stays short whatever the size.
+constexpr uint32_t TRACE_PASS_BUDGET_MS = 100;
 
 // Which position of the number each step reveals (from 1), and the wait
 // before it: the first from the scene's start, the others from the step
@@ -29,12 +37,14 @@ namespace tracegrid {
 enum TRedrawKind { rkDim = 0, rkBright = 1 };
 
 // A delayed redraw of one cell: a changed digit is shown bright alone, then
-// dim.
+// dim. The redraw follows its digit down as the column scrolls: Row is the
+// row when the column had scrolled Shift times.
 struct TInterchange {
   int32_t Column = 0;
   int32_t Row = 0;
   uint32_t Due = 0;
   TRedrawKind Kind = rkDim;
+  uint32_t Shift = 0;
 };
 
 }  // namespace tracegrid
@@ -70,21 +80,29 @@ class TTraceGrid {
 
   // Clears the area and fills the grid with digits; the scene starts now.
   void Setup();
-  // One pass: the scrolling and changing due by now, a reveal when its wait
-  // is over, and the redraws that are due.
+  // One pass: the scrolling and changing due by now (within the pass's
+  // budget), a reveal when its wait is over, and the redraws that are due.
   void Pass();
+  // Milliseconds from Now until a pass has the next reveal to make, or
+  // once every character is revealed, the oldest redraw; Limit if that is
+  // later or nothing is left.
+  uint32_t UntilNext(uint32_t Now, uint32_t Limit) const;
   // Digits are still to be revealed or redraws are pending.
   bool Running() const { return !Pending.empty() || Step <= TRACE_NUMBER_LENGTH; }
 
   char& Cell(int Column, int Row) { return Grid[size_t(Row * Geometry.Cols + Column)]; }
+  // Where a pending redraw's digit is now.
+  int RowOf(const tracegrid::TInterchange& Redraw) const;
 
   TTraceGeometry Geometry;
   std::vector<std::string> Number;
   std::vector<char> Grid;
   // False for a column that has gone dark.
   std::vector<bool> Active;
-  // Oldest first.
-  std::vector<tracegrid::TInterchange> Pending;
+  // Oldest first, which is also the order they fall due.
+  std::deque<tracegrid::TInterchange> Pending;
+  // How often each column has scrolled.
+  std::vector<uint32_t> Scrolls;
   int64_t ScrollsDone = 0;
   int64_t ChangesDone = 0;
   // The characters revealed so far, in the order they appeared.
@@ -96,11 +114,13 @@ class TTraceGrid {
   uint32_t NextWait = 0;
 
  private:
-  int64_t EventsDue(int Rate, int64_t Done) const;
-  void Scroll(int Column);
-  void Change(int Column);
-  void Reveal();
-  void Redraw();
+  int64_t TakeEvents(int Rate, int64_t& Done, uint32_t Now) const;
+  void ScrollColumns(int64_t Count, uint32_t Now);
+  void MoveColumns();
+  void Scroll(int Column, int Count, uint32_t Now);
+  void Change(int Column, uint32_t Now);
+  void Reveal(uint32_t Now);
+  void Redraw(uint32_t Now);
   void DrawDigit(int Column, int Row, TColorRef Colour);
   void FillBlack(const platform::TRect& Rect);
 
@@ -110,11 +130,14 @@ class TTraceGrid {
   int FHeight;
   TColorRef FDim;
   TColorRef FBright;
+  // Scrolls picked per column in the current pass.
+  std::vector<int> FPicked;
 };
 
 // The scene on an area of Width x Height from the context's top left: the
-// animation, then the number alone for 2 s, then a clear. A grid too small
-// for a column and a row of digits is skipped. Returns the script's Stopped.
+// animation, then the number alone for 2 s, then a clear. Between passes the
+// script waits for input. A grid too small for a column and a row of digits
+// is skipped. Returns the script's Stopped.
 bool RunTraceGrid(TFakeThread& Script, TDeviceContext& DC, int Width, int Height);
 
 }  // namespace thezelmor

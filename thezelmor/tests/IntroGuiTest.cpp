@@ -266,6 +266,98 @@ TEST_F(TraceGridScene, RunsToTheEndHoldsTheNumberThenClears) {
   EXPECT_EQ(CountPixels(Screen, 0), 640 * 480);
 }
 
+// The glyph rows of each digit cell that no neighbouring row's text covers,
+// compared with the digit drawn alone: after the column moves and redraws,
+// the screen shows the grid's digits, dim once their redraws are done.
+class TCellPicture {
+ public:
+  TCellPicture(const TTraceGrid& Grid) : FG(Grid.Geometry) {
+    SelectSceneFont(FSlots, FDC, SCENE_FONT_SIZE);
+    FDC.SetBkMode(platform::bkOpaque);
+    FDC.SetBkColor(0);
+  }
+  bool Shows(const TBitmap32& Screen, int C, int R, char Digit, platform::TColorRef Colour) {
+    FDigit.Fill(0);
+    FDC.SetTextColor(Colour);
+    FDC.TextOut(0, 0, std::string(1, Digit));
+    for (int Y = TOP_OVERLAP; Y < FG.RowPitch; ++Y)
+      for (int X = 0; X < FG.CharWidth; ++X)
+        if (Screen.Pixel(FG.CellX(C) + X, FG.CellY(R) + Y) != FDigit.Pixel(X, Y)) return false;
+    return true;
+  }
+
+ private:
+  // The row above's text reaches this far into a cell.
+  static constexpr int TOP_OVERLAP = 4;
+  const TTraceGeometry& FG;
+  TBitmap32 FDigit{64, 64};
+  platform::TDeviceContext FDC{FDigit};
+  TSceneSlots FSlots;
+};
+
+TEST_F(TraceGridScene, TheScreenShowsTheGridAsColumnsMoveAndRedraw) {
+  // Longer passes move a column several rows at once.
+  for (const uint32_t PassMs : {1u, TRACE_FRAME_MS, 90u}) {
+    SCOPED_TRACE(PassMs);
+    TTraceGrid Grid(Script->Context, DC, 640, 480);
+    Grid.Setup();
+    while (Clock.TickCount() - Grid.Start < 2000) {
+      Clock.Advance(PassMs);
+      Grid.Pass();
+    }
+    ASSERT_EQ(Grid.Step, 1);
+    // Cells still waiting for a redraw may be bright, or show the old digit
+    // under the new one.
+    std::set<std::pair<int, int>> Bright, Overdrawn;
+    for (const tracegrid::TInterchange& P : Grid.Pending)
+      (P.Kind == tracegrid::rkBright ? Overdrawn : Bright).insert({P.Column, Grid.RowOf(P)});
+    TCellPicture Cells(Grid);
+    const TScriptContext& C = Script->Context;
+    int Checked = 0;
+    for (int Col = 0; Col < Grid.Geometry.Cols; ++Col)
+      for (int Row = 1; Row < Grid.Geometry.Rows; ++Row) {
+        if (Overdrawn.count({Col, Row})) continue;
+        const char Digit = Grid.Cell(Col, Row);
+        const bool Dim = Cells.Shows(Screen, Col, Row, Digit, C.DimTextColour);
+        const bool MayBeBright = Bright.count({Col, Row}) > 0;
+        EXPECT_TRUE(Dim ||
+                    (MayBeBright && Cells.Shows(Screen, Col, Row, Digit, C.BrightTextColour)))
+            << "column " << Col << " row " << Row;
+        ++Checked;
+      }
+    EXPECT_GT(Checked, Grid.Geometry.Cols * (Grid.Geometry.Rows - 1) / 2);
+  }
+}
+
+// A pass after the machine stalled makes up for a bounded time only; what
+// was due beyond it is dropped, and the next pass is an ordinary one.
+TEST_F(TraceGridScene, APassAfterAStallDoesABoundedAmountOfWork) {
+  TTraceGrid Grid(Script->Context, DC, 640, 480);
+  Grid.Setup();
+  const TTraceGeometry& G = Grid.Geometry;
+  const size_t Budget =
+      size_t((G.ScrollRate + G.ChangeRate) * int64_t(TRACE_PASS_BUDGET_MS) / 1000);
+  Clock.Advance(2000);
+  Grid.Pass();
+  EXPECT_LE(Grid.Pending.size(), Budget);
+  EXPECT_GT(Grid.Pending.size(), Budget / 2);
+  EXPECT_EQ(Grid.ScrollsDone, 2 * int64_t(G.ScrollRate));
+  Grid.Pending.clear();
+  Clock.Advance(TRACE_FRAME_MS);
+  Grid.Pass();
+  EXPECT_LE(Grid.Pending.size(), size_t(G.ScrollRate + G.ChangeRate) * TRACE_FRAME_MS / 1000 + 2);
+}
+
+// Input is taken between passes, never more than the poll interval apart.
+TEST_F(TraceGridScene, MessagesArePumpedAtLeastEveryPollInterval) {
+  Pumps.clear();
+  EXPECT_FALSE(RunTraceGrid(*Script, DC, 640, 480));
+  ASSERT_GT(Pumps.size(), 2u);
+  uint32_t Longest = 0;
+  for (size_t I = 1; I < Pumps.size(); ++I) Longest = std::max(Longest, Pumps[I] - Pumps[I - 1]);
+  EXPECT_LE(Longest, POLL_INTERVAL);
+}
+
 TEST_F(TraceGridScene, AnAreaTooSmallForTheGridIsSkipped) {
   for (const auto& [W, H] : {std::pair{80, 480}, std::pair{640, 100}, std::pair{0, 0}}) {
     const uint32_t Start = Clock.TickCount();
