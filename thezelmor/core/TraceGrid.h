@@ -16,8 +16,9 @@ namespace thezelmor {
 
 constexpr int TRACE_NUMBER_LENGTH = 10;
 constexpr uint32_t TRACE_REDRAW_DELAY = 50;
-// A pass every display refresh or so: the screen shows no more, and each
-// pass's changes are presented together.
+// Passes come at the main rain's pace: since the animation follows the time,
+// a pass every millisecond would only present the same changes in more,
+// smaller pieces.
 constexpr uint32_t TRACE_FRAME_MS = 40;
 // The most time's worth of scrolling and changing one pass makes up for.
 // Events due beyond it are dropped, so a slow machine shows a calmer grid
