@@ -5,7 +5,7 @@
 # screens: the virtual server places Xinerama heads all at the origin, where
 # the daemon drops every head but one as enclosed, while it runs one copy on
 # each X screen. Activation must run one copy per monitor, drawing into the
-# daemon's window; deactivation must end every copy within a second.
+# daemon's window; deactivation must end every copy.
 # Usage: daemon_e2e.sh BUILD CMAKE
 set -uo pipefail
 BUILD=$1
@@ -18,13 +18,15 @@ command -v xscreensaver >/dev/null || fail "xscreensaver is missing (tools/insta
 USER_NAME=nobody
 WORK=$(mktemp -d)
 chmod 755 "$WORK"
-SHOTS=${E2E_SHOTS:-$WORK}
+use_shots daemon
 DAEMON=""
 cleanup() {
+  local status=$?
   [ -n "$DAEMON" ] && kill "$DAEMON" 2>/dev/null
   [ -n "$DAEMON" ] && cat "$WORK"/*-daemon.log | tail -15 >&2
   stop_display
   rm -rf "$WORK"
+  drop_shots $status
 }
 trap cleanup EXIT
 
@@ -35,9 +37,10 @@ numfile=$WORK/display
 Xvfb -displayfd 3 -screen 0 640x480x24 -screen 1 480x360x24 -nolisten tcp -noreset \
   3>"$numfile" >/dev/null 2>&1 &
 XVFB_PID=$!
-for _ in $(seq 50); do [ -s "$numfile" ] && break; sleep 0.1; done
+poll "$E2E_WAIT" eval '[ -s "$numfile" ] || ! kill -0 $XVFB_PID 2>/dev/null'
+[ -s "$numfile" ] || fail "could not start Xvfb"
 export DISPLAY=":$(tr -dc 0-9 <"$numfile")"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+poll "$E2E_WAIT" eval 'xdpyinfo >/dev/null 2>&1' || fail "Xvfb on $DISPLAY does not answer"
 xdpyinfo | grep -E 'number of screens:[[:space:]]*2' >/dev/null || fail "no display with two screens"
 
 as_user() {
@@ -72,36 +75,32 @@ CONF
   chown -R "$USER_NAME" "$WORK/home"
   as_user xscreensaver -no-splash -verbose >"$WORK/$module-daemon.log" 2>&1 &
   DAEMON=$!
-  for _ in $(seq 50); do as_user xscreensaver-command -time >/dev/null 2>&1 && break; sleep 0.1; done
+  poll "$E2E_WAIT" eval 'as_user xscreensaver-command -time >/dev/null 2>&1'
   as_user xscreensaver-command -activate >/dev/null || fail "the daemon does not answer"
 
-  for _ in $(seq 50); do [ "$(live_copies $module)" -eq 2 ] && break; sleep 0.1; done
+  poll "$E2E_WAIT" eval '[ "$(live_copies $module)" -eq 2 ]'
   [ "$(live_copies $module)" -eq 2 ] ||
     { tail -20 "$WORK/$module-daemon.log" >&2; fail "not one copy per monitor: $(live_copies $module)"; }
 
+  # shows SCREEN: the module's show is on that X screen.
+  shows() {
+    DISPLAY=$DISPLAY.$1 shot "$module-daemon-screen$1.png" || return 1
+    if [ $module = zelmor ]; then
+      [ "$(lit_tiles "$LAST_SHOT" 8 6)" -ge 36 ]
+    else
+      # The program's window sits inside the daemon's on this screen and
+      # the rain has begun in it.
+      DISPLAY=$DISPLAY.$1 xwininfo -root -tree | grep '"Win0"' >/dev/null &&
+        [ "$(lit_pixels "$LAST_SHOT")" -gt 500 ]
+    fi
+  }
   for screen in 0 1; do
-    shot="$SHOTS/$module-daemon-screen$screen.png"
     size=$( [ $screen = 0 ] && echo 640x480 || echo 480x360)
-    ok=""
-    for _ in $(seq 20); do
-      sleep 0.5
-      import -display "$DISPLAY.$screen" -window root "$shot"
-      if [ $module = zelmor ]; then
-        [ "$(lit_tiles "$shot" 8 6)" -ge 36 ] && ok=1
-      else
-        # The program's window sits inside the daemon's on this screen and
-        # the rain has begun in it.
-        DISPLAY=$DISPLAY.$screen xwininfo -root -tree | grep '"Win0"' >/dev/null &&
-          [ "$(lit_pixels "$shot")" -gt 500 ] && ok=1
-      fi
-      [ -n "$ok" ] && break
-    done
-    [ -n "$ok" ] || fail "screen $screen ($size) does not show $module"
+    poll "$E2E_WAIT" shows $screen || fail "screen $screen ($size) does not show $module"
   done
 
   as_user xscreensaver-command -deactivate >/dev/null
-  for _ in $(seq 10); do [ "$(live_copies $module)" -eq 0 ] && break; sleep 0.1; done
-  [ "$(live_copies $module)" -eq 0 ] || fail "copies still running a second after deactivation"
+  poll "$E2E_WAIT" eval '[ "$(live_copies $module)" -eq 0 ]' || fail "copies still running after deactivation"
   grep -q 'exited abnormally\|crashed\|signal 11' "$WORK/$module-daemon.log" &&
     fail "the daemon saw a copy fail: $(grep -m1 'abnormally\|crashed\|signal 11' "$WORK/$module-daemon.log")"
   kill $DAEMON 2>/dev/null

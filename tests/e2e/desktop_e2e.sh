@@ -13,12 +13,14 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 command -v openbox >/dev/null && command -v tint2 >/dev/null ||
   fail "openbox or tint2 is missing (tools/install-deps.sh)"
 WORK=$(mktemp -d)
-SHOTS=${E2E_SHOTS:-$WORK}
+use_shots desktop
 PIDS=""
 cleanup() {
+  local status=$?
   [ -n "$PIDS" ] && kill $PIDS 2>/dev/null
   stop_display
   rm -rf "$WORK"
+  drop_shots $status
 }
 trap cleanup EXIT
 cp "$ZELMOR" "$WORK/Zelmor"
@@ -32,15 +34,15 @@ xrandr --setmonitor first 800/211x600/158+0+0 screen >/dev/null &&
   xrandr --setmonitor second 640/160x480/120+800+0 none >/dev/null || fail "xrandr monitors"
 openbox >/dev/null 2>&1 &
 PIDS=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null && break; sleep 0.1; done
+poll "$E2E_WAIT" eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep window >/dev/null' ||
+  fail "the window manager does not start"
 tint2 >/dev/null 2>&1 &
 PIDS="$PIDS $!"
-for _ in $(seq 50); do
+panels() {
   PANELS=$(xdotool search --onlyvisible --class tint2 2>/dev/null)
-  [ "$(echo "$PANELS" | grep -c .)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(echo "$PANELS" | grep -c .)" -ge 2 ] || fail "no panel on each monitor"
+  [ "$(echo "$PANELS" | grep -c .)" -ge 2 ]
+}
+poll "$E2E_WAIT" panels || fail "no panel on each monitor"
 
 # frame_of WINDOW: the top-level window (the manager's frame) holding it.
 frame_of() {
@@ -81,12 +83,12 @@ white_pixels() {
 }
 
 # The panels with their white clock text drawn.
-for _ in $(seq 50); do
-  import -window root "$SHOTS/desktop-panels.png"
-  [ "$(white_pixels "$SHOTS/desktop-panels.png" 800x30+0+570)" -gt 50 ] &&
-    [ "$(white_pixels "$SHOTS/desktop-panels.png" 640x30+800+450)" -gt 50 ] && break
-  sleep 0.2
-done
+panel_text() {
+  shot desktop-panels.png &&
+    [ "$(white_pixels "$SHOTS/desktop-panels.png" 800x30+0+570)" -gt 50 ] &&
+    [ "$(white_pixels "$SHOTS/desktop-panels.png" 640x30+800+450)" -gt 50 ]
+}
+poll "$E2E_WAIT" panel_text || fail "no clock text on the panels"
 
 for program in Zelmor TheZelmor; do
   echo "$program /s covers the panel on both monitors and ends on a key"
@@ -94,29 +96,30 @@ for program in Zelmor TheZelmor; do
   "$WORK/$program" /s &
   SAVER=$!
   if [ $program = Zelmor ]; then names='^Zelmor$'; else names='^Win[01]$'; fi
-  for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --name "$names" 2>/dev/null | grep -c .)" -ge 2 ] && break
-    sleep 0.1
-  done
-  [ "$(xdotool search --onlyvisible --name "$names" | grep -c .)" -ge 2 ] ||
+  poll "$E2E_WAIT" eval '[ "$(xdotool search --onlyvisible --name "$names" 2>/dev/null | grep -c .)" -ge 2 ]' ||
     fail "$program has no window on each monitor"
-  sleep 1.5
-  above_panels "$names" || fail "$program is below the panel"
-  import -window root "$SHOTS/desktop-$program.png"
+  poll "$E2E_WAIT" above_panels "$names" || fail "$program is below the panel"
   if [ $program = Zelmor ]; then
     # The panel's white text is gone from the foot of both monitors (a white
     # head of the rain may land on a few of its pixels).
-    for area in 800x30+0+570 640x30+800+450; do
-      text=$(white_pixels "$SHOTS/desktop-panels.png" "$area")
-      kept=$(convert "$SHOTS/desktop-panels.png" "$SHOTS/desktop-$program.png" -crop "$area" +repage \
-        -fx "$WHITE_U&&$WHITE_V" -format '%[fx:int(mean*w*h+0.5)]' info:)
-      [ "$text" -gt 50 ] && [ $((kept * 10)) -lt "$text" ] ||
-        fail "panel text left over Zelmor in $area: $kept of $text pixels"
-    done
+    panel_text_covered() {
+      local area text kept
+      shot "desktop-$program.png" || return 1
+      for area in 800x30+0+570 640x30+800+450; do
+        text=$(white_pixels "$SHOTS/desktop-panels.png" "$area")
+        kept=$(convert "$SHOTS/desktop-panels.png" "$SHOTS/desktop-$program.png" -crop "$area" +repage \
+          -fx "$WHITE_U&&$WHITE_V" -format '%[fx:int(mean*w*h+0.5)]' info:)
+        COVER_FAULT="panel text left over Zelmor in $area: $kept of $text pixels"
+        [ "$text" -gt 50 ] && [ $((kept * 10)) -lt "$text" ] || return 1
+      done
+    }
+    poll "$E2E_WAIT" panel_text_covered || fail "$COVER_FAULT"
+  else
+    shot "desktop-$program.png"
   fi
   kill -0 $SAVER 2>/dev/null || fail "$program ended by itself"
   xdotool key a
-  wait_exit $SAVER 5 || fail "$program still running after a key"
+  wait_exit $SAVER || fail "$program still running after a key"
   [ $EXIT_CODE -eq 0 ] || fail "$program exit code $EXIT_CODE after a key"
 done
 
@@ -125,11 +128,8 @@ start_zelmor() {
   xdotool mousemove "$1" "$2"
   "$WORK/Zelmor" /s &
   SAVER=$!
-  for _ in $(seq 50); do
-    [ "$(xdotool search --onlyvisible --name '^Zelmor$' 2>/dev/null | grep -c .)" -ge 2 ] && break
-    sleep 0.1
-  done
-  sleep 1
+  poll "$E2E_WAIT" eval '[ "$(xdotool search --onlyvisible --name "^Zelmor\$" 2>/dev/null | grep -c .)" -ge 2 ]' ||
+    fail "Zelmor has no window on each monitor"
 }
 
 echo "Zelmor: the black second monitor keeps the exit rules"
@@ -137,13 +137,13 @@ start_zelmor 1000 100
 xdotool mousemove 1000 300
 xdotool click 1
 still_running $SAVER 1 || fail "a 200-pixel move or a click over the second monitor ended it"
-xdotool getwindowfocus getwindowgeometry | grep 'Position: 800,0' >/dev/null ||
+poll "$E2E_WAIT" eval "xdotool getwindowfocus getwindowgeometry | grep 'Position: 800,0' >/dev/null" ||
   fail "the click did not focus the cover: $(xdotool getwindowfocus getwindowgeometry)"
 xdotool key a
-wait_exit $SAVER 5 || fail "a key over the focused cover did not end it"
+wait_exit $SAVER || fail "a key over the focused cover did not end it"
 start_zelmor 1000 100
 xdotool mousemove 1000 301
-wait_exit $SAVER 5 || fail "a 201-pixel move over the second monitor did not end it"
+wait_exit $SAVER || fail "a 201-pixel move over the second monitor did not end it"
 
 for program in Zelmor TheZelmor; do
   echo "$program /c opens its dialog with the keyboard focus"
@@ -152,12 +152,11 @@ for program in Zelmor TheZelmor; do
   if [ $program = Zelmor ]; then title="配置Zelmor代码"; else title="About The Zelmor Screen Saver"; fi
   wait_window "$title" || fail "$program /c shows no dialog"
   id=$(xdotool search --onlyvisible --name "^$title\$" | head -1)
-  for _ in $(seq 30); do [ "$(xdotool getwindowfocus)" = "$id" ] && break; sleep 0.1; done
-  [ "$(xdotool getwindowfocus)" = "$id" ] || fail "$program dialog has no keyboard focus"
+  poll "$E2E_WAIT" eval '[ "$(xdotool getwindowfocus)" = "$id" ]' || fail "$program dialog has no keyboard focus"
   if [ $program = TheZelmor ]; then
-    # The key goes wherever the focus is; the About box closes on it.
-    xdotool key Escape
-    wait_exit $DIALOG 5 || fail "$program dialog did not take Escape"
+    # The keys go wherever the focus is; the About box closes on its "Ok".
+    xdotool key alt+o
+    wait_exit $DIALOG || fail "$program dialog did not take Alt+O"
   else
     kill $DIALOG
     wait $DIALOG 2>/dev/null

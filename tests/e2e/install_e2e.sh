@@ -48,7 +48,7 @@ for pair in zelmor:Zelmor thezelmor:TheZelmor; do
   [ "$(readlink -f "$link")" = "$(readlink -f "$PREFIX/bin/$program")" ] || fail "$module does not resolve"
   [ -x "$PREFIX/bin/$program" ] || fail "$program is not executable"
   # The preview switch ends the program at once and shows nothing.
-  QT_QPA_PLATFORM=offscreen timeout 10 "$link" /p 0 || fail "$module /p 0 did not end cleanly"
+  QT_QPA_PLATFORM=offscreen timeout "$E2E_WAIT" "$link" /p 0 || fail "$module /p 0 did not end cleanly"
 done
 
 echo "the module descriptions are well formed, and the checker sees a broken one"

@@ -2,7 +2,7 @@
 # TheZelmor under a virtual display, with two monitors when xrandr can define
 # them: switches that end at once, the windows that cover every monitor over
 # the desktop they were shown on, and the input that ends the saver.
-# Screenshots are kept in $THEZELMOR_E2E_SHOTS when that is set. With a
+# Screenshots are kept as lib.sh describes. With a
 # second argument of 2 the desktop is scaled by two (as a desktop for a
 # high-resolution screen sets it), which must change nothing of what the
 # saver does in screen pixels.
@@ -13,15 +13,16 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
 WORK=$(mktemp -d)
-SHOTS=${THEZELMOR_E2E_SHOTS:-$WORK}
-mkdir -p "$SHOTS"
+use_shots "thezelmor-scale$SCALE"
 SAVER=""
 DESKTOP=""
 cleanup() {
+  local status=$?
   [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null
   [ -n "$DESKTOP" ] && kill $DESKTOP 2>/dev/null
   stop_display
   rm -rf "$WORK"
+  drop_shots $status
 }
 trap cleanup EXIT
 cp "$BIN" "$WORK/TheZelmor"
@@ -61,20 +62,17 @@ wait_window DesktopLeft && wait_window DesktopRight || fail "no desktop pictures
 hex_at() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
 # wait_desktop: waits until the desktop pictures show (again).
-wait_desktop() {
-  for _ in $(seq 50); do
-    import -window root "$WORK/now.png"
-    [ "$(hex_at "$WORK/now.png" 100 100)" = FF8000 ] && [ "$(hex_at "$WORK/now.png" 900 100)" = 0040FF ] &&
-      return 0
-    sleep 0.1
-  done
-  fail "the desktop does not show"
+desktop_shows() {
+  shot desktop-now.png &&
+    [ "$(hex_at "$SHOTS/desktop-now.png" 100 100)" = FF8000 ] &&
+    [ "$(hex_at "$SHOTS/desktop-now.png" 900 100)" = 0040FF ]
 }
+wait_desktop() { poll "$E2E_WAIT" desktop_shows || fail "the desktop does not show"; }
 
 geometry_of() { xdotool search --onlyvisible --name "^$1\$" getwindowgeometry | tr -d ' \n'; }
 
 wait_desktop
-cp "$WORK/now.png" "$SHOTS/$SHOT_PREFIX-desktop.png"
+cp "$SHOTS/desktop-now.png" "$SHOTS/$SHOT_PREFIX-desktop.png"
 
 echo "without a reachable display: switches that end at once still do; the others say so"
 # A socket of a server that has gone: a display number nobody uses, with a
@@ -89,13 +87,13 @@ if command -v python3 >/dev/null 2>&1 && [ -w /tmp/.X11-unix ]; then
 fi
 for display in "" 127.0.0.1:77 ${STALE:+:$STALE}; do
   for args in "/p 1234" "/x"; do
-    DISPLAY=$display timeout 10 "$WORK/TheZelmor" $args 2>"$WORK/err"
+    DISPLAY=$display timeout "$E2E_WAIT" "$WORK/TheZelmor" $args 2>"$WORK/err"
     code=$?
     [ $code -eq 0 ] && [ ! -s "$WORK/err" ] ||
       fail "TheZelmor $args with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
   done
   for args in "/s" "/c" ""; do
-    DISPLAY=$display timeout 10 "$WORK/TheZelmor" $args 2>"$WORK/err"
+    DISPLAY=$display timeout "$E2E_WAIT" "$WORK/TheZelmor" $args 2>"$WORK/err"
     code=$?
     [ $code -eq 1 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q display "$WORK/err" ||
       fail "TheZelmor '$args' with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
@@ -103,11 +101,19 @@ for display in "" 127.0.0.1:77 ${STALE:+:$STALE}; do
 done
 [ -n "$STALE" ] && rm -f "/tmp/.X11-unix/X$STALE"
 
+echo "a toolkit that cannot start says why on one line and ends with 1, not by an abort"
+for args in "/s" "/c" "" "-root"; do
+  QT_QPA_PLATFORM=nonexistent timeout "$E2E_WAIT" "$WORK/TheZelmor" $args 2>"$WORK/err"
+  code=$?
+  [ $code -eq 1 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q '"nonexistent"' "$WORK/err" ||
+    fail "TheZelmor '$args' on a platform that cannot start: exit code $code, $(cat "$WORK/err")"
+done
+
 echo "switches that end at once without a window"
 # "-reverse" is also an option of the toolkit, which must not turn it into
 # no argument at all.
 for args in "-s" "s" "/p 1234" "/P" "/x" "-reverse"; do
-  timeout 10 "$WORK/TheZelmor" $args
+  timeout "$E2E_WAIT" "$WORK/TheZelmor" $args
   code=$?
   [ $code -eq 0 ] || fail "TheZelmor $args exited with $code"
 done
@@ -123,50 +129,54 @@ rm "$WORK/TheZelmor.ini"
 xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && fail "configure mode made a render window"
 ABOUT=$(xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$')
 xdotool windowfocus --sync $ABOUT
-sleep 0.5
-import -window $ABOUT "$SHOTS/$SHOT_PREFIX-about.png"
 # The green gradient with its bevel, lime credit lines and the red link; the
 # box scales with the desktop (on the scaled one it is cut to its monitor).
 ABOUT_SHOT="$SHOTS/$SHOT_PREFIX-about.png"
 s() { echo $(($1 * SCALE)); }
-[ "$SCALE" != 1 ] || [ "$(convert "$ABOUT_SHOT" -format '%w %h' info:)" = "440 302" ] ||
-  fail "the About box is not 440 x 302"
-g=$(convert "$ABOUT_SHOT" -format "%[fx:int(255*p{$(s 20),$(s 20)}.g)] %[fx:int(255*p{$(s 20),$(s 20)}.r)]" info:)
-[ "${g#* }" = 0 ] && [ "${g% *}" -gt 60 ] || fail "no green gradient at the top left: $g"
-[ "$(convert "$ABOUT_SHOT" -crop "$(s 440)x$(s 17)+0+$(s 232)" +repage -fx 'r>0.9&&g<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 50 ] ||
-  fail "no red link line"
-[ "$(convert "$ABOUT_SHOT" -crop "$(s 440)x$(s 40)+0+$(s 120)" +repage -fx 'g>0.9&&r<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 100 ] ||
-  fail "no lime credit lines"
+# about_drawn: the About box shows everything; ABOUT_FAULT says what not.
+about_drawn() {
+  local g
+  shot "$SHOT_PREFIX-about.png" $ABOUT || { ABOUT_FAULT="no screenshot"; return 1; }
+  ABOUT_FAULT="the About box is not 440 x 302"
+  [ "$SCALE" != 1 ] || [ "$(convert "$ABOUT_SHOT" -format '%w %h' info:)" = "440 302" ] || return 1
+  g=$(convert "$ABOUT_SHOT" -format "%[fx:int(255*p{$(s 20),$(s 20)}.g)] %[fx:int(255*p{$(s 20),$(s 20)}.r)]" info:)
+  ABOUT_FAULT="no green gradient at the top left: $g"
+  [ "${g#* }" = 0 ] && [ "${g% *}" -gt 60 ] || return 1
+  ABOUT_FAULT="no red link line"
+  [ "$(convert "$ABOUT_SHOT" -crop "$(s 440)x$(s 17)+0+$(s 232)" +repage -fx 'r>0.9&&g<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 50 ] || return 1
+  ABOUT_FAULT="no lime credit lines"
+  [ "$(convert "$ABOUT_SHOT" -crop "$(s 440)x$(s 40)+0+$(s 120)" +repage -fx 'g>0.9&&r<0.1' -format '%[fx:int(mean*w*h)]' info:)" -gt 100 ]
+}
+poll "$E2E_WAIT" about_drawn || fail "$ABOUT_FAULT"
 echo "the settings dialog opens from the About box and cancels without writing"
 xdotool key alt+s
 wait_window "The Zelmor Settings" || fail "no settings dialog"
-sleep 0.5
-import -window "$(xdotool search --onlyvisible --name '^The Zelmor Settings$')" "$SHOTS/thezelmor-settings.png"
+shot "$SHOT_PREFIX-settings.png" "$(xdotool search --onlyvisible --name '^The Zelmor Settings$')"
 xdotool key alt+c
-for _ in $(seq 50); do
-  xdotool search --onlyvisible --name '^The Zelmor Settings$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^The Zelmor Settings$' >/dev/null 2>&1 && fail "the settings dialog did not close"
+wait_gone '^The Zelmor Settings$' || fail "the settings dialog did not close"
 [ -e "$WORK/TheZelmor.ini" ] && fail "Cancel wrote the settings file"
 xdotool windowfocus --sync $ABOUT
 xdotool key alt+o
-wait_exit $SAVER 5 || fail "the About box did not close"
+wait_exit $SAVER || fail "the About box did not close"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
 SAVER=""
 
 # catch_wipe SHOT: holds the starting saver (stopped) until window 0 shows,
 # then lets it run in slices of a few milliseconds until its opening wipe has
 # blackened the middle of window 0, and takes SHOT while it is held there.
+# The slices are counted by a deadline, not by number: on a busy machine a
+# slice may see little of the processor.
 catch_wipe() {
-  local shot=$1
-  for _ in $(seq 500); do
+  local shot=$1 deadline=$((SECONDS + E2E_WAIT))
+  while [ $SECONDS -lt $deadline ]; do
     kill -STOP $SAVER
-    xdotool search --onlyvisible --name '^Win0$' >/dev/null 2>&1 && break
+    visible Win0 && break
     kill -CONT $SAVER
     sleep 0.02
   done
-  for _ in $(seq 200); do
+  deadline=$((SECONDS + E2E_WAIT))
+  while [ $SECONDS -lt $deadline ]; do
+    LAST_SHOT=$shot
     import -window root "$shot"
     [ "$(hex_at "$shot" $WIPE_X 300)" = 000000 ] && break
     kill -CONT $SAVER
@@ -211,8 +221,7 @@ start_saver() {
   [ "$(hex_at "$wipe" 100 1)" = FF8000 ] || fail "the black mask strip covers window 0"
   [ $MONITORS -eq 1 ] || [ "$(hex_at "$wipe" 810 10)" = 0040FF ] ||
     fail "window 1 does not show the desktop beyond the wipe"
-  sleep 1
-  kill -0 $SAVER 2>/dev/null || fail "ended by itself"
+  still_running $SAVER 1 || fail "ended by itself"
   if [ $MONITORS -eq 2 ]; then
     geometry_of Win0 | grep -q 'Position:0,0(screen:0)Geometry:800x600' ||
       fail "window 0 is not on the first monitor: $(geometry_of Win0)"
@@ -223,37 +232,42 @@ start_saver() {
   else
     geometry_of Win0 | grep -q 'Geometry:1440x600' || fail "window 0 does not cover the screen"
   fi
-  xdotool search --onlyvisible --name '^Win2$' >/dev/null 2>&1 && fail "a window too many"
-  import -window root "$SHOTS/$SHOT_PREFIX-$name.png"
+  visible Win2 && fail "a window too many"
   # After the wipe nothing of the desktop is left on window 0.
-  [ "$(hex_at "$SHOTS/$SHOT_PREFIX-$name.png" 100 100)" != FF8000 ] || fail "the wipe did not end"
+  poll "$E2E_WAIT" eval 'shot "$SHOT_PREFIX-$name.png" && [ "$(hex_at "$LAST_SHOT" 100 100)" != FF8000 ]' ||
+    fail "the wipe did not end"
 }
 
 # check_rain NAME: the rain falls on every monitor: green glyphs on each,
-# and two screenshots half a second apart differ on each.
+# and two screenshots half a second apart differ on each. The rain grows
+# from nothing, so the screenshots are taken until they show it.
 check_rain() {
-  local first="$SHOTS/$SHOT_PREFIX-$1-rain1.png" second="$SHOTS/$SHOT_PREFIX-$1-rain2.png"
-  local areas=("800x600+0+0" "640x480+800+0") area lit moved
+  local first="$SHOT_PREFIX-$1-rain1.png" second="$SHOT_PREFIX-$1-rain2.png"
+  local areas=("800x600+0+0" "640x480+800+0")
   [ $MONITORS -eq 2 ] || areas=("1440x600+0+0")
-  sleep 2
-  import -window root "$first"
-  sleep 0.5
-  import -window root "$second"
-  for area in "${areas[@]}"; do
-    lit=$(lit_pixels "$second" "$area")
-    [ "$lit" -gt 300 ] || fail "no rain on the monitor at $area: $lit lit pixels"
-    convert "$first" -crop "$area" +repage "$WORK/area1.png"
-    convert "$second" -crop "$area" +repage "$WORK/area2.png"
-    moved=$(compare -metric AE "$WORK/area1.png" "$WORK/area2.png" null: 2>&1)
-    [ "${moved%% *}" -gt 100 ] 2>/dev/null || fail "the rain on the monitor at $area stands still: $moved"
-  done
+  # raining: RAIN_FAULT says what is missing when it is false.
+  raining() {
+    local area lit moved
+    shot "$first" && sleep 0.5 && shot "$second" || { RAIN_FAULT="no screenshot"; return 1; }
+    for area in "${areas[@]}"; do
+      lit=$(lit_pixels "$SHOTS/$second" "$area")
+      RAIN_FAULT="no rain on the monitor at $area: $lit lit pixels"
+      [ "$lit" -gt 300 ] || return 1
+      convert "$SHOTS/$first" -crop "$area" +repage "$WORK/area1.png"
+      convert "$SHOTS/$second" -crop "$area" +repage "$WORK/area2.png"
+      moved=$(differing_pixels "$WORK/area1.png" "$WORK/area2.png")
+      RAIN_FAULT="the rain on the monitor at $area stands still: $moved"
+      [ "$moved" -gt 100 ] 2>/dev/null || return 1
+    done
+  }
+  poll "$E2E_WAIT" raining || fail "$RAIN_FAULT"
 }
 
 expect_end() {
-  wait_exit $SAVER 5 || fail "still running after $1"
+  wait_exit $SAVER || fail "still running after $1"
   [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after $1"
   SAVER=""
-  xdotool search --onlyvisible --name '^(Win0|Win1|Form3)$' >/dev/null 2>&1 && fail "windows left after $1"
+  wait_gone '^(Win0|Win1|Form3)$' || fail "windows left after $1"
 }
 
 for switch in "/s" ""; do

@@ -2,20 +2,21 @@
 # TheZelmor's whole show under a virtual display: the title spelt across the
 # middle row, the trace grid of digits, a typed message alone at the top left,
 # then the main rain. Each scene is caught by watching the screen; the
-# screenshots are kept in $THEZELMOR_E2E_SHOTS when that is set.
+# screenshots are kept as lib.sh describes.
 set -uo pipefail
 BIN=$1
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
 
 WORK=$(mktemp -d)
-SHOTS=${THEZELMOR_E2E_SHOTS:-$WORK}
-mkdir -p "$SHOTS"
+use_shots thezelmor-show
 SAVER=""
 cleanup() {
+  local status=$?
   [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null
   stop_display
   rm -rf "$WORK"
+  drop_shots $status
 }
 trap cleanup EXIT
 cp "$BIN" "$WORK/TheZelmor"
@@ -33,12 +34,14 @@ title_pixels() {
   convert "$1" -crop 1024x44+0+364 +repage -fx 'r>0.6&&g>0.8&&b>0.35' \
     -format '%[fx:int(mean*w*h+0.5)]' info:
 }
-SHOT="$WORK/now.png"
+# The show takes about a minute and a half; on a busy machine longer.
+SHOT="$SHOTS/now.png"
 found_title="" found_grid="" found_message="" found_rain=""
-for _ in $(seq 300); do
-  sleep 0.3
+deadline=$((SECONDS + 3 * E2E_WAIT))
+while [ $SECONDS -lt $deadline ]; do
+  sleep 0.2
   kill -0 $SAVER 2>/dev/null || fail "the saver ended by itself"
-  import -window root "$SHOT" 2>/dev/null || continue
+  shot now.png || continue
   if [ -z "$found_title" ]; then
     [ "$(title_pixels "$SHOT")" -gt 40 ] && found_title=1 && cp "$SHOT" "$SHOTS/thezelmor-title.png"
     continue
@@ -69,5 +72,5 @@ done
 [ -n "$found_rain" ] || fail "no main rain after the intro"
 echo "title, trace grid, typed message and rain seen"
 xdotool key a
-wait_exit $SAVER 5 || fail "a key did not end the saver"
+wait_exit $SAVER || fail "a key did not end the saver"
 echo "PASS"

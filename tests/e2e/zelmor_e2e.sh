@@ -11,7 +11,8 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 
 WORK=$(mktemp -d)
 SAVER=""
-trap 'stop_display; [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null; rm -rf "$WORK"' EXIT
+use_shots "zelmor-scale$SCALE"
+trap 'status=$?; stop_display; [ -n "$SAVER" ] && kill "$SAVER" 2>/dev/null; rm -rf "$WORK"; drop_shots $status' EXIT
 cp "$BIN" "$WORK/Zelmor"
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 start_display 1024x768
@@ -19,7 +20,7 @@ start_display 1024x768
 
 echo "switches that end at once without a window"
 for args in "/p 1234" "/a" "X" "/X"; do
-  timeout 5 "$WORK/Zelmor" $args
+  timeout "$E2E_WAIT" "$WORK/Zelmor" $args
   code=$?
   [ $code -eq 0 ] || fail "Zelmor $args exited with $code"
 done
@@ -30,7 +31,6 @@ start_saver() {
   "$WORK/Zelmor" /s &
   SAVER=$!
   wait_window Zelmor || fail "no saver window"
-  sleep 0.5
 }
 
 echo "full screen, and a 200-pixel move or a click do not end it; 201 pixels does"
@@ -42,7 +42,7 @@ xdotool mousemove 300 200
 xdotool click 1
 still_running $SAVER 1 || fail "ended after a 200-pixel move or a click"
 xdotool mousemove 500 601
-wait_exit $SAVER 5 || fail "still running after a 201-pixel move"
+wait_exit $SAVER || fail "still running after a 201-pixel move"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the move"
 
 echo "a key press ends it"
@@ -50,21 +50,15 @@ start_saver
 echo "  green rain over most of the screen, moving"
 # A stop now and then freezes the rain and reopens it from the centre, so
 # look over several seconds for one full frame.
-full=""
-for shot in $(seq 12); do
-  sleep 0.7
-  import -window root "$WORK/rain$shot.png"
-  [ "$(lit_tiles "$WORK/rain$shot.png" 8 6)" -ge 36 ] && { full=$shot; break; }
-done
-[ -n "$full" ] || fail "no frame with rain over most of the screen"
-sleep 0.5
-import -window root "$WORK/later.png"
-[ "$(compare -metric AE "$WORK/rain$full.png" "$WORK/later.png" null: 2>&1)" -gt 10000 ] ||
-  fail "the rain does not move"
-[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/rain$full.png" "$E2E_SHOTS/zelmor-rain.png"
+full_rain() { shot rain.png && [ "$(lit_tiles "$SHOTS/rain.png" 8 6)" -ge 36 ]; }
+poll "$E2E_WAIT" full_rain || fail "no frame with rain over most of the screen"
+moved_since_rain() {
+  shot later.png && [ "$(differing_pixels "$SHOTS/rain.png" "$SHOTS/later.png" "$SHOTS/moved.png")" -gt 10000 ] 2>/dev/null
+}
+poll "$E2E_WAIT" moved_since_rain || fail "the rain does not move"
 
 xdotool key a
-wait_exit $SAVER 5 || fail "still running after a key press"
+wait_exit $SAVER || fail "still running after a key press"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the key"
 
 # end_text_alone FILE: true when the lit pixels below the frame-rate line all
@@ -77,82 +71,75 @@ end_text_alone() {
   [ "$row" -gt 0 ] && [ "$row" -eq "$all" ]
 }
 
-# wait_end_text SECONDS: screenshots every half second until one shows the
-# end text alone; it is left in end.png.
-wait_end_text() {
-  for _ in $(seq $(($1 * 2))); do
-    sleep 0.5
-    import -window root "$WORK/end.png"
-    end_text_alone "$WORK/end.png" && return 0
-  done
-  return 1
-}
+# wait_end_text SECONDS: screenshots until one shows the end text alone; it
+# is left in end.png.
+wait_end_text() { poll "$1" eval 'shot end.png && end_text_alone "$SHOTS/end.png"'; }
 
 echo "the frame-rate line; Insert pauses and resumes; Alt combinations do not end it; End ends the rain"
 printf '[Common]\r\nShowFPS=1\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
 start_saver
-sleep 1.5
-import -window root "$WORK/fps.png"
-[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/fps.png" "$E2E_SHOTS/zelmor-fps.png"
 # "FPS: " in white on its black box at the top left: grey only, some of it bright.
-colour=$(convert "$WORK/fps.png" -crop 36x14+0+0 +repage -fx 'abs(r-g)+abs(g-b)' -format '%[fx:maxima]' info:)
-bright=$(convert "$WORK/fps.png" -crop 36x14+0+0 +repage -channel R -separate -threshold 80% \
-  -format '%[fx:int(mean*w*h+0.5)]' info:)
-[ "$colour" = 0 ] && [ "$bright" -ge 20 ] || fail "no white frame-rate line at the top left"
+fps_line() {
+  local colour bright
+  shot fps.png || return 1
+  colour=$(convert "$SHOTS/fps.png" -crop 36x14+0+0 +repage -fx 'abs(r-g)+abs(g-b)' -format '%[fx:maxima]' info:)
+  bright=$(convert "$SHOTS/fps.png" -crop 36x14+0+0 +repage -channel R -separate -threshold 80% \
+    -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$colour" = 0 ] && [ "$bright" -ge 20 ]
+}
+poll "$E2E_WAIT" fps_line || fail "no white frame-rate line at the top left"
+# The pause shows once two screenshots half a second apart are the same; it
+# must then hold for a second more.
 xdotool key Insert
-sleep 0.5
-import -window root "$WORK/paused1.png"
+still_picture() {
+  shot paused1.png && sleep 0.5 && shot paused2.png &&
+    [ "$(differing_pixels "$SHOTS/paused1.png" "$SHOTS/paused2.png")" = 0 ]
+}
+poll "$E2E_WAIT" still_picture || fail "the picture keeps changing after Insert"
 sleep 1
-import -window root "$WORK/paused2.png"
-[ "$(compare -metric AE "$WORK/paused1.png" "$WORK/paused2.png" null: 2>&1)" = 0 ] ||
+shot paused3.png
+[ "$(differing_pixels "$SHOTS/paused2.png" "$SHOTS/paused3.png" "$SHOTS/paused-difference.png")" = 0 ] ||
   fail "the picture changes while paused"
 xdotool key alt+x
 xdotool key alt
 still_running $SAVER 1 || fail "ended after an Alt combination"
 xdotool key Insert
-moved=""
-for _ in $(seq 6); do
-  sleep 0.5
-  import -window root "$WORK/resumed.png"
-  [ "$(compare -metric AE "$WORK/paused2.png" "$WORK/resumed.png" null: 2>&1)" -gt 1000 ] && {
-    moved=1
-    break
-  }
-done
-[ -n "$moved" ] || fail "the rain does not resume after a second Insert"
+resumed() {
+  shot resumed.png && [ "$(differing_pixels "$SHOTS/paused3.png" "$SHOTS/resumed.png")" -gt 1000 ] 2>/dev/null
+}
+poll "$E2E_WAIT" resumed || fail "the rain does not resume after a second Insert"
 xdotool key End
-wait_end_text 30 || fail "End does not end the rain with its text"
+wait_end_text "$E2E_WAIT" || fail "End does not end the rain with its text"
 xdotool key a
-wait_exit $SAVER 5 || fail "still running after a key press"
+wait_exit $SAVER || fail "still running after a key press"
 
 echo "a short rain ends with its text alone in the middle row"
 printf '[Code]\r\nFallingCodeDuration=2\r\nFallingCodeDurationDelta=0\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
 start_saver
-wait_end_text 60 || fail "no frame with the end text alone"
-[ -n "${E2E_SHOTS:-}" ] && cp "$WORK/end.png" "$E2E_SHOTS/zelmor-end.png"
+wait_end_text $((2 * E2E_WAIT)) || fail "no frame with the end text alone"
 rm "$WORK/zelmor.ini"
 xdotool key d
-wait_exit $SAVER 5 || fail "did not end after the ending"
+wait_exit $SAVER || fail "did not end after the ending"
 
 echo "a second copy ends at once and leaves the first running"
 start_saver
-timeout 5 "$WORK/Zelmor" /s
+timeout "$E2E_WAIT" "$WORK/Zelmor" /s
 code=$?
 [ $code -eq 0 ] || fail "second copy exited with $code"
 kill -0 $SAVER 2>/dev/null || fail "the first copy ended"
 [ "$(xdotool search --onlyvisible --name '^Zelmor$' | wc -l)" -eq 1 ] || fail "two windows"
 xdotool key b
-wait_exit $SAVER 5 || fail "first copy did not end"
+wait_exit $SAVER || fail "first copy did not end"
 
 # second_copy_ends: a second start while the first runs ends at once.
 second_copy_ends() {
-  timeout 5 "$WORK/Zelmor" /s
+  timeout "$E2E_WAIT" "$WORK/Zelmor" /s
   code=$?
   [ $code -eq 0 ] || fail "second copy exited with $code ($1)"
   kill -0 $SAVER 2>/dev/null || fail "the first copy ended ($1)"
   [ "$(xdotool search --onlyvisible --name '^Zelmor$' | wc -l)" -eq 1 ] || fail "two windows ($1)"
   xdotool key b
-  wait_exit $SAVER 5 || fail "first copy did not end ($1)"
+  wait_exit $SAVER || fail "first copy did not end ($1)"
 }
 
 echo "without a usable runtime folder the guard lives in a private folder of the user's"
@@ -173,13 +160,16 @@ mkdir "$WORK/tmp"
   # trusted: the saver starts without a guard rather than not at all.
   rm -rf "$WORK/tmp/zelmor-$UID_NOW"
   mkdir -m 777 "$WORK/tmp/zelmor-$UID_NOW"
-  flock "$WORK/tmp/zelmor-$UID_NOW/SimpleSaverSemaphore.lock" sleep 30 &
+  PLANTED=$WORK/tmp/zelmor-$UID_NOW/SimpleSaverSemaphore.lock
+  # The holder is one process, so ending it frees the lock and leaves
+  # nothing behind that keeps the test's output open.
+  (exec 9>"$PLANTED" && flock 9 && exec sleep 600) >/dev/null 2>&1 &
   HOLDER=$!
-  sleep 0.3
+  poll "$E2E_WAIT" eval '! flock -n "$PLANTED" true' || fail "the planted lock is not held"
   start_saver
   kill $HOLDER
   xdotool key b
-  wait_exit $SAVER 5 || fail "the saver beside a planted lock did not end"
+  wait_exit $SAVER || fail "the saver beside a planted lock did not end"
 ) || exit 1
 
 echo "a guard left by a killed copy does not block the next start"
@@ -187,14 +177,14 @@ start_saver
 kill -9 $SAVER; wait $SAVER 2>/dev/null
 start_saver
 xdotool key c
-wait_exit $SAVER 5 || fail "restarted copy did not end"
+wait_exit $SAVER || fail "restarted copy did not end"
 
 echo "no argument and /c:1234 open the settings dialog"
 for args in "" "/c:1234"; do
   "$WORK/Zelmor" $args &
   DIALOG=$!
   wait_window "配置Zelmor代码" || fail "no dialog for '$args'"
-  [ -n "${E2E_SHOTS:-}" ] && import -window root "$E2E_SHOTS/zelmor-config.png"
+  shot config.png
   kill $DIALOG; wait $DIALOG 2>/dev/null
 done
 
@@ -211,17 +201,25 @@ if command -v python3 >/dev/null 2>&1 && [ -w /tmp/.X11-unix ]; then
 fi
 for display in "" 127.0.0.1:77 ${STALE:+:$STALE}; do
   for args in "/p 1234" "/a" "/x"; do
-    DISPLAY=$display timeout 5 "$WORK/Zelmor" $args 2>"$WORK/err"
+    DISPLAY=$display timeout "$E2E_WAIT" "$WORK/Zelmor" $args 2>"$WORK/err"
     code=$?
     [ $code -eq 0 ] && [ ! -s "$WORK/err" ] ||
       fail "Zelmor $args with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
   done
   for args in "/s" "/c" ""; do
-    DISPLAY=$display timeout 5 "$WORK/Zelmor" $args 2>"$WORK/err"
+    DISPLAY=$display timeout "$E2E_WAIT" "$WORK/Zelmor" $args 2>"$WORK/err"
     code=$?
     [ $code -eq 1 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q display "$WORK/err" ||
       fail "Zelmor '$args' with DISPLAY='$display': exit code $code, $(cat "$WORK/err")"
   done
 done
 [ -n "$STALE" ] && rm -f "/tmp/.X11-unix/X$STALE"
+
+echo "a toolkit that cannot start says why on one line and ends with 1, not by an abort"
+for args in "/s" "/c" "-root"; do
+  QT_QPA_PLATFORM=nonexistent timeout "$E2E_WAIT" "$WORK/Zelmor" $args 2>"$WORK/err"
+  code=$?
+  [ $code -eq 1 ] && [ "$(wc -l <"$WORK/err")" -eq 1 ] && grep -q '"nonexistent"' "$WORK/err" ||
+    fail "Zelmor '$args' on a platform that cannot start: exit code $code, $(cat "$WORK/err")"
+done
 echo PASS
