@@ -23,7 +23,7 @@ constexpr uint32_t TRACE_FRAME_MS = 40;
 // The most time's worth of scrolling and changing one pass makes up for.
 // Events due beyond it are dropped, so a slow machine shows a calmer grid
 // and a pass stays short whatever the size.
-constexpr uint32_t TRACE_PASS_BUDGET_MS = 100;
+constexpr uint32_t TRACE_PASS_BUDGET_MS = 50;
 
 // Which position of the number each step reveals (from 1), and the wait
 // before it: the first from the scene's start, the others from the step
