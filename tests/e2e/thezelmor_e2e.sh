@@ -277,8 +277,12 @@ for switch in "/s" ""; do
   [ -n "$switch" ] && args=("$switch")
 
   echo "[$label] moves of up to 5 pixels do not end it, a move of more does"
+  # The title and the intro come before the rain and take longer on a busy
+  # machine; the show with them has a test of its own.
+  [ "$label" = s ] && printf '[Settings]\r\nShowTitle=0\r\nShowIntro=0\r\n' >"$WORK/TheZelmor.ini"
   start_saver "$label" "${args[@]}"
   [ "$label" = s ] && check_rain "$label"
+  rm -f "$WORK/TheZelmor.ini"
   xdotool mousemove 305 300
   xdotool mousemove 303 304
   xdotool mousemove 300 295
