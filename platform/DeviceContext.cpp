@@ -709,16 +709,19 @@ void MoveWithin(TBitmap32& B, const TRect& Area, int Dx, int Dy) {
   // does not fetch ahead by itself: the rows a few steps on are asked for.
   const int Ahead = Dy < 0 ? -PREFETCH_ROWS : PREFETCH_ROWS;
   const auto Move = [&](int Row) {
-    uint32_t* __restrict D = B.ScanLine(Row) + Area.Left;
-    const uint32_t* __restrict S = B.ScanLine(Row + Dy) + Area.Left + Dx;
+    uint32_t* D = B.ScanLine(Row) + Area.Left;
+    const uint32_t* S = B.ScanLine(Row + Dy) + Area.Left + Dx;
     if (Row + Ahead >= Area.Top && Row + Ahead < Area.Bottom) {
       __builtin_prefetch(S + ptrdiff_t(Ahead) * B.Width());
       __builtin_prefetch(D + ptrdiff_t(Ahead) * B.Width(), 1);
     }
-    if (Dx != 0 || Dy == 0)
+    if (Dx != 0 || Dy == 0) {
       std::memmove(D, S, size_t(Width) * 4);
-    else
-      for (int I = 0; I < Width; ++I) D[I] = S[I];
+    } else {
+      uint32_t* __restrict To = D;
+      const uint32_t* __restrict From = S;
+      for (int I = 0; I < Width; ++I) To[I] = From[I];
+    }
   };
   if (Dy < 0) {
     for (int Row = Area.Bottom - 1; Row >= Area.Top; --Row) Move(Row);
@@ -750,8 +753,8 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
   const TRect Target = {X, Y, X + Width, Y + Height};
   if (Intersect(Target, Dst->ClientRect()).Empty()) return;
 
-  if (&Source == Dst && FImpl->Visible().size() == 1) {
-    MoveWithin(*Dst, Intersect(FImpl->Visible()[0], Target), SrcX - X, SrcY - Y);
+  if (const std::vector<TRect>& Parts = FImpl->Visible(); &Source == Dst && Parts.size() == 1) {
+    MoveWithin(*Dst, Intersect(Parts[0], Target), SrcX - X, SrcY - Y);
     FImpl->Changed(Target);
     return;
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <deque>
@@ -302,14 +303,15 @@ pid_t TemporaryOwner(std::string_view Entry, std::string_view Base) {
   if (Dash == std::string_view::npos) return 0;
   const std::string_view Pid = Entry.substr(0, Dash);
   const std::string_view Number = Entry.substr(Dash + 1);
-  const auto AllDigits = [](std::string_view Text) {
-    return !Text.empty() &&
-           std::all_of(Text.begin(), Text.end(), [](char C) { return C >= '0' && C <= '9'; });
+  // Whole decimal numbers, as the names are made: no sign, no leading zero.
+  const auto Parse = [](std::string_view Text, auto& Value) {
+    const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return !Text.empty() && Text.front() != '-' && Error == std::errc() &&
+           End == Text.data() + Text.size();
   };
-  // The names are made without leading zeros; anything else is someone else's.
-  if (!AllDigits(Pid) || !AllDigits(Number) || Pid.front() == '0' || Pid.size() > 9) return 0;
   pid_t Owner = 0;
-  for (const char C : Pid) Owner = Owner * 10 + (C - '0');
+  unsigned long long Serial = 0;
+  if (!Parse(Pid, Owner) || Pid.front() == '0' || !Parse(Number, Serial)) return 0;
   return Owner;
 }
 
