@@ -151,7 +151,10 @@ poll "$E2E_WAIT" about_drawn || fail "$ABOUT_FAULT"
 echo "the settings dialog opens from the About box and cancels without writing"
 xdotool key alt+s
 wait_window "The Zelmor Settings" || fail "no settings dialog"
-shot "$SHOT_PREFIX-settings.png" "$(xdotool search --onlyvisible --name '^The Zelmor Settings$')"
+SETTINGS=$(xdotool search --onlyvisible --name '^The Zelmor Settings$')
+shot "$SHOT_PREFIX-settings.png" "$SETTINGS"
+# Shown is not yet focused: on a busy machine the key would reach the box.
+xdotool windowfocus --sync "$SETTINGS"
 xdotool key alt+c
 wait_gone '^The Zelmor Settings$' || fail "the settings dialog did not close"
 [ -e "$WORK/TheZelmor.ini" ] && fail "Cancel wrote the settings file"
