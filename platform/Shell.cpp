@@ -28,26 +28,52 @@ std::string ProgramDir() {
   return Dir.empty() || Dir.back() != '/' ? Dir + "/" : Dir;
 }
 
-static std::string UserConfigDir() {
-  const char* Xdg = std::getenv("XDG_CONFIG_HOME");
-  if (Xdg && *Xdg == '/') return Xdg;
-  const char* Home = std::getenv("HOME");
+bool IsSystemFolder(const std::string& Dir) {
+  const fs::path Path = fs::path(Dir).lexically_normal();
+  if (!Path.is_absolute()) return false;
+  auto Part = Path.begin();
+  if (++Part == Path.end()) return false;
+  const std::string Top = Part->string();
+  for (const char* System : {"usr", "opt", "bin", "sbin", "lib", "lib32", "lib64", "libx32"})
+    if (Top == System) return true;
+  return false;
+}
+
+std::string UserConfigFolder(const char* XdgConfigHome, const char* Home) {
+  if (XdgConfigHome && *XdgConfigHome == '/') return XdgConfigHome;
   if (Home && *Home) return std::string(Home) + "/.config";
   if (const passwd* Pw = getpwuid(getuid())) return std::string(Pw->pw_dir) + "/.config";
   return "/tmp";
 }
 
-std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder) {
+std::string UserConfigFolder() {
+  return UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+TSettingsPlaces SettingsPlaces(const std::string& AppFolder) {
   const std::string Dir = ProgramDir();
-  if (access(Dir.c_str(), W_OK) == 0) return Dir + FileName;
-  return UserConfigDir() + "/" + AppFolder + "/" + FileName;
+  return {Dir, IsSystemFolder(Dir), UserConfigFolder() + "/" + AppFolder + "/"};
+}
+
+std::string SettingsWritePath(const std::string& FileName, const TSettingsPlaces& Places) {
+  const std::string& Dir = Places.ProgramFolder;
+  if (!Places.Installed && access(Dir.c_str(), W_OK) == 0) return Dir + FileName;
+  return Places.UserFolder + FileName;
+}
+
+std::string SettingsFilePath(const std::string& FileName, const TSettingsPlaces& Places) {
+  const std::string Written = SettingsWritePath(FileName, Places);
+  const std::string Beside = Places.ProgramFolder + FileName;
+  if (Written == Beside || access(Written.c_str(), F_OK) == 0) return Written;
+  return access(Beside.c_str(), F_OK) == 0 ? Beside : Written;
+}
+
+std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder) {
+  return SettingsWritePath(FileName, SettingsPlaces(AppFolder));
 }
 
 std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder) {
-  const std::string Written = SettingsWritePath(FileName, AppFolder);
-  const std::string Beside = ProgramDir() + FileName;
-  if (Written == Beside || access(Written.c_str(), F_OK) == 0) return Written;
-  return access(Beside.c_str(), F_OK) == 0 ? Beside : Written;
+  return SettingsFilePath(FileName, SettingsPlaces(AppFolder));
 }
 
 bool EnsureFolderFor(const std::string& Path) {

@@ -8,14 +8,38 @@ namespace platform {
 // The folder of the running program file, with a trailing separator.
 std::string ProgramDir();
 
-// Where a program reads its settings file: beside the program when that
-// folder can be written. Otherwise the user's own file in their
-// configuration folder ($XDG_CONFIG_HOME or ~/.config, then AppFolder) when
-// there is one, else a file shipped beside the program, else the user's.
+// Whether a program in Dir is an installed one: Dir belongs to the system
+// (under /usr, /opt, /bin, /sbin or a /lib folder). Such a folder is never
+// written, not even by root, who could. Build and home folders are not.
+bool IsSystemFolder(const std::string& Dir);
+
+// The user's configuration folder: XdgConfigHome when it is an absolute
+// path, else Home's ".config", else the account's home folder's.
+std::string UserConfigFolder();
+std::string UserConfigFolder(const char* XdgConfigHome, const char* Home);
+
+// The places a program's settings file can be in.
+struct TSettingsPlaces {
+  // The program's folder, with a trailing separator.
+  std::string ProgramFolder;
+  // Whether that folder belongs to the system (see IsSystemFolder).
+  bool Installed = false;
+  // The program's folder in the user's configuration folder.
+  std::string UserFolder;
+};
+// Those of the running program, whose folder in the user's configuration
+// folder is named AppFolder.
+TSettingsPlaces SettingsPlaces(const std::string& AppFolder);
+
+// Where a program reads its settings file: beside the program when it may
+// write there. Otherwise the user's own file when there is one, else a file
+// shipped beside the program, else the user's.
 std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder);
+std::string SettingsFilePath(const std::string& FileName, const TSettingsPlaces& Places);
 // Where settings are written: beside the program when its folder can be
-// written, otherwise in the user's configuration folder.
+// written and is not the system's, otherwise in the user's folder.
 std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder);
+std::string SettingsWritePath(const std::string& FileName, const TSettingsPlaces& Places);
 // Creates the folder that will hold Path; false when it cannot.
 bool EnsureFolderFor(const std::string& Path);
 
