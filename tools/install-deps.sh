@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake qt6-base-dev libxcb1-dev pkgconf libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils
   fonts-liberation fonts-wqy-microhei p7zip-full git x11-xserver-utils desktop-file-utils
-  clang-format xscreensaver openbox tint2
+  clang-format xscreensaver openbox tint2 lintian mate-screensaver dbus-x11
 )
 
 missing=()
