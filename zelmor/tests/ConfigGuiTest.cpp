@@ -10,7 +10,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,10 +21,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/IniFile.h"
@@ -45,6 +51,10 @@ class TTestForm : public TConfigForm {
   std::vector<std::pair<QString, QString>> Messages;
   std::vector<QString> Errors;
   std::vector<QString> Links;
+  // What the save dialog offered, and the answer it gives: empty cancels;
+  // without an answer the real dialog asks.
+  std::vector<QString> Offered;
+  std::optional<QString> SourcesChoice = QString();
 
  protected:
   void ShowMessage(const QString& Title, const QString& Text) override {
@@ -52,6 +62,10 @@ class TTestForm : public TConfigForm {
   }
   void ShowError(const QString& Text) override { Errors.push_back(Text); }
   void OpenLink(const QString& Url) override { Links.push_back(Url); }
+  QString ChooseSourcesPath(const QString& Suggested) override {
+    Offered.push_back(Suggested);
+    return SourcesChoice ? *SourcesChoice : TConfigForm::ChooseSourcesPath(Suggested);
+  }
 };
 
 std::string ReadBytes(const std::string& Path) {
@@ -854,20 +868,106 @@ TEST_F(SourcesArchive, AFailedWriteLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(FDir));
 }
 
-TEST_F(SourcesArchive, TheButtonTellsThenWritesBesideTheProgram) {
-  const std::string Path = platform::ProgramDir() + SOURCES_FILE_NAME;
-  const bool Existed = fs::exists(Path);
+std::string SourcesBytes() {
+  QFile Resource(SOURCES_RESOURCE);
+  return Resource.open(QIODevice::ReadOnly) ? Resource.readAll().toStdString() : "";
+}
+
+std::set<std::string> FilesIn(const std::string& Dir) {
+  std::set<std::string> Names;
+  for (const auto& Entry : fs::directory_iterator(Dir)) Names.insert(Entry.path().filename());
+  return Names;
+}
+
+// The program's folder may be the system's: the archive goes where the user
+// chooses and never beside the program.
+TEST_F(SourcesArchive, TheButtonTellsThenWritesWhereTheUserChooses) {
+  const std::set<std::string> BesideTheProgram = FilesIn(platform::ProgramDir());
+  const std::string Chosen = FDir + "/chosen.7z";
   TTestForm Form(CfgFile);
+  Form.SourcesChoice = QString::fromStdString(Chosen);
   Form.SpeedButton1->click();
   ASSERT_EQ(Form.Messages.size(), 1u);
   EXPECT_EQ(Form.Messages[0].first, "Zelmor code");
   EXPECT_EQ(Form.Messages[0].second,
             QString::fromUtf8("本程序源代码由7z压缩.\n\r并将释放到本程序所在目录下."));
+  EXPECT_EQ(Form.Offered.size(), 1u);
   EXPECT_TRUE(Form.Errors.empty());
-  QFile Resource(SOURCES_RESOURCE);
-  ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
-  EXPECT_EQ(ReadBytes(Path), Resource.readAll().toStdString());
-  if (!Existed) fs::remove(Path);
+  EXPECT_EQ(ReadBytes(Chosen), SourcesBytes());
+  EXPECT_EQ(FilesIn(platform::ProgramDir()), BesideTheProgram);
+
+  // A second save replaces the file.
+  WriteBytes(Chosen, "old");
+  Form.SpeedButton1->click();
+  EXPECT_EQ(ReadBytes(Chosen), SourcesBytes());
+}
+
+TEST_F(SourcesArchive, TheSaveDialogOffersTheFileInTheUsersHomeFolder) {
+  const char* Home = std::getenv("HOME");
+  if (!Home || *Home != '/') GTEST_SKIP() << "no home folder is set";
+  TTestForm Form(CfgFile);
+  Form.SpeedButton1->click();
+  ASSERT_EQ(Form.Offered.size(), 1u);
+  EXPECT_EQ(Form.Offered[0], QFile::decodeName(Home) + "/sources.7z");
+}
+
+TEST_F(SourcesArchive, CancellingTheSaveDialogWritesNothing) {
+  const std::set<std::string> BesideTheProgram = FilesIn(platform::ProgramDir());
+  TTestForm Form(CfgFile);
+  Form.SpeedButton1->click();
+  EXPECT_EQ(Form.Offered.size(), 1u);
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_TRUE(fs::is_empty(FDir));
+  EXPECT_EQ(FilesIn(platform::ProgramDir()), BesideTheProgram);
+}
+
+TEST_F(SourcesArchive, AChosenPlaceThatCannotBeWrittenIsReported) {
+  const std::string Chosen = FDir + "/no/such/folder/sources.7z";
+  TTestForm Form(CfgFile);
+  Form.SourcesChoice = QString::fromStdString(Chosen);
+  Form.SpeedButton1->click();
+  ASSERT_EQ(Form.Errors.size(), 1u);
+  EXPECT_EQ(Form.Errors[0], QString::fromStdString("Cannot create file \"" + Chosen + "\"."));
+  EXPECT_TRUE(fs::is_empty(FDir));
+}
+
+// The real chooser is a save dialog that starts in the home folder with the
+// archive's name filled in, and the archive goes where it is pointed.
+TEST_F(SourcesArchive, TheRealChooserIsASaveDialog) {
+  const char* Home = std::getenv("HOME");
+  if (!Home || *Home != '/') GTEST_SKIP() << "no home folder is set";
+  const QString HomeFolder = QDir(QFile::decodeName(Home)).absolutePath();
+  const std::string Chosen = FDir + "/picked.7z";
+  TTestForm Form(CfgFile);
+  Form.SourcesChoice.reset();
+  bool Seen = false;
+  QFileDialog::AcceptMode Mode = QFileDialog::AcceptOpen;
+  QString Directory, Selected;
+  QTimer Answer;
+  QObject::connect(&Answer, &QTimer::timeout, [&] {
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (!Modal) return;
+    Answer.stop();
+    auto* Dialog = qobject_cast<QFileDialog*>(Modal);
+    if (!Dialog) {
+      Modal->close();
+      return;
+    }
+    Seen = true;
+    Mode = Dialog->acceptMode();
+    Directory = Dialog->directory().absolutePath();
+    Selected = Dialog->selectedFiles().value(0);
+    Dialog->selectFile(QString::fromStdString(Chosen));
+    static_cast<QDialog*>(Dialog)->accept();
+  });
+  Answer.start(10);
+  Form.SpeedButton1->click();
+  ASSERT_TRUE(Seen) << "no file dialog was shown";
+  EXPECT_EQ(Mode, QFileDialog::AcceptSave);
+  EXPECT_EQ(Directory, HomeFolder);
+  EXPECT_EQ(Selected, HomeFolder + "/sources.7z");
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_EQ(ReadBytes(Chosen), SourcesBytes());
 }
 
 // An installed program's folder cannot be written: the settings read from a

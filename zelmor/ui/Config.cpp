@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -490,8 +492,12 @@ void TConfigForm::Label1Click() {
 
 void TConfigForm::SpeedButton1Click() {
   ShowMessage(Q(APPLICATION_TITLE), Q(SOURCES_MESSAGE));
-  const std::string Path = platform::ProgramDir() + SOURCES_FILE_NAME;
-  if (!WriteSourcesArchive(Path)) ShowError(Q("Cannot create file \"") + Q(Path) + Q("\"."));
+  // The program's own folder may be the system's, so the user says where
+  // the archive goes, starting from their home folder.
+  const QString Chosen = ChooseSourcesPath(QDir::homePath() + "/" + Q(SOURCES_FILE_NAME));
+  if (Chosen.isEmpty()) return;
+  if (!WriteSourcesArchive(QFile::encodeName(Chosen).toStdString()))
+    ShowError(Q("Cannot create file \"") + Chosen + Q("\"."));
 }
 
 bool TConfigForm::WriteSourcesArchive(const std::string& Path) {
@@ -536,6 +542,10 @@ void TConfigForm::ShowError(const QString& Text) {
 
 void TConfigForm::OpenLink(const QString& Url) {
   platform::OpenUrl(Url.toStdString());
+}
+
+QString TConfigForm::ChooseSourcesPath(const QString& Suggested) {
+  return QFileDialog::getSaveFileName(this, Q(APPLICATION_TITLE), Suggested, Q("7z (*.7z)"));
 }
 
 int RunConfigDialog(platform::TApplication& App, const TSettingsPath& Path) {

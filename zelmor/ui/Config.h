@@ -124,6 +124,9 @@ class TConfigForm : public QWidget {
   virtual void ShowMessage(const QString& Title, const QString& Text);
   virtual void ShowError(const QString& Text);
   virtual void OpenLink(const QString& Url);
+  // Asks where to save the sources archive, offering Suggested; empty when
+  // the user cancels.
+  virtual QString ChooseSourcesPath(const QString& Suggested);
 
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
