@@ -52,12 +52,6 @@ TRect TileRect(size_t Index, int Width, int Height) {
   return {L, T, std::min(L + TILE, Width), std::min(T + TILE, Height)};
 }
 
-TRect Intersect(const TRect& A, const TRect& B) {
-  const TRect R{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-                std::min(A.Bottom, B.Bottom)};
-  return R.Empty() ? TRect{} : R;
-}
-
 }  // namespace
 
 void TBitmap32::TrackChanges(TChangedArea* Area) {
@@ -76,7 +70,7 @@ void TBitmap32::TrackChanges(TChangedArea* Area) {
 
 void TBitmap32::Changed(const TRect& Area) {
   if (!FTracking.Area) return;
-  Drawn(Intersect(Area, ClientRect()), Unknown());
+  Drawn(Area.Intersected(ClientRect()), Unknown());
 }
 
 void TBitmap32::Drawn(const TRect& Area, uint64_t Signature) {
@@ -86,7 +80,7 @@ void TBitmap32::Drawn(const TRect& Area, uint64_t Signature) {
   for (int Row = Area.Top / TILE; Row <= (Area.Bottom - 1) / TILE; ++Row)
     for (int Column = Area.Left / TILE; Column <= (Area.Right - 1) / TILE; ++Column) {
       const size_t I = size_t(Row) * Columns + Column;
-      FTracking.Ink[I] = UnionRect(FTracking.Ink[I], Intersect(Area, TileRect(I, FWidth, FHeight)));
+      FTracking.Ink[I] = FTracking.Ink[I].United(Area.Intersected(TileRect(I, FWidth, FHeight)));
       FTracking.Signature[I] = Mix(FTracking.Signature[I], Signature);
     }
 }

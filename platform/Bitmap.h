@@ -2,6 +2,8 @@
 // 32-bit pixel surfaces. A pixel is 0x00RRGGBB; pure black (0) is the colour
 // key of keyed copies. Every copy clips its source and destination
 // rectangles together against both bitmaps and allocates nothing.
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -14,12 +16,34 @@ class TChangedArea;
 class TPresentedFrame;
 
 // Left, top, right, bottom; right and bottom excluded.
+// Every empty rectangle is the same for the methods below: an intersection
+// without overlap is TRect{}, a union ignores an empty side, and an empty
+// rectangle contains no point and is contained in any rectangle.
 struct TRect {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   int Width() const { return Right - Left; }
   int Height() const { return Bottom - Top; }
   bool Empty() const { return Right <= Left || Bottom <= Top; }
   bool operator==(const TRect&) const = default;
+
+  TRect Intersected(const TRect& Other) const {
+    const TRect R{std::max(Left, Other.Left), std::max(Top, Other.Top),
+                  std::min(Right, Other.Right), std::min(Bottom, Other.Bottom)};
+    return R.Empty() ? TRect{} : R;
+  }
+  // The smallest rectangle holding both.
+  TRect United(const TRect& Other) const {
+    if (Empty()) return Other.Empty() ? TRect{} : Other;
+    if (Other.Empty()) return *this;
+    return {std::min(Left, Other.Left), std::min(Top, Other.Top), std::max(Right, Other.Right),
+            std::max(Bottom, Other.Bottom)};
+  }
+  bool Contains(int X, int Y) const { return X >= Left && X < Right && Y >= Top && Y < Bottom; }
+  bool Contains(const TRect& Other) const {
+    return Other.Empty() || (Other.Left >= Left && Other.Top >= Top && Other.Right <= Right &&
+                             Other.Bottom <= Bottom);
+  }
+  TRect Translated(int Dx, int Dy) const { return {Left + Dx, Top + Dy, Right + Dx, Bottom + Dy}; }
 };
 
 constexpr uint32_t RGBPixel(uint8_t R, uint8_t G, uint8_t B) {
@@ -55,10 +79,23 @@ class TBitmap32 {
 
   uint32_t* Bits() { return FPixels.data(); }
   const uint32_t* Bits() const { return FPixels.data(); }
-  uint32_t* ScanLine(int Y) { return FPixels.data() + size_t(Y) * FWidth; }
-  const uint32_t* ScanLine(int Y) const { return FPixels.data() + size_t(Y) * FWidth; }
-  uint32_t Pixel(int X, int Y) const { return ScanLine(Y)[X]; }
-  void SetPixel(int X, int Y, uint32_t Colour) { ScanLine(Y)[X] = Colour; }
+  // Row and pixel access; out-of-range positions are caught in debug builds.
+  uint32_t* ScanLine(int Y) {
+    assert(Y >= 0 && Y < FHeight);
+    return FPixels.data() + size_t(Y) * FWidth;
+  }
+  const uint32_t* ScanLine(int Y) const {
+    assert(Y >= 0 && Y < FHeight);
+    return FPixels.data() + size_t(Y) * FWidth;
+  }
+  uint32_t Pixel(int X, int Y) const {
+    assert(X >= 0 && X < FWidth);
+    return ScanLine(Y)[X];
+  }
+  void SetPixel(int X, int Y, uint32_t Colour) {
+    assert(X >= 0 && X < FWidth);
+    ScanLine(Y)[X] = Colour;
+  }
 
   // Asks the processor to start loading the rows of Rect (clipped) for
   // writing, so that work on it soon after finds them in the cache. A cell's

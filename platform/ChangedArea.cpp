@@ -15,13 +15,6 @@ int64_t AreaOf(const std::vector<TRect>& Rects) {
 
 }  // namespace
 
-TRect UnionRect(const TRect& A, const TRect& B) {
-  if (A.Empty()) return B;
-  if (B.Empty()) return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
-}
-
 void TChangedArea::SetSize(int Width, int Height) {
   FWidth = std::max(0, Width);
   FHeight = std::max(0, Height);
@@ -32,17 +25,15 @@ void TChangedArea::SetSize(int Width, int Height) {
 }
 
 void TChangedArea::Add(const TRect& Area) {
-  const TRect R{std::max(Area.Left, 0), std::max(Area.Top, 0), std::min(Area.Right, FWidth),
-                std::min(Area.Bottom, FHeight)};
+  const TRect R = Area.Intersected({0, 0, FWidth, FHeight});
   if (R.Empty()) return;
   for (int Row = R.Top / TILE; Row <= (R.Bottom - 1) / TILE; ++Row)
     for (int Column = R.Left / TILE; Column <= (R.Right - 1) / TILE; ++Column) {
       const int L = Column * TILE, T = Row * TILE;
-      const TRect Part{std::max(R.Left, L), std::max(R.Top, T), std::min(R.Right, L + TILE),
-                       std::min(R.Bottom, T + TILE)};
+      const TRect Part = R.Intersected({L, T, L + TILE, T + TILE});
       TRect& Box = FBoxes[size_t(Row) * FColumns + Column];
       if (Box.Empty()) FChanged.push_back(Row * FColumns + Column);
-      Box = UnionRect(Box, Part);
+      Box = Box.United(Part);
     }
 }
 
@@ -143,7 +134,7 @@ std::vector<TRect> TChangedArea::Bands(const std::vector<TRect>& Rects, int Tile
   for (const TRect& R : Rects) {
     const int Band = R.Top / (TILE * TileRows);
     if (!Result.empty() && Result.back().Top / (TILE * TileRows) == Band)
-      Result.back() = UnionRect(Result.back(), R);
+      Result.back() = Result.back().United(R);
     else
       Result.push_back(R);
   }
@@ -189,9 +180,8 @@ std::vector<TRect> TPresentedFrame::Take(const TBitmap32& Surface, TChangedArea&
     if (Tracking.Signature[I] == FSignature[I]) continue;
     // Beyond what was drawn on the tile, now and in the frame shown, both
     // frames are black.
-    const TRect Ink = UnionRect(Tracking.Ink[I], FInk[I]);
-    FDiffers.Add({std::max(Box.Left, Ink.Left), std::max(Box.Top, Ink.Top),
-                  std::min(Box.Right, Ink.Right), std::min(Box.Bottom, Ink.Bottom)});
+    const TRect Ink = Tracking.Ink[I].United(FInk[I]);
+    FDiffers.Add(Box.Intersected(Ink));
     FInk[I] = Tracking.Ink[I];
     FSignature[I] = Tracking.Signature[I];
   }

@@ -50,9 +50,6 @@ class TChangedArea {
   std::vector<int> FChanged;
 };
 
-// The smallest rectangle holding both; an empty one adds nothing.
-TRect UnionRect(const TRect& A, const TRect& B);
-
 // The frame last presented from a surface that tracks its changes into
 // Changes. Take compares the signatures of the changed tiles with it, brings
 // it up to date, clears the changes and gives what differs as rectangles of

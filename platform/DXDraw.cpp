@@ -218,7 +218,7 @@ TRect TDXDraw::StatusLine(int X, int Y, const std::string& Text, uint32_t TextCo
   const TRect Previous = FImpl->LastStatus;
   FImpl->Surface->FillRect(Previous, BackColour);
   FImpl->LastStatus = TextOut(X, Y, Text, TextColour, BackColour, PointSize);
-  return UnionRect(Previous, FImpl->LastStatus);
+  return Previous.United(FImpl->LastStatus);
 }
 
 }  // namespace platform

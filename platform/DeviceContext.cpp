@@ -238,14 +238,9 @@ class TBitmapSurface final : public TDrawSurface {
   TBitmap32& FBitmap;
 };
 
-TRect Intersect(const TRect& A, const TRect& B) {
-  return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right),
-          std::min(A.Bottom, B.Bottom)};
-}
-
 // Appends the parts of A outside B.
 void Subtract(const TRect& A, const TRect& B, std::vector<TRect>& Out) {
-  const TRect I = Intersect(A, B);
+  const TRect I = A.Intersected(B);
   if (I.Empty()) {
     Out.push_back(A);
     return;
@@ -254,13 +249,6 @@ void Subtract(const TRect& A, const TRect& B, std::vector<TRect>& Out) {
   if (I.Bottom < A.Bottom) Out.push_back({A.Left, I.Bottom, A.Right, A.Bottom});
   if (A.Left < I.Left) Out.push_back({A.Left, I.Top, I.Left, I.Bottom});
   if (I.Right < A.Right) Out.push_back({I.Right, I.Top, A.Right, I.Bottom});
-}
-
-TRect Union(const TRect& A, const TRect& B) {
-  if (A.Empty()) return B;
-  if (B.Empty()) return A;
-  return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-          std::max(A.Bottom, B.Bottom)};
 }
 
 TRect Normalised(int Left, int Top, int Right, int Bottom) {
@@ -391,7 +379,7 @@ struct TDeviceContext::TImpl {
   void ForVisible(const TRect& Area, TDraw&& Draw) {
     if (Area.Empty()) return;
     for (const TRect& P : Visible()) {
-      const TRect I = Intersect(P, Area);
+      const TRect I = P.Intersected(Area);
       if (!I.Empty()) Draw(I);
     }
   }
@@ -406,7 +394,7 @@ struct TDeviceContext::TImpl {
   void Changed(const TRect& Area) {
     const TBitmap32* B = Bits();
     if (!B) return;
-    const TRect R = Intersect(Area, B->ClientRect());
+    const TRect R = Area.Intersected(B->ClientRect());
     if (!R.Empty()) Surface->Changed(R);
   }
 
@@ -415,7 +403,7 @@ struct TDeviceContext::TImpl {
   void ClearAlpha(const TRect& Area) {
     TBitmap32* B = Bits();
     if (!B) return;
-    const TRect R = Intersect(Area, B->ClientRect());
+    const TRect R = Area.Intersected(B->ClientRect());
     if (R.Empty()) return;
     for (int Y = R.Top; Y < R.Bottom; ++Y) {
       uint32_t* Row = B->ScanLine(Y);
@@ -483,8 +471,8 @@ struct TDeviceContext::TImpl {
     ForGlyphs(Text, [&](const TGlyph& G) {
       if (!G.Ink.Empty()) {
         BlendGlyph(G, PenX, Y, Colour);
-        Touched = Union(Touched,
-                        {PenX + G.Ink.Left, Y + G.Ink.Top, PenX + G.Ink.Right, Y + G.Ink.Bottom});
+        Touched = Touched.United(
+            {PenX + G.Ink.Left, Y + G.Ink.Top, PenX + G.Ink.Right, Y + G.Ink.Bottom});
       }
       PenX += G.Advance;
     });
@@ -751,10 +739,10 @@ void TDeviceContext::BitBlt(int X, int Y, int Width, int Height, const TBitmap32
   Height = std::min(Height, Source.Height() - SrcY);
   if (Width <= 0 || Height <= 0) return;
   const TRect Target = {X, Y, X + Width, Y + Height};
-  if (Intersect(Target, Dst->ClientRect()).Empty()) return;
+  if (Target.Intersected(Dst->ClientRect()).Empty()) return;
 
   if (const std::vector<TRect>& Parts = FImpl->Visible(); &Source == Dst && Parts.size() == 1) {
-    MoveWithin(*Dst, Intersect(Parts[0], Target), SrcX - X, SrcY - Y);
+    MoveWithin(*Dst, Parts[0].Intersected(Target), SrcX - X, SrcY - Y);
     FImpl->Changed(Target);
     return;
   }
@@ -788,8 +776,7 @@ TColorRef TDeviceContext::GetPixel(int X, int Y) const {
   const TBitmap32* B = FImpl->Bits();
   if (!B) return CLR_INVALID;
   for (const TRect& P : FImpl->Visible())
-    if (X >= P.Left && X < P.Right && Y >= P.Top && Y < P.Bottom)
-      return PixelToColorRef(B->Pixel(X, Y));
+    if (P.Contains(X, Y)) return PixelToColorRef(B->Pixel(X, Y));
   return CLR_INVALID;
 }
 

@@ -135,8 +135,7 @@ void TSceneHost::InvalidateCells(const TRect& Area) {
   // Without cells the whole surface is drawn again.
   if (FKeptWidth == 0 || FKeptHeight == 0) return InvalidateCells();
   const TRect Surf = Surface.ClientRect();
-  const TRect A{std::max(Area.Left, Surf.Left), std::max(Area.Top, Surf.Top),
-                std::min(Area.Right, Surf.Right), std::min(Area.Bottom, Surf.Bottom)};
+  const TRect A = Area.Intersected(Surf);
   if (A.Empty()) return;
   // Pixels beyond the grid belong to its last column or row.
   const int Left = std::min(A.Left / GLYPH_WIDTH, FKeptWidth - 1);
