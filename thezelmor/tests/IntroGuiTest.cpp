@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/testing/PixelCompare.h"
 #include "thezelmor/core/Intro.h"
 #include "thezelmor/core/TraceGrid.h"
 
@@ -16,15 +16,7 @@ namespace {
 
 using platform::TBitmap32;
 
-void SavePicture(const TBitmap32& Bitmap, const std::string& Name) {
-  QImage Picture(Bitmap.Width(), Bitmap.Height(), QImage::Format_RGB32);
-  for (int Y = 0; Y < Bitmap.Height(); ++Y)
-    for (int X = 0; X < Bitmap.Width(); ++X)
-      Picture.setPixel(X, Y, 0xFF000000u | Bitmap.Pixel(X, Y));
-  const std::string Path = testing::TempDir() + Name;
-  ASSERT_TRUE(Picture.save(QString::fromStdString(Path), "PNG"));
-  std::printf("picture: %s\n", Path.c_str());
-}
+using platform::testkit::SavePicture;
 
 int CountPixels(const TBitmap32& B, platform::TColorRef Colour) {
   const uint32_t P = platform::ColorRefToPixel(Colour);
@@ -229,7 +221,7 @@ TEST_F(TraceGridScene, NothingMovesAfterTheTenthStep) {
   }
   EXPECT_EQ(Grid.Grid, Digits);
   EXPECT_TRUE(Grid.Pending.empty());
-  EXPECT_TRUE(std::equal(Picture.Bits(), Picture.Bits() + 640 * 480, Screen.Bits()));
+  EXPECT_TRUE(platform::testkit::SamePixels(Screen, Picture, "grid-redrawn"));
   // Only the number is left, in the bright colour.
   EXPECT_GT(CountPixels(Screen, Script->Context.BrightTextColour), 50);
   EXPECT_EQ(CountPixels(Screen, Script->Context.DimTextColour), 0);

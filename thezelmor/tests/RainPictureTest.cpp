@@ -2,10 +2,10 @@
 // and saves it as a picture to look at.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <string>
 
 #include "platform/Random.h"
+#include "platform/testing/PixelCompare.h"
 #include "thezelmor/core/Rain.h"
 
 namespace thezelmor {
@@ -26,19 +26,15 @@ TEST(RainPicture, HeadsInHighlightOverTrailsInCodeColour) {
     Clock.Advance(40);
     Rain.StepRain();
   }
-  QImage Picture(W, H, QImage::Format_RGB32);
   int Highlight = 0, Code = 0;
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X) {
       const uint32_t P = Screen.Pixel(X, Y);
-      Picture.setPixel(X, Y, 0xFF000000u | P);
       Highlight += P == platform::RGBPixel(230, 253, 157);
       const int R = int(P >> 16) & 0xFF, G = int(P >> 8) & 0xFF;
       Code += G > 100 && R < G / 2;
     }
-  const std::string Path = testing::TempDir() + "thezelmor-rain.png";
-  ASSERT_TRUE(Picture.save(QString::fromStdString(Path), "PNG"));
-  std::printf("rain picture: %s\n", Path.c_str());
+  platform::testkit::SavePicture(Screen, "thezelmor-rain.png");
   EXPECT_GT(Highlight, 0);
   EXPECT_GT(Code, 10 * Highlight);
 }

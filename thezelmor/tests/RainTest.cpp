@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Random.h"
+#include "platform/testing/PixelCompare.h"
 #include "thezelmor/core/Rain.h"
 
 namespace thezelmor {
@@ -105,7 +106,7 @@ TEST(Rain, ASecondStepInTheSameMillisecondChangesNothing) {
   EXPECT_EQ(platform::GetRandSeed(), Seed);
   EXPECT_EQ(W.Rain.Events.size(), Events);
   for (size_t I = 0; I < Ys.size(); ++I) EXPECT_EQ(W.Rain.Runs[I].Y, Ys[I]);
-  EXPECT_TRUE(std::equal(Screen.Bits(), Screen.Bits() + 320 * 200, W.Screen.Bits()));
+  EXPECT_TRUE(platform::testkit::SamePixels(W.Screen, Screen, "rain-step-without-time"));
 }
 
 TEST(Rain, NothingIsRefilledBeforeTheFirstColumnLeaves) {

@@ -2,24 +2,16 @@
 // the letters standing and once half dissolved, as pictures to look at.
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <string>
 
 #include "platform/Random.h"
+#include "platform/testing/PixelCompare.h"
 #include "thezelmor/core/Rain.h"
 
 namespace thezelmor {
 namespace {
 
-void Save(const platform::TBitmap32& Screen, const std::string& Name) {
-  QImage Picture(Screen.Width(), Screen.Height(), QImage::Format_RGB32);
-  for (int Y = 0; Y < Screen.Height(); ++Y)
-    for (int X = 0; X < Screen.Width(); ++X)
-      Picture.setPixel(X, Y, 0xFF000000u | Screen.Pixel(X, Y));
-  const std::string Path = testing::TempDir() + Name;
-  ASSERT_TRUE(Picture.save(QString::fromStdString(Path), "PNG"));
-  std::printf("title picture: %s\n", Path.c_str());
-}
+using platform::testkit::SavePicture;
 
 TEST(TitlePicture, LettersInHighlightAcrossTheMiddle) {
   platform::TBitmap32 Sheet;
@@ -41,7 +33,7 @@ TEST(TitlePicture, LettersInHighlightAcrossTheMiddle) {
     Clock.Advance(1);
     Rain.StepTitle();
   }
-  Save(Screen, "thezelmor-title.png");
+  SavePicture(Screen, "thezelmor-title.png");
   const int Row = Rain.TitleRow * ROW_HEIGHT;
   int Highlight = 0;
   for (int Y = Row; Y < Row + ROW_HEIGHT; ++Y)
@@ -52,7 +44,7 @@ TEST(TitlePicture, LettersInHighlightAcrossTheMiddle) {
     Clock.Advance(1);
     Rain.StepTitle();
   }
-  Save(Screen, "thezelmor-title-dissolving.png");
+  SavePicture(Screen, "thezelmor-title-dissolving.png");
 }
 
 }  // namespace
