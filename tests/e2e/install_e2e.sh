@@ -30,6 +30,8 @@ share/applications/zelmor-settings.desktop
 share/doc/zelmor/changelog.gz
 share/doc/zelmor/copyright
 share/man/man1/zelmor-xscreensaver.1.gz
+share/man/man6/TheZelmor.6.gz
+share/man/man6/Zelmor.6.gz
 share/man/man6/thezelmor.6.gz
 share/man/man6/zelmor.6.gz
 share/xscreensaver/config/thezelmor.xml
@@ -98,7 +100,11 @@ render() {
   [ ! -s "$WORK/man.err" ] || { cat "$WORK/man.err" >&2; return 1; }
 }
 command -v groff >/dev/null || command -v man >/dev/null || fail "neither groff nor man is installed"
-for page in "$PREFIX"/share/man/man6/*.6.gz "$PREFIX"/share/man/man1/*.1.gz; do
+for module in zelmor thezelmor; do
+  [ "$(readlink "$PREFIX/share/man/man6/$module.6.gz")" = "$(ls "$PREFIX/share/man/man6" | grep -ix "$module.6.gz" | grep -vx "$module.6.gz")" ] ||
+    fail "$module.6.gz is not a link to the page named after the program"
+done
+for page in "$PREFIX"/share/man/man6/[A-Z]*.6.gz "$PREFIX"/share/man/man1/*.1.gz; do
   gzip -t "$page" || fail "$page is not compressed"
   # Debian's compression: best, with no name or time stamp in the header.
   [ "$(od -An -tx1 -j4 -N4 "$page" | tr -d ' ')" = 00000000 ] || fail "$page keeps a time stamp"

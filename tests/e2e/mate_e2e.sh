@@ -68,10 +68,15 @@ as_user() {
     "$@"
 }
 
-# shows_rain NAME: two screenshots with green rain that differ.
+# shows_rain NAME: green rain on the screen that changes from one shot to
+# the next.
 shows_rain() {
-  shot "$1-a.png" && [ "$(lit_pixels "$SHOTS/$1-a.png")" -gt 500 ] || return 1
-  poll 10 eval 'shot "$1-b.png" && [ "$(differing_pixels "$SHOTS/$1-a.png" "$SHOTS/$1-b.png")" -gt 100 ]'
+  RAIN=$1
+  shot "$RAIN-a.png" && [ "$(lit_pixels "$SHOTS/$RAIN-a.png")" -gt 500 ] || return 1
+  poll 10 rain_moved
+}
+rain_moved() {
+  shot "$RAIN-b.png" && [ "$(differing_pixels "$SHOTS/$RAIN-a.png" "$SHOTS/$RAIN-b.png")" -gt 100 ]
 }
 
 for module in zelmor thezelmor; do
