@@ -85,12 +85,13 @@ TScan ScanPrograms(const std::string& Text, const std::vector<TLine>& Lines) {
     const size_t Lead = Line.find_first_not_of(" \t");
     if (Lead == std::string_view::npos || Line[Lead] == '!' || Line[Lead] == '#') continue;
     while (Continues(Text, Lines[I]) && I + 1 < Lines.size()) ++I;
-    const size_t Colon = Line.find(':');
-    if (Colon == std::string_view::npos || !IsProgramsKey(Line.substr(0, Colon))) continue;
+    // Whatever is added after it would become part of it.
     if (Continues(Text, Lines[I])) {
-      Scan.Fault = "the module list of " + LineNumber(First) + " runs to the end of the file";
+      Scan.Fault = LineNumber(First) + " runs on to the end of the file";
       return Scan;
     }
+    const size_t Colon = Line.find(':');
+    if (Colon == std::string_view::npos || !IsProgramsKey(Line.substr(0, Colon))) continue;
     Scan.Programs.push_back({First, I, Lines[First].Begin + Colon + 1});
   }
   if (Scan.Programs.size() > 1)

@@ -205,12 +205,14 @@ TEST_P(Refusal, LeavesAFileItCannotReadSafelyAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Refusal,
-    testing::Values(TRefusal{"NulByte", std::string("lock: False\n\0\nprograms: \\n\n", 28), "NUL"},
-                    TRefusal{"TwoLists",
-                             "programs:\t\\\n\t\tmaze -root \\n\n*programs: qix -root\n" + Z,
-                             "two module lists, in line 1 and line 3"},
-                    TRefusal{"ListRunsToTheEnd", "lock: False\nprograms:\t\\\n\t\tmaze -root \\n\\",
-                             "line 2 runs to the end"}),
+    testing::Values(
+        TRefusal{"NulByte", std::string("lock: False\n\0\nprograms: \\n\n", 28), "NUL"},
+        TRefusal{"TwoLists", "programs:\t\\\n\t\tmaze -root \\n\n*programs: qix -root\n" + Z + "\n",
+                 "two module lists, in line 1 and line 3"},
+        TRefusal{"ListRunsToTheEnd", "lock: False\nprograms:\t\\\n\t\tmaze -root \\n\\",
+                 "line 2 runs on to the end of the file"},
+        // A list added after it would be read as part of it.
+        TRefusal{"LastResourceRunsToTheEnd", "lock: False\ntextLiteral: a \\\n", "line 2 runs on"}),
     [](const testing::TestParamInfo<TRefusal>& Info) { return Info.param.Name; });
 
 TEST(RemoveModules, RefusesEntriesItCannotTakeOutAlone) {
