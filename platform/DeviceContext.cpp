@@ -1,20 +1,12 @@
 #include "platform/DeviceContext.h"
 
-#include <QFont>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QRegion>
-#include <QScreen>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <optional>
 #include <utility>
 
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 
 namespace platform {
@@ -55,27 +47,24 @@ class TGdiFont {
  public:
   explicit TGdiFont(const TLogFont& LogFont) : FLogFont(LogFont) {}
 
-  // The toolkit font is made on first use: it needs the application object,
-  // which plain bitmap work does not.
-  const QFont& Font() const {
-    if (!FFont) Prepare();
-    return *FFont;
+  // The system's face is made on first use: it may need the application
+  // object, which plain bitmap work does not.
+  const backend::TFontFace& Face() const {
+    if (!FFace) {
+      FFace = backend::CreateFontFace(FLogFont);
+      FCacheable = FFace->LettersSideBySide();
+    }
+    return *FFace;
   }
-  int Ascent() const {
-    Font();
-    return FAscent;
-  }
-  int Height() const {
-    Font();
-    return FHeight;
-  }
+  int Ascent() const { return Face().Ascent(); }
+  int Height() const { return Face().Height(); }
 
   // The glyph of a printable Latin-1 character, made on first use; null for
   // every other character and for fonts whose strings are more than their
   // letters side by side: those take the painter's path.
   const TGlyph* Glyph(char32_t C) const {
     if (C < 0x20 || (C >= 0x7F && C < 0xA0) || C == 0xAD || C > 0xFF) return nullptr;
-    Font();
+    Face();
     if (!FCacheable) return nullptr;
     TGlyph& G = FGlyphs[C];
     if (!G.Made) G = MakeGlyph(C);
@@ -83,67 +72,24 @@ class TGdiFont {
   }
 
  private:
-  void Prepare() const {
-    FFont = Resolve();
-    const QFontMetrics M(*FFont);
-    FAscent = M.ascent();
-    FHeight = M.height();
-    // Larger glyphs are drawn as outlines, whose blend rounds differently;
-    // proportional faces may join letters into ligatures, which drawing
-    // letter by letter would not; lines are drawn along whole strings.
-    FCacheable = FFont->pixelSize() < 64 && QFontInfo(*FFont).fixedPitch() && !FLogFont.Underline &&
-                 !FLogFont.StrikeOut;
-  }
-
-  QFont Resolve() const {
-    QFont F;
-    if (!FLogFont.FaceName.empty()) F.setFamily(QString::fromStdString(FLogFont.FaceName));
-    const QString Face = QString::fromStdString(FLogFont.FaceName);
-    if (Face.contains("Courier", Qt::CaseInsensitive) || Face.contains("Mono", Qt::CaseInsensitive))
-      F.setStyleHint(QFont::TypeWriter);
-    F.setWeight(
-        QFont::Weight(std::clamp(FLogFont.Weight <= 0 ? FW_NORMAL : FLogFont.Weight, 1, 1000)));
-    F.setItalic(FLogFont.Italic);
-    F.setUnderline(FLogFont.Underline);
-    F.setStrikeOut(FLogFont.StrikeOut);
-    F.setKerning(false);
-    F.setHintingPreference(QFont::PreferFullHinting);
-    if (FLogFont.Height < 0) {
-      F.setPixelSize(-FLogFont.Height);
-    } else if (FLogFont.Height > 0) {
-      // A cell height: scale a reference size by the face's cell-to-em ratio.
-      const int Reference = 100;
-      F.setPixelSize(Reference);
-      const int Cell = QFontMetrics(F).height();
-      F.setPixelSize(std::max(1, int(std::lround(double(FLogFont.Height) * Reference / Cell))));
-    } else {
-      F.setPixelSize(16);
-    }
-    return F;
-  }
-
-  // Renders C with the painter on Background in Colour, with its cell's top
-  // left corner at (Pad, Pad).
-  QImage Render(char32_t C, int Advance, int Pad, QRgb Background, QRgb Colour) const {
-    QImage Image(Advance + 2 * Pad, FHeight + 2 * Pad, QImage::Format_RGB32);
-    Image.fill(Background);
-    QPainter P(&Image);
-    P.setFont(*FFont);
-    P.setPen(QColor(Colour));
-    P.drawText(Pad, Pad + FAscent, QString(QChar(char16_t(C))));
+  // C drawn on Background in Colour, with its cell's top left corner at
+  // (Pad, Pad).
+  TBitmap32 Render(char32_t C, int Advance, int Pad, uint32_t Background, uint32_t Colour) const {
+    TBitmap32 Image(Advance + 2 * Pad, Height() + 2 * Pad);
+    Face().RenderLetter(C, Image, Pad, Background, Colour);
     return Image;
   }
 
   TGlyph MakeGlyph(char32_t C) const {
     TGlyph G;
     G.Made = true;
-    G.Advance = QFontMetrics(*FFont).horizontalAdvance(QString(QChar(char16_t(C))));
-    const int Pad = FHeight + 2;
-    const QImage White = Render(C, G.Advance, Pad, qRgb(0, 0, 0), qRgb(255, 255, 255));
-    int L = White.width(), T = White.height(), R = 0, B = 0;
-    for (int Y = 0; Y < White.height(); ++Y) {
-      const QRgb* Row = reinterpret_cast<const QRgb*>(White.constScanLine(Y));
-      for (int X = 0; X < White.width(); ++X)
+    G.Advance = Face().Advance(C);
+    const int Pad = Height() + 2;
+    const TBitmap32 White = Render(C, G.Advance, Pad, 0, 0xFFFFFF);
+    int L = White.Width(), T = White.Height(), R = 0, B = 0;
+    for (int Y = 0; Y < White.Height(); ++Y) {
+      const uint32_t* Row = White.ScanLine(Y);
+      for (int X = 0; X < White.Width(); ++X)
         if (Row[X] & 0xFFFFFF) {
           L = std::min(L, X), T = std::min(T, Y), R = std::max(R, X + 1), B = std::max(B, Y + 1);
         }
@@ -156,10 +102,12 @@ class TGdiFont {
     G.Coverage.reserve(size_t(R - L) * (B - T));
     bool Grey = true;
     for (int Y = T; Y < B; ++Y) {
-      const QRgb* Row = reinterpret_cast<const QRgb*>(White.constScanLine(Y));
+      const uint32_t* Row = White.ScanLine(Y);
       for (int X = L; X < R; ++X) {
-        Grey = Grey && qRed(Row[X]) == qGreen(Row[X]) && qGreen(Row[X]) == qBlue(Row[X]);
-        G.Coverage.push_back(uint8_t(qGreen(Row[X])));
+        const uint32_t Red = (Row[X] >> 16) & 0xFF, Green = (Row[X] >> 8) & 0xFF,
+                       Blue = Row[X] & 0xFF;
+        Grey = Grey && Red == Green && Green == Blue;
+        G.Coverage.push_back(uint8_t(Green));
       }
     }
     G.Fit = Grey && BlendsLikeThePainter(C, G, Pad);
@@ -169,24 +117,23 @@ class TGdiFont {
   // Whether blending the coverage gives the painter's own pixels for an
   // uneven colour over an uneven background.
   bool BlendsLikeThePainter(char32_t C, const TGlyph& G, int Pad) const {
-    const QRgb Background = qRgb(40, 90, 200), Colour = qRgb(230, 20, 120);
-    const QImage Painted = Render(C, G.Advance, Pad, Background, Colour);
+    const uint32_t Background = RGBPixel(40, 90, 200), Colour = RGBPixel(230, 20, 120);
+    const TBitmap32 Painted = Render(C, G.Advance, Pad, Background, Colour);
     const int W = G.Ink.Width();
-    for (int Y = 0; Y < Painted.height(); ++Y) {
-      const QRgb* Row = reinterpret_cast<const QRgb*>(Painted.constScanLine(Y));
-      for (int X = 0; X < Painted.width(); ++X) {
+    for (int Y = 0; Y < Painted.Height(); ++Y) {
+      const uint32_t* Row = Painted.ScanLine(Y);
+      for (int X = 0; X < Painted.Width(); ++X) {
         const int IX = X - Pad - G.Ink.Left, IY = Y - Pad - G.Ink.Top;
         const bool Inside = IX >= 0 && IY >= 0 && IX < W && IY < G.Ink.Height();
         const uint32_t A = Inside ? G.Coverage[size_t(IY) * W + IX] : 0;
-        if ((Row[X] & 0xFFFFFF) != (Blend(Colour, A, Background))) return false;
+        if ((Row[X] & 0xFFFFFF) != Blend(Colour, A, Background)) return false;
       }
     }
     return true;
   }
 
   TLogFont FLogFont;
-  mutable std::optional<QFont> FFont;
-  mutable int FAscent = 0, FHeight = 0;
+  mutable std::unique_ptr<backend::TFontFace> FFace;
   mutable bool FCacheable = false;
   mutable std::array<TGlyph, 256> FGlyphs;
 };
@@ -221,10 +168,7 @@ HPEN CreatePen(TPenStyle Style, int Width, TColorRef Colour) {
 }
 
 int TDrawSurface::LogPixelsY() const {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    if (const QScreen* Screen = QGuiApplication::primaryScreen())
-      return int(std::lround(Screen->logicalDotsPerInchY()));
-  return 96;
+  return backend::ScreenLogPixelsY();
 }
 
 namespace {
@@ -311,16 +255,6 @@ class TEllipseSpans {
   TWide FAB;
   int64_t FH = -1;
 };
-
-// The toolkit's painter over a bitmap's pixels, in place.
-QImage Wrap(TBitmap32& Bitmap) {
-  return QImage(reinterpret_cast<uchar*>(Bitmap.Bits()), Bitmap.Width(), Bitmap.Height(),
-                Bitmap.Width() * 4, QImage::Format_RGB32);
-}
-
-QColor ToQColor(TColorRef C) {
-  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
-}
 
 }  // namespace
 
@@ -411,14 +345,6 @@ struct TDeviceContext::TImpl {
     }
   }
 
-  void ApplyClip(QPainter& P) const {
-    if (Excluded.empty()) return;
-    const TBitmap32* B = Bits();
-    QRegion Region(0, 0, B->Width(), B->Height());
-    for (const TRect& X : Excluded) Region -= QRegion(X.Left, X.Top, X.Width(), X.Height());
-    P.setClipRegion(Region);
-  }
-
   // The glyphs of Text, one by one; false (after calling Each for some) when
   // a character has none, and the painter has to draw the string.
   template <class TEach>
@@ -481,22 +407,10 @@ struct TDeviceContext::TImpl {
   }
 
   void PaintedTextOut(int X, int Y, std::string_view Text) {
-    TBitmap32* B = Bits();
-    const QFont& QtFont = Font->Font();
-    const QFontMetrics M(QtFont);
-    const QString S = QString::fromUtf8(Text.data(), qsizetype(Text.size()));
-    const int W = M.horizontalAdvance(S);
-    const int H = M.height();
-    {
-      QImage Image = Wrap(*B);
-      QPainter P(&Image);
-      ApplyClip(P);
-      if (BkMode == bkOpaque) P.fillRect(X, Y, W, H, ToQColor(BkColour));
-      P.setFont(QtFont);
-      P.setPen(ToQColor(TextColour));
-      P.drawText(X, Y + M.ascent(), S);
-    }
+    const backend::TFontFace& Face = Font->Face();
+    Face.PaintText(*Bits(), Excluded, X, Y, Text, TextColour, BkMode == bkOpaque, BkColour);
     // Ink may overhang the cell a little on either side.
+    const int W = Face.TextWidth(Text), H = Face.Height();
     const TRect Touched = {X - H, Y - 2, X + W + H, Y + H + 2};
     ClearAlpha(Touched);
     Changed(Touched);
@@ -590,8 +504,7 @@ TSize TDeviceContext::GetTextExtent(std::string_view Text) const {
   int Width = 0;
   if (FImpl->ForGlyphs(Text, [&](const TGlyph& G) { Width += G.Advance; }))
     return {Width, F.Height()};
-  const QFontMetrics M(F.Font());
-  return {M.horizontalAdvance(QString::fromUtf8(Text.data(), qsizetype(Text.size()))), F.Height()};
+  return {F.Face().TextWidth(Text), F.Height()};
 }
 
 void TDeviceContext::TextOut(int X, int Y, std::string_view Text) {
