@@ -34,17 +34,26 @@ uint32_t GetTickCount() {
   return Current->TickCount();
 }
 
-void Sleep(uint32_t Ms) {
+void Sleep(TClock& Clock, uint32_t Ms) {
   FlushScreen();
-  Current->Sleep(Ms);
+  Clock.Sleep(Ms);
+}
+
+void Sleep(uint32_t Ms) {
+  Sleep(*Current, Ms);
+}
+
+// The message wait takes real time; a simulated clock only moves when slept.
+void WaitForMessages(TClock& Clock, uint32_t Ms) {
+  FlushScreen();
+  if (MessageWait && dynamic_cast<TRealClock*>(&Clock))
+    MessageWait(Ms);
+  else
+    Clock.Sleep(Ms);
 }
 
 void WaitForMessages(uint32_t Ms) {
-  FlushScreen();
-  if (MessageWait && Current == &RealClock)
-    MessageWait(Ms);
-  else
-    Current->Sleep(Ms);
+  WaitForMessages(*Current, Ms);
 }
 
 void SetMessageWait(std::function<void(uint32_t Ms)> Wait) {

@@ -43,16 +43,19 @@ void SetClock(TClock* NewClock);
 uint32_t GetTickCount();
 // The wall-clock date and time in the user's time zone.
 std::tm LocalTime();
-// Sleeps on the process-wide clock. Before sleeping, pending screen output is
-// presented (see SetFlushHook), since a sleep is a point where drawing must
-// be visible.
+// Sleeps on Clock. Before sleeping, pending screen output is presented (see
+// SetFlushHook), since a sleep is a point where drawing must be visible.
+void Sleep(TClock& Clock, uint32_t Ms);
+// Sleeps so on the process-wide clock.
 void Sleep(uint32_t Ms);
 
-// Waits up to Ms milliseconds for messages (input, timers, window events),
-// dispatching those that come, and returns once some were dispatched or the
-// time is up. Pending screen output is presented first. Without a message
-// wait installed (see SetMessageWait), or on a clock other than the real
-// one, it is a sleep of Ms on the process-wide clock.
+// Waits up to Ms milliseconds of Clock for messages (input, timers, window
+// events), dispatching those that come, and returns once some were
+// dispatched or the time is up. Pending screen output is presented first.
+// Without a message wait installed (see SetMessageWait), or on a clock other
+// than a real one, it is a sleep of Ms on Clock.
+void WaitForMessages(TClock& Clock, uint32_t Ms);
+// Waits so on the process-wide clock.
 void WaitForMessages(uint32_t Ms);
 // Installed by the application object; empty otherwise.
 void SetMessageWait(std::function<void(uint32_t Ms)> Wait);
