@@ -804,15 +804,23 @@ void TMemIniFile::Rename(std::string FileName) {
   FModified = true;
 }
 
+std::optional<std::string_view> TMemIniFile::Find(std::string_view Section,
+                                                  std::string_view Key) const {
+  for (const TIniOverride& O : FOverrides)
+    if (SameName(Trim(O.Section), Trim(Section)) && SameName(Trim(O.Key), Trim(Key)))
+      return std::string_view(O.Value);
+  return FImage->Lookup(Section, Key);
+}
+
 std::string TMemIniFile::ReadString(std::string_view Section, std::string_view Key,
                                     std::string_view Default) const {
-  const std::optional<std::string_view> Raw = FImage->Lookup(Section, Key);
+  const std::optional<std::string_view> Raw = Find(Section, Key);
   return Raw ? ValueText(*Raw) : std::string(Default);
 }
 
 int32_t TMemIniFile::ReadInteger(std::string_view Section, std::string_view Key,
                                  int32_t Default) const {
-  const std::optional<std::string_view> Raw = FImage->Lookup(Section, Key);
+  const std::optional<std::string_view> Raw = Find(Section, Key);
   if (!Raw) return Default;
   return ParseIniInteger(ValueText(*Raw)).value_or(Default);
 }

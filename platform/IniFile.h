@@ -50,6 +50,16 @@ enum class TIniFileState {
 
 struct TIniImage;
 
+// A value that reads give in place of the file's for one run, as from a
+// command-line option. It is read by the same rules as a value in the file
+// and is never written.
+struct TIniOverride {
+  std::string Section;
+  std::string Key;
+  std::string Value;
+};
+using TIniOverrides = std::vector<TIniOverride>;
+
 // A settings file loaded once and edited in memory: load once, edit many,
 // commit once.
 //
@@ -68,6 +78,12 @@ class TMemIniFile {
   TIniFileState State() const { return FState; }
   // Reads the file anew, dropping edits not yet committed.
   void Reload();
+  // ReadString, ReadInteger and ReadBool give these values in place of the
+  // file's (names match as in the file; the first override of a name
+  // wins). The key lists, the writers and the bytes written ignore them, so
+  // they never reach the file.
+  void SetOverrides(TIniOverrides Overrides) { FOverrides = std::move(Overrides); }
+  const TIniOverrides& Overrides() const { return FOverrides; }
   // Commits go to FileName from now on; the image and its edits stay, and
   // the image counts as changed, so the next UpdateFile writes it there.
   void Rename(std::string FileName);
@@ -110,11 +126,14 @@ class TMemIniFile {
 
  private:
   bool Apply(int Result);
+  // The value a read sees: an override, else the file's raw value.
+  std::optional<std::string_view> Find(std::string_view Section, std::string_view Key) const;
 
   std::string FFileName;
   TIniFileState FState = TIniFileState::Missing;
   bool FModified = false;
   std::unique_ptr<TIniImage> FImage;
+  TIniOverrides FOverrides;
 };
 
 // A settings file whose writers commit at once: each write reads the file
@@ -124,10 +143,15 @@ class TMemIniFile {
 class TIniFile {
  public:
   explicit TIniFile(std::string FileName) : FFile(std::move(FileName)) {}
+  TIniFile(std::string FileName, TIniOverrides Overrides) : FFile(std::move(FileName)) {
+    FFile.SetOverrides(std::move(Overrides));
+  }
 
   const std::string& FileName() const { return FFile.FileName(); }
   TIniFileState State() const { return FFile.State(); }
   void Reload() { FFile.Reload(); }
+  // As TMemIniFile's: read in place of the file's values, never written.
+  void SetOverrides(TIniOverrides Overrides) { FFile.SetOverrides(std::move(Overrides)); }
 
   std::string ReadString(std::string_view Section, std::string_view Key,
                          std::string_view Default) const {

@@ -16,7 +16,8 @@ constexpr const char* POWER_SAVE = "PowerSave";
 // that image.
 class TIniReader final : public TSettingsReader {
  public:
-  explicit TIniReader(const std::string& FileName) : FIni(FileName) {}
+  TIniReader(const std::string& FileName, const platform::TIniOverrides& Overrides)
+      : FIni(FileName, Overrides) {}
   std::string ReadString(std::string_view Section, std::string_view Key,
                          std::string_view Default) override {
     return FIni.ReadString(Section, Key, Default);
@@ -37,6 +38,16 @@ void ReadColour(TSettingsReader& Reader, const char* Key, int& Value) {
 }
 
 }  // namespace
+
+std::string Usage() {
+  return "Usage: TheZelmor [/s | /c | /p HWND] [OPTION...]\n"
+         "       TheZelmor -root | -window-id ID [OPTION...]\n"
+         "Digital rain. /s (or no switch) runs the saver, /c opens the About box with its\n"
+         "settings, /p ends at once; -root or -window-id draws into a screen-saver\n"
+         "daemon's window (or the one XSCREENSAVER_WINDOW names). The options below hold\n"
+         "for this run only, in place of the settings file, which they never change:\n" +
+         platform::OptionsHelp(OPTIONS) + "  --help                    show this text\n";
+}
 
 std::string SettingsFileName() {
   return platform::SettingsFilePath(SETTINGS_FILE_NAME, SETTINGS_FOLDER_NAME);
@@ -74,9 +85,10 @@ TSettingsValues LoadSettings(TSettingsReader& Reader) {
   return V;
 }
 
-TSettingsValues LoadSettings(const std::string& FileName) {
+TSettingsValues LoadSettings(const std::string& FileName,
+                             const platform::TIniOverrides& Overrides) {
   try {
-    TIniReader Reader(FileName);
+    TIniReader Reader(FileName, Overrides);
     return LoadSettings(Reader);
   } catch (...) {
     return {};

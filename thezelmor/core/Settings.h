@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/IniFile.h"
+#include "platform/Options.h"
+
 namespace thezelmor {
 
 constexpr const char* SETTINGS_FILE_NAME = "TheZelmor.ini";
@@ -35,6 +38,70 @@ constexpr int DENSITY_MIN = 1;
 constexpr int DENSITY_MAX = 10;
 constexpr int VARIANCE_MIN = 0;
 constexpr int VARIANCE_MAX = 200;
+
+// The command-line options: each is read in place of its settings key for
+// one run. Speed and variability are the steps of the settings dialog's
+// sliders, stored as the dialog stores them; their defaults are the steps
+// that the loader's defaults show as.
+inline constexpr platform::TOption OPTIONS[] = {
+    {.Name = "density",
+     .Help = "how many columns fall",
+     .Section = "Settings",
+     .Keys = {"Density"},
+     .Min = DENSITY_MIN,
+     .Max = DENSITY_MAX,
+     .Default = DEFAULT_DENSITY},
+    {.Name = "speed",
+     .Help = "how fast the columns fall",
+     .Section = "Settings",
+     .Keys = {"OverallSpeed"},
+     .Min = 0,
+     .Max = 10,
+     .Default = (OVERALL_SPEED_MAX - DEFAULT_OVERALL_SPEED) / 400,
+     .Offset = OVERALL_SPEED_MAX,
+     .Scale = -400},
+    {.Name = "variance",
+     .Help = "how much the columns' speeds differ",
+     .Section = "Settings",
+     .Keys = {"Variance"},
+     .Min = 0,
+     .Max = 10,
+     .Default = DEFAULT_VARIANCE / 20,
+     .Scale = 20},
+    {.Name = "title",
+     .Kind = platform::okBool,
+     .Help = "show the title sequence",
+     .Section = "Settings",
+     .Keys = {"ShowTitle"},
+     .Default = DEFAULT_SHOW_TITLE},
+    {.Name = "intro",
+     .Kind = platform::okBool,
+     .Help = "show the trace program sequence",
+     .Section = "Settings",
+     .Keys = {"ShowIntro"},
+     .Default = DEFAULT_SHOW_INTRO},
+    {.Name = "code-colour",
+     .Kind = platform::okColour,
+     .Help = "colour of the rain",
+     .Section = "Settings",
+     .Keys = {"TintR", "TintG", "TintB"},
+     .Default = DEFAULT_TINT_R << 16 | DEFAULT_TINT_G << 8 | DEFAULT_TINT_B},
+    {.Name = "highlight-colour",
+     .Kind = platform::okColour,
+     .Help = "colour of the columns' heads",
+     .Section = "Settings",
+     .Keys = {"HighlightR", "HighlightG", "HighlightB"},
+     .Default = DEFAULT_HIGHLIGHT_R << 16 | DEFAULT_HIGHLIGHT_G << 8 | DEFAULT_HIGHLIGHT_B},
+    // Screen-saver daemons may pass their frame delay; the rain keeps its
+    // own pace.
+    {.Name = "delay",
+     .Help = "a daemon's frame delay in microseconds, ignored",
+     .Min = 0,
+     .Max = 100000000},
+};
+
+// What "--help" prints.
+std::string Usage();
 
 // The settings as one value; a value made without reading holds the
 // defaults.
@@ -77,7 +144,9 @@ class TSettingsReader {
 // Starts from every default, then reads the keys in order and clamps the
 // ranged ones. A failure while reading keeps what was read before it.
 TSettingsValues LoadSettings(TSettingsReader& Reader);
-TSettingsValues LoadSettings(const std::string& FileName);
+// Overrides are read in place of the file's values.
+TSettingsValues LoadSettings(const std::string& FileName,
+                             const platform::TIniOverrides& Overrides = {});
 TSettingsValues LoadSettings();
 
 }  // namespace thezelmor

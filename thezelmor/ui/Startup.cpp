@@ -1,11 +1,13 @@
 #include "thezelmor/ui/Startup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Module.h"
+#include "platform/Options.h"
 #include "platform/Shell.h"
 
 namespace thezelmor {
@@ -87,9 +89,10 @@ std::unique_ptr<TRunWindows> CreateModuleWindows(const TSettingsValues& Settings
 namespace {
 
 // Runs the show inside the daemon's window until a signal or the window's end.
-int RunModule(int Argc, char** Argv, const TSettingsValues& Settings,
+int RunModule(char** Argv, const TSettingsValues& Settings,
               const platform::TModuleRequest& Request) {
-  platform::TApplication Application(Argc, Argv);
+  int QtArgc = 1;
+  platform::TApplication Application(QtArgc, Argv);
   Application.SetTitle(APPLICATION_TITLE);
   platform::EnterModuleMode(Request, "thezelmor");
   std::unique_ptr<TRunWindows> Run = CreateModuleWindows(Settings);
@@ -109,22 +112,37 @@ int RunConfigure(const TSettingsValues& Settings) {
 }
 
 int Main(int Argc, char** Argv) {
-  // The switch is the first argument as the system gave it: the toolkit
-  // takes its own options (such as "-reverse") out of the arguments, and
-  // such an argument must end the process like any other unknown switch.
   const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
+  const platform::TOptionArgs Options = platform::ParseOptions(Args, OPTIONS);
+  if (Options.Help) {
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
   const platform::TModuleRequest Request =
       platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"));
+  const std::string Error = !Options.Error.empty()
+                                ? Options.Error
+                                : (Request.Module ? platform::ModuleArgsError(Options) : "");
+  if (!Error.empty()) return platform::ReportUsageError("TheZelmor", Error, Usage());
+
   if (Request.Module) platform::CatchEndSignals();
-  const TSettingsValues Settings = LoadSettings();
+  // The first argument that is no option is the switch.
+  const TSaverMode Mode = Request.Module ? smRun : SaverMode(Options.Others);
+  // The options hold for the show alone: the settings dialog shows and
+  // writes the file's values.
+  const TSettingsValues Settings = LoadSettings(
+      SettingsFileName(), Mode == smRun ? Options.Overrides : platform::TIniOverrides{});
   if (Settings.LowPriority) platform::SetLowPriority();
-  if (Request.Module) return RunModule(Argc, Argv, Settings, Request);
-  const TSaverMode Mode = SaverMode(Args);
+  if (Request.Module) return RunModule(Argv, Settings, Request);
   // There is no preview (the window handle that follows is not used), and
   // an unknown switch does nothing: both end before any display is opened.
   if (Mode == smPreview || Mode == smNone) return 0;
 
-  platform::TApplication Application(Argc, Argv);
+  // The toolkit sees none of the arguments: some of its own options share
+  // their names with ours ("-title"), and its "-reverse" must end the
+  // process like any other unknown switch, as it does above.
+  int QtArgc = std::min(Argc, 1);
+  platform::TApplication Application(QtArgc, Argv);
   if (Mode == smRun) {
     std::unique_ptr<TRunWindows> Run = CreateRunWindows(Settings);
     platform::RunApplication(Application);

@@ -16,6 +16,16 @@ TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight) {
   return Size;
 }
 
+std::string Usage() {
+  return "Usage: Zelmor [/s | /c | /p HWND] [OPTION...]\n"
+         "       Zelmor -root | -window-id ID [OPTION...]\n"
+         "Digital rain. /s runs the saver, /c (or no switch) opens the settings dialog,\n"
+         "/p ends at once; -root or -window-id draws into a screen-saver daemon's window\n"
+         "(or the one XSCREENSAVER_WINDOW names). The options below hold for this run\n"
+         "only, in place of the settings file, which they never change:\n" +
+         platform::OptionsHelp(OPTIONS) + "  --help                    show this text\n";
+}
+
 TZelmorSettings ReadSettings(const platform::TIniFile& Ini) {
   TZelmorSettings S;
   S.Resolution = Ini.ReadInteger("Common", "Resolution", S.Resolution);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/Options.h"
 #include "zelmor/core/Global.h"
 
 namespace zelmor {
@@ -85,6 +86,80 @@ struct TDerivedParameters {
 
   bool operator==(const TDerivedParameters&) const = default;
 };
+
+// The command-line options: each is read in place of its settings key for
+// one run. The ranges are those of the configuration dialog.
+inline constexpr platform::TOption OPTIONS[] = {
+    {.Name = "speed",
+     .Help = "how fast the rain falls",
+     .Section = "Code",
+     .Keys = {"FallingSpeed"},
+     .Min = 42,
+     .Max = 58,
+     .Default = 50},
+    {.Name = "density",
+     .Help = "how many rows fall at a time",
+     .Section = "Code",
+     .Keys = {"CharacterDensity"},
+     .Min = 14,
+     .Max = 46,
+     .Default = 24},
+    {.Name = "duration",
+     .Help = "seconds one rain lasts",
+     .Section = "Code",
+     .Keys = {"FallingCodeDuration"},
+     .Min = 60,
+     .Max = 300,
+     .Default = 180},
+    {.Name = "pauses",
+     .Help = "how often the rain pauses or opens a frame",
+     .Section = "Code",
+     .Keys = {"ChangingWindowFrequency"},
+     .Min = 6,
+     .Max = 30,
+     .Default = 30},
+    {.Name = "phone",
+     .Kind = platform::okBool,
+     .Help = "trace a phone number between two rains",
+     .Section = "Phone",
+     .Keys = {"PhoneSequenceEnabled"},
+     .Default = 1},
+    {.Name = "trace-speed",
+     .Help = "how fast the trace finds the digits",
+     .Section = "Phone",
+     .Keys = {"FindingNumberSpeed"},
+     .Min = 0,
+     .Max = 100,
+     .Default = 50},
+    {.Name = "letter",
+     .Kind = platform::okBool,
+     .Help = "type a letter between two rains",
+     .Section = "Trinity",
+     .Keys = {"TrinityTextEnabled"},
+     .Default = 1},
+    {.Name = "typing-speed",
+     .Help = "how fast the letter is typed",
+     .Section = "Trinity",
+     .Keys = {"WritingSpeed"},
+     .Min = 40,
+     .Max = 100,
+     .Default = 70},
+    {.Name = "fps",
+     .Kind = platform::okBool,
+     .Help = "show the frame rate at the top left",
+     .Section = "Common",
+     .Keys = {"ShowFPS"},
+     .Default = 0},
+    // Screen-saver daemons may pass their frame delay; the rain keeps its
+    // own pace.
+    {.Name = "delay",
+     .Help = "a daemon's frame delay in microseconds, ignored",
+     .Min = 0,
+     .Max = 100000000},
+};
+
+// What "--help" prints.
+std::string Usage();
 
 // Reads every key in the order the run-mode form needs them; missing or
 // broken values give the defaults. Values are taken unchanged, without

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/IniFile.h"
 #include "platform/Module.h"
@@ -22,8 +23,9 @@ void LoadImageOrDie(const char* Name, platform::TBitmap32& Surface) {
 
 }  // namespace
 
-TMainForm::TMainForm(platform::TApplication& App, const TSettingsPath& Path)
-    : FApp(App), FPath(Path) {
+TMainForm::TMainForm(platform::TApplication& App, const TSettingsPath& Path,
+                     platform::TIniOverrides Overrides)
+    : FApp(App), FPath(Path), FOverrides(std::move(Overrides)) {
   DXDraw.SetCaption("Zelmor");
   DXDraw.AttachSurface(&Surface);
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
@@ -44,7 +46,7 @@ TMainForm::~TMainForm() {
 
 void TMainForm::FormCreate() {
   {
-    const platform::TIniFile Ini(FPath.CfgFile);
+    const platform::TIniFile Ini(FPath.CfgFile, FOverrides);
     const TZelmorSettings S = ReadSettings(Ini);
     const platform::TRect Screen =
         platform::InModuleMode() ? platform::ModuleWindowRect() : platform::PrimaryScreenRect();

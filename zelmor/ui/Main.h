@@ -19,8 +19,10 @@ class TTrinityText;
 
 class TMainForm : public TSceneHost {
  public:
-  // Reads the settings from the file that Path names.
-  TMainForm(platform::TApplication& App, const TSettingsPath& Path);
+  // Reads the settings from the file that Path names, with Overrides read in
+  // place of the file's values.
+  TMainForm(platform::TApplication& App, const TSettingsPath& Path,
+            platform::TIniOverrides Overrides = {});
   ~TMainForm() override;
 
   // Shows the form maximised over the primary screen, or over the module
@@ -49,6 +51,7 @@ class TMainForm : public TSceneHost {
  private:
   platform::TApplication& FApp;
   TSettingsPath FPath;
+  platform::TIniOverrides FOverrides;
 };
 
 }  // namespace zelmor

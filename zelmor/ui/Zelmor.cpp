@@ -1,6 +1,7 @@
 // Entry of Zelmor: module mode inside a daemon's window, or one copy at a
 // time, the screensaver switch, then the run-mode form or the configuration
 // dialog.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Form.h"
 #include "platform/Module.h"
+#include "platform/Options.h"
 #include "platform/Shell.h"
 #include "zelmor/core/Global.h"
 #include "zelmor/core/Settings.h"
@@ -37,12 +39,13 @@ std::vector<std::unique_ptr<platform::TForm>> CoverOtherMonitors() {
 }
 
 // Draws into the daemon's window until a signal or the window's end.
-int RunModule(int argc, char** argv, const TSettingsPath& Path,
-              const platform::TModuleRequest& Request) {
-  platform::TApplication App(argc, argv);
+int RunModule(char** argv, const TSettingsPath& Path, const platform::TModuleRequest& Request,
+              const platform::TIniOverrides& Overrides) {
+  int QtArgc = 1;
+  platform::TApplication App(QtArgc, argv);
   App.SetTitle(APPLICATION_TITLE);
   platform::EnterModuleMode(Request, "zelmor");
-  TMainForm Form(App, Path);
+  TMainForm Form(App, Path, Overrides);
   Form.Show();
   return App.Run();
 }
@@ -50,29 +53,45 @@ int RunModule(int argc, char** argv, const TSettingsPath& Path,
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> Args(argv + 1, argv + argc);
+  const platform::TOptionArgs Options = platform::ParseOptions(Args, OPTIONS);
+  if (Options.Help) {
+    std::fputs(Usage().c_str(), stdout);
+    return 0;
+  }
+  const platform::TModuleRequest Request =
+      platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"));
+  const std::string Error = !Options.Error.empty()
+                                ? Options.Error
+                                : (Request.Module ? platform::ModuleArgsError(Options) : "");
+  if (!Error.empty()) return platform::ReportUsageError("Zelmor", Error, Usage());
+
   const TSettingsPath Path{platform::SettingsFilePath(SETTINGS_FILE_NAME, "Zelmor"),
                            platform::SettingsWritePath(SETTINGS_FILE_NAME, "Zelmor")};
   // The daemon runs one copy per monitor, so module mode has no guard.
-  const platform::TModuleRequest Request = platform::ParseModuleArgs(
-      std::vector<std::string>(argv + 1, argv + argc), std::getenv("XSCREENSAVER_WINDOW"));
   if (Request.Module) {
     platform::CatchEndSignals();
-    return RunModule(argc, argv, Path, Request);
+    return RunModule(argv, Path, Request, Options.Overrides);
   }
   bool AlreadyRunning = false;
   const auto Guard = platform::TNamedGuard::Create("SimpleSaverSemaphore", AlreadyRunning);
   if (AlreadyRunning) return 0;
-  // The second argument (a window handle on the original platform) is never used.
-  const TSSMode Mode = DecideMode(argc > 1 ? argv[1] : "");
+  // The first argument that is no option is the switch; the one after it (a
+  // window handle on the original platform) is never used.
+  const TSSMode Mode = DecideMode(Options.Others.empty() ? "" : Options.Others.front());
   if (Mode != ssRun && Mode != ssConfig) return 0;
 
-  platform::TApplication App(argc, argv);
+  // The toolkit sees none of the arguments: some of its own options share
+  // their names with ours ("-title").
+  int QtArgc = 1;
+  platform::TApplication App(QtArgc, argv);
   App.SetTitle(APPLICATION_TITLE);
   if (Mode == ssRun) {
-    TMainForm Form(App, Path);
+    TMainForm Form(App, Path, Options.Overrides);
     const auto Covers = CoverOtherMonitors();
     Form.Show();
     return App.Run();
   }
+  // The dialog shows and writes the file's values alone.
   return RunConfigDialog(App, Path);
 }
