@@ -22,7 +22,7 @@
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/Module.h"
-#include "platform/QtInput.h"
+#include "platform/qt/QtInput.h"
 #include "platform/Shell.h"
 
 namespace platform {

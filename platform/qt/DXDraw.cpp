@@ -12,8 +12,8 @@
 
 #include "platform/ChangedArea.h"
 #include "platform/ModuleWindow.h"
-#include "platform/QtInput.h"
-#include "platform/XPresenter.h"
+#include "platform/qt/QtInput.h"
+#include "platform/qt/XPresenter.h"
 
 namespace platform {
 

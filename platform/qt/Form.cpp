@@ -18,8 +18,8 @@
 #include "platform/Clock.h"
 #include "platform/Module.h"
 #include "platform/ModuleWindow.h"
-#include "platform/QtInput.h"
-#include "platform/XPresenter.h"
+#include "platform/qt/QtInput.h"
+#include "platform/qt/XPresenter.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/QtInput.h"
+#include "platform/qt/QtInput.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/XPresenter.h"
+#include "platform/qt/XPresenter.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/QtInput.h"
+#include "platform/qt/QtInput.h"
 
 namespace platform {
 

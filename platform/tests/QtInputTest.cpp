@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/ChangedArea.h"
-#include "platform/QtInput.h"
+#include "platform/qt/QtInput.h"
 
 namespace platform {
 namespace {

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/QtInput.h"
-#include "platform/XPresenter.h"
+#include "platform/qt/QtInput.h"
+#include "platform/qt/XPresenter.h"
 
 namespace platform {
 namespace {
