@@ -54,6 +54,15 @@ wait_shows() {
   poll "$E2E_WAIT" shows "$1" "$2" || fail "no rain in the stand-in"
 }
 
+# fps_line FILE X Y: the frame-rate line is at X,Y of the screenshot: white
+# text on black where its "FPS:" stands, and no green of the rain in it.
+fps_line() {
+  local box=(-crop 36x12+$2+$3 +repage) white green
+  white=$(convert "$1" "${box[@]}" -fx 'r>0.9&&g>0.9&&b>0.9' -format '%[fx:int(mean*w*h+0.5)]' info:)
+  green=$(convert "$1" "${box[@]}" -fx 'g-r>0.15' -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$white" -ge 15 ] && [ "$green" -eq 0 ]
+}
+
 echo "$KIND: -window-id in decimal draws inside the window only and takes no input"
 make_window 320 240
 "$WORK/saver" -window-id "$WINDOW_ID" &
@@ -61,6 +70,9 @@ SAVER=$!
 wait_embedded
 wait_shows 320 240
 [ "$(lit_outside "$SHOT" 320 240)" -eq 0 ] || fail "lit pixels outside the window"
+if [ "$KIND" = zelmor ]; then
+  fps_line "$SHOT" 100 100 && fail "a frame-rate line without --fps"
+fi
 xdotool mousemove 150 150 mousemove 600 500 key a key Escape click 1
 still_running $SAVER 1 || fail "input ended the module"
 
@@ -123,6 +135,57 @@ kill -HUP $SAVER
 wait_exit $SAVER || fail "still running after SIGHUP"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after SIGHUP"
 SAVER=""
+
+echo "$KIND: options hold for the run and leave the settings file as it was"
+if [ "$KIND" = zelmor ]; then
+  INI=$WORK/zelmor.ini
+  OPTIONS=(--fps --speed 58)
+  printf '[Common]\r\nShowFPS=0\r\n[Code]\r\nFallingSpeed=42\r\n' >"$INI"
+else
+  INI=$WORK/TheZelmor.ini
+  OPTIONS=(--no-title --no-intro --code-colour '#F82A07' --highlight-colour '#FFFFFF')
+  printf '[Settings]\r\nShowTitle=1\r\nTintR=80\r\n' >"$INI"
+fi
+cp "$INI" "$WORK/ini.before"
+make_window 320 240
+"$WORK/saver" -window-id "$WINDOW_ID" "${OPTIONS[@]}" &
+SAVER=$!
+wait_embedded
+if [ "$KIND" = zelmor ]; then
+  poll "$E2E_WAIT" eval 'shot options.png && fps_line "$LAST_SHOT" 100 100' ||
+    fail "no frame-rate line at the top left with --fps"
+else
+  # Red rain: many pixels where red leads, none where green does.
+  red_rain() {
+    shot options.png || return 1
+    local box=(-crop 320x240+100+100 +repage)
+    [ "$(convert "$LAST_SHOT" "${box[@]}" -fx 'r-g>0.3' -format '%[fx:int(mean*w*h+0.5)]' info:)" -gt 300 ] &&
+      [ "$(convert "$LAST_SHOT" "${box[@]}" -fx 'g-r>0.15' -format '%[fx:int(mean*w*h+0.5)]' info:)" -eq 0 ]
+  }
+  poll "$E2E_WAIT" red_rain || fail "no red rain with --code-colour"
+fi
+kill -TERM $SAVER
+wait_exit $SAVER || fail "still running after SIGTERM"
+cmp -s "$INI" "$WORK/ini.before" || fail "the options changed the settings file: $(cat -A "$INI")"
+rm -f "$INI"
+kill $WINDOW_PID
+wait $WINDOW_PID 2>/dev/null
+WINDOW_PID=""
+SAVER=""
+
+echo "$KIND: --help prints the usage and ends with 0; a bad option says so and ends with 1"
+"$WORK/saver" --help >"$WORK/out" 2>"$WORK/err" || fail "--help exit code $?"
+grep -q -- '--speed N' "$WORK/out" && [ ! -s "$WORK/err" ] || fail "--help: $(cat "$WORK/out" "$WORK/err")"
+usage_lines=$(wc -l <"$WORK/out")
+for args in "--bogus" "-root --bogus" "-root -bogus" "-root --speed" "-root --speed fast" \
+  "-root --speed 1000" "-root --no-speed 1" "/s --density=0"; do
+  timeout "$E2E_WAIT" "$WORK/saver" $args >"$WORK/out" 2>"$WORK/err"
+  code=$?
+  [ $code -eq 1 ] || fail "'$args': exit code $code"
+  [ ! -s "$WORK/out" ] || fail "'$args' wrote to standard output: $(cat "$WORK/out")"
+  [ "$(wc -l <"$WORK/err")" -eq $((usage_lines + 1)) ] && tail -n +2 "$WORK/err" | grep -q -- '--help' ||
+    fail "'$args': not one line and the usage: $(cat "$WORK/err")"
+done
 
 echo "$KIND: bad window ids end it with one line and 1"
 for id in 0x1fffff0 12x "" ; do
