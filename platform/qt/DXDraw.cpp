@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/ChangedArea.h"
-#include "platform/ModuleWindow.h"
+#include "platform/qt/ModuleWindow.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/XPresenter.h"
 

@@ -17,7 +17,7 @@
 #include "platform/ChangedArea.h"
 #include "platform/Clock.h"
 #include "platform/Module.h"
-#include "platform/ModuleWindow.h"
+#include "platform/qt/ModuleWindow.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/XPresenter.h"
 

@@ -17,7 +17,7 @@
 
 #include "platform/Application.h"
 #include "platform/Form.h"
-#include "platform/ModuleWindow.h"
+#include "platform/qt/ModuleWindow.h"
 
 namespace platform {
 
