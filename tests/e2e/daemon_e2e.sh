@@ -5,7 +5,9 @@
 # screens: the virtual server places Xinerama heads all at the origin, where
 # the daemon drops every head but one as enclosed, while it runs one copy on
 # each X screen. Activation must run one copy per monitor, drawing into the
-# daemon's window; deactivation must end every copy.
+# daemon's window; deactivation must end every copy. Each module runs with an
+# option in the daemon's settings: Zelmor's frame-rate line must show at the
+# top left of every monitor, and TheZelmor must take the daemon's frame delay.
 # Usage: daemon_e2e.sh BUILD CMAKE
 set -uo pipefail
 BUILD=$1
@@ -57,8 +59,18 @@ live_copies() {
   ps -u "$USER_NAME" -o stat=,args= | grep -v '^Z' | grep -c "libexec/xscreensaver/$1 " || true
 }
 
+# fps_line FILE X Y: the frame-rate line is at X,Y of the screenshot: white
+# text on black where its "FPS:" stands, and no green of the rain in it.
+fps_line() {
+  local box=(-crop 36x12+$2+$3 +repage) white green
+  white=$(convert "$1" "${box[@]}" -fx 'r>0.9&&g>0.9&&b>0.9' -format '%[fx:int(mean*w*h+0.5)]' info:)
+  green=$(convert "$1" "${box[@]}" -fx 'g-r>0.15' -format '%[fx:int(mean*w*h+0.5)]' info:)
+  [ "$white" -ge 15 ] && [ "$green" -eq 0 ]
+}
+
 for module in zelmor thezelmor; do
-  echo "$module under the daemon"
+  options=$([ $module = zelmor ] && echo "--fps" || echo "--delay 20000")
+  echo "$module $options under the daemon"
   rm -rf "$WORK/home"
   mkdir -p "$WORK/home"
   cat >"$WORK/home/.xscreensaver" <<CONF
@@ -70,7 +82,7 @@ splash: False
 dpmsEnabled: False
 mode: one
 selected: 0
-programs: $WORK/prefix/libexec/xscreensaver/$module -root \\n
+programs: $WORK/prefix/libexec/xscreensaver/$module --root $options \\n
 CONF
   chown -R "$USER_NAME" "$WORK/home"
   as_user xscreensaver -no-splash -verbose >"$WORK/$module-daemon.log" 2>&1 &
@@ -86,7 +98,7 @@ CONF
   shows() {
     DISPLAY=$DISPLAY.$1 shot "$module-daemon-screen$1.png" || return 1
     if [ $module = zelmor ]; then
-      [ "$(lit_tiles "$LAST_SHOT" 8 6)" -ge 36 ]
+      [ "$(lit_tiles "$LAST_SHOT" 8 6)" -ge 36 ] && fps_line "$LAST_SHOT" 0 0
     else
       # The program's window sits inside the daemon's on this screen and
       # the rain has begun in it.
