@@ -46,16 +46,18 @@ void BM_PlainSleep(benchmark::State& State) {
 }
 
 void BM_ScriptWait(benchmark::State& State) {
-  thezelmor::TFakeThread Script{thezelmor::TSettingsValues{}};
+  platform::TRandom Generator;
+  thezelmor::TFakeThread Script{thezelmor::TSettingsValues{}, platform::Clock(), Generator};
   Measure(State, [&] { Script.Wait(WAIT_MS); });
 }
 
 // Pumping and sleeping 1 ms at a time and spinning through the last 10 ms.
 void BM_SleepStepsThenSpin(benchmark::State& State) {
   Measure(State, [] {
-    const uint32_t Deadline = thezelmor::TickNow() + WAIT_MS;
-    for (uint32_t Now = thezelmor::TickNow(); thezelmor::TickBefore(Now, Deadline);
-         Now = thezelmor::TickNow())
+    platform::TClock& Clock = platform::Clock();
+    const uint32_t Deadline = Clock.TickCount() + WAIT_MS;
+    for (uint32_t Now = Clock.TickCount(); thezelmor::TickBefore(Now, Deadline);
+         Now = Clock.TickCount())
       if (Deadline - Now > 10) {
         thezelmor::ProcessMessages();
         platform::Sleep(1);

@@ -35,20 +35,21 @@ struct TRainBench {
   platform::TDeviceContext DC;
   platform::TBitmap32 Atlas = RealAtlas();
   platform::TSimClock Clock;
-  thezelmor::TRainState Rain;
+  platform::TRandom Generator{1};
+  thezelmor::TMainRainState Rain;
   size_t Rects = 0;
 
   TRainBench(int W, int H)
       : Screen(std::make_shared<TWindowImage>(W, H)),
         DC(Screen),
-        Rain(DC, W, H, Atlas, thezelmor::RainSettings(thezelmor::TSettingsValues{}), Clock) {
-    platform::RandSeed(1);
-    Rain.StartRain();
+        Rain(DC, W, H, Atlas, thezelmor::RainSettings(thezelmor::TSettingsValues{}), Clock,
+             Generator) {
+    Rain.Start();
     for (int I = 0; I < WARM_UP_STEPS; ++I) Step();
   }
   void Step() {
     Clock.Advance(FRAME_MS);
-    Rain.StepRain();
+    Rain.Step();
     Rects = Screen->Take();
   }
 };
@@ -56,7 +57,7 @@ struct TRainBench {
 void BM_TheZelmorStepRain(benchmark::State& State) {
   TRainBench B(int(State.range(0)), int(State.range(1)));
   for (auto _ : State) B.Step();
-  State.counters["events"] = double(B.Rain.Events.size());
+  State.counters["events"] = double(B.Rain.Events().size());
   State.counters["rects"] = double(B.Rects);
   State.SetLabel("compare with BM_TheZelmorFullFrameCopy");
 }

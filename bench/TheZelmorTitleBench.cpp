@@ -28,21 +28,21 @@ struct TTitleBench {
   platform::TBitmap32 Atlas{thezelmor::GLYPH_SHEET_SIZE,
                             thezelmor::ATLAS_BAND_COUNT* thezelmor::ATLAS_BAND_HEIGHT};
   platform::TSimClock Clock;
-  thezelmor::TRainState Rain;
+  platform::TRandom Generator{1};
+  thezelmor::TTitleState Rain;
 
-  TTitleBench(int W, int H) : Screen(W, H), Rain(DC, W, H, Atlas, {}, Clock) {
+  TTitleBench(int W, int H) : Screen(W, H), Rain(DC, W, H, Atlas, {}, Clock, Generator) {
     Atlas.Fill(platform::RGBPixel(90, 200, 30));
-    platform::RandSeed(1);
     Restart();
   }
   void Restart() {
-    Rain.StopTitle();
-    Rain.StartTitle();
+    Rain.Stop();
+    Rain.Start();
     for (int I = 0; I < TITLE_WARM_UP_MS; ++I) Step();
   }
   void Step() {
     Clock.Advance(PASS_MS);
-    Rain.StepTitle();
+    Rain.Step();
   }
 };
 
@@ -51,7 +51,7 @@ void BM_TheZelmorStepTitle(benchmark::State& State) {
   for (auto _ : State) {
     B.Step();
     // Measure the rain while it forms, not the dissolve.
-    if (B.Rain.TitleFormed) {
+    if (B.Rain.Formed()) {
       State.PauseTiming();
       B.Restart();
       State.ResumeTiming();
@@ -74,12 +74,11 @@ void BM_TheZelmorTraceGridPass(benchmark::State& State) {
   EnsureApplication();
   const int W = int(State.range(0)), H = int(State.range(1));
   platform::TSimClock Clock;
-  platform::SetClock(&Clock);
+  platform::TRandom Generator(1);
   auto Screen = std::make_shared<bench::TWindowImage>(W, H);
   platform::TDeviceContext DC(Screen);
-  thezelmor::TScriptContext Context{thezelmor::TSettingsValues{}};
+  thezelmor::TScriptContext Context{thezelmor::TSettingsValues{}, Clock, Generator};
   thezelmor::SelectSceneFont(Context.Slots, DC, thezelmor::SCENE_FONT_SIZE);
-  platform::RandSeed(1);
   auto Grid = std::make_unique<thezelmor::TTraceGrid>(Context, DC, W, H);
   Grid->Setup();
   Screen->Take();
@@ -97,7 +96,6 @@ void BM_TheZelmorTraceGridPass(benchmark::State& State) {
       State.ResumeTiming();
     }
   }
-  platform::SetClock(nullptr);
   State.counters["cells"] = double(Grid->Geometry.Cols * Grid->Geometry.Rows);
   State.counters["rects"] = double(Rects);
   State.SetLabel("compare with BM_TheZelmorFullFrameCopy");

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "platform/Clock.h"
 #include "platform/Random.h"
 
 namespace platform {
@@ -44,6 +47,35 @@ TEST(Random, KnownSequenceIsFixedAcrossMachines) {
   EXPECT_EQ(GetRandSeed(), 1u);
   EXPECT_EQ(Random(1000), 31);  // seed 134775814
   EXPECT_EQ(GetRandSeed(), 134775814u);
+}
+
+// A generator object follows the same formula as the process-wide one, and
+// drawing from it leaves the process-wide one alone.
+TEST(RandomObject, DrawsTheProcessWideSequenceWithoutTouchingIt) {
+  RandSeed(99);
+  std::vector<int32_t> ProcessWide;
+  for (int I = 0; I < 50; ++I) ProcessWide.push_back(Random(1000 + I));
+  const double Real = RandomReal();
+  RandSeed(12345);
+
+  TRandom A(99), B(0);
+  B.Seed(99);
+  for (int I = 0; I < 50; ++I) {
+    ASSERT_EQ(A.Random(1000 + I), ProcessWide[size_t(I)]) << I;
+    ASSERT_EQ(B.Random(1000 + I), ProcessWide[size_t(I)]) << I;
+  }
+  EXPECT_EQ(A.RandomReal(), Real);
+  EXPECT_EQ(B.Random(0), 0);  // a draw all the same
+  EXPECT_EQ(A.GetSeed(), B.GetSeed());
+  EXPECT_EQ(GetRandSeed(), 12345u);
+}
+
+TEST(RandomObject, RandomizingOneLeavesTheProcessWideSeed) {
+  RandSeed(5);
+  TSimClock Clock(1000);
+  TRandom A;
+  A.Randomize(Clock);
+  EXPECT_EQ(GetRandSeed(), 5u);
 }
 
 }  // namespace

@@ -3,13 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/Clock.h"
-
 namespace thezelmor {
-
-uint32_t TickNow() {
-  return platform::GetTickCount();
-}
 
 platform::TSize TextExtent(const TDeviceContext& DC, std::string_view Text) {
   return DC.GetTextExtent(Text);

@@ -1,5 +1,6 @@
 #pragma once
-// The small helpers the scenes share: wrap-safe tick arithmetic, text
+// The small helpers the scenes share: wrap-safe tick arithmetic (the tick
+// count itself comes from the script context's clock), text
 // measuring and output, box filling, the one scene font and scene brush, and
 // conversions between RGB colours and hue, saturation and lightness.
 #include <cstdint>
@@ -13,8 +14,6 @@ namespace thezelmor {
 using platform::TColorRef;
 using platform::TDeviceContext;
 
-// The system's 32-bit millisecond counter.
-uint32_t TickNow();
 // True when A lies before B on the wrapping clock: (A - B) mod 2^32 is 2^31
 // or more.
 constexpr bool TickBefore(uint32_t A, uint32_t B) {

@@ -4,8 +4,6 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
 #include "platform/Shell.h"
 #include "thezelmor/core/TraceGrid.h"
 
@@ -111,7 +109,7 @@ bool TypeText(TFakeThread& Script, TDeviceContext& DC, bool WithCursor, int X, i
   // nothing.
   return Type(Script, DC, WithCursor, X, Y, Text, [&](int K) {
     if (size_t(K) + 1 < Chars.size() && Chars[size_t(K)] == Chars[size_t(K) + 1]) return BaseDelay;
-    return BaseDelay + platform::Random(RandomDelay);
+    return BaseDelay + Script.Context.Generator.Random(RandomDelay);
   });
 }
 

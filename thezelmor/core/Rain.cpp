@@ -8,8 +8,6 @@
 
 namespace thezelmor {
 
-using platform::Random;
-
 namespace {
 
 // Subtracts Amount (0..255) from each colour byte of Pixel, stopping at 0;
@@ -40,17 +38,19 @@ TRainSettings RainSettings(const TSettingsValues& Settings) {
   return {Settings.OverallSpeed, Settings.Variance, Settings.DensityFraction};
 }
 
-TZelmorRun::TZelmorRun(int32_t X, int32_t Height, uint32_t Now, const TRainSettings& Settings)
+TZelmorRun::TZelmorRun(int32_t X, int32_t Height, uint32_t Now, const TRainSettings& Settings,
+                       platform::TRandom& Generator)
     : X(X) {
-  Reset(Height, Now, Settings);
+  Reset(Height, Now, Settings, Generator);
 }
 
-void TZelmorRun::Reset(int32_t Height, uint32_t Now, const TRainSettings& Settings) {
+void TZelmorRun::Reset(int32_t Height, uint32_t Now, const TRainSettings& Settings,
+                       platform::TRandom& Generator) {
   const int32_t Rows = Height / ROW_HEIGHT;
-  Length = Random(Rows) + Rows / 4;
+  Length = Generator.Random(Rows) + Rows / 4;
   Y = 0;
-  Interval = Random(Settings.Variance / 2) + Settings.OverallSpeed / Rows;
-  StartTime = Now + uint32_t(Random(START_SPREAD_MS));
+  Interval = Generator.Random(Settings.Variance / 2) + Settings.OverallSpeed / Rows;
+  StartTime = Now + uint32_t(Generator.Random(START_SPREAD_MS));
   LastStep = Now;
   Active = true;
   Ready = true;
@@ -63,120 +63,125 @@ TInterchange::TInterchange(int32_t X, int32_t Y, int32_t Interval, uint32_t Now)
   LastTime = Now - uint32_t(Interval) - 1;
 }
 
-TRainState::TRainState(platform::TDeviceContext& ScreenDC, int ClientWidth, int ClientHeight,
-                       const platform::TBitmap32& Atlas, TRainSettings Settings,
-                       platform::TClock& Clock)
-    : ScreenDC(ScreenDC),
+TRainEngine::TRainEngine(platform::TDeviceContext& ScreenDC, int ClientWidth, int ClientHeight,
+                         const platform::TBitmap32& Atlas, TRainSettings Settings,
+                         platform::TClock& Clock, platform::TRandom& Generator)
+    : FScreenDC(ScreenDC),
       FClientWidth(ClientWidth),
       FClientHeight(ClientHeight),
       FAtlas(Atlas),
       FSettings(Settings),
-      FClock(Clock) {}
+      FClock(Clock),
+      FGenerator(Generator) {}
 
-bool TRainState::RainFits() const {
-  return BufferWidth >= COLUMN_WIDTH && BufferHeight >= ROW_HEIGHT;
+void TRainEngine::StartBuffer() {
+  FViewWidth = FClientWidth;
+  FViewHeight = FClientHeight;
+  FBackBuffer.SetSize(FViewWidth, FViewHeight);
+  FBufferWidth = FBackBuffer.Width();
+  FBufferHeight = FBackBuffer.Height();
+  FillRectColour(FScreenDC, {0, 0, FBufferWidth, FBufferHeight}, platform::RGB(0, 0, 0));
 }
 
-void TRainState::StartRain() {
-  ViewWidth = FClientWidth;
-  ViewHeight = FClientHeight;
-  BackBuffer.SetSize(ViewWidth, ViewHeight);
-  BufferWidth = BackBuffer.Width();
-  BufferHeight = BackBuffer.Height();
-  FillRectColour(ScreenDC, {0, 0, BufferWidth, BufferHeight}, platform::RGB(0, 0, 0));
-  FadeAmount = INITIAL_FADE_AMOUNT;
-  MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
-  ChangeAmplitude = CHANGE_AMPLITUDE;
-  ActiveCount = 0;
-  MinActive = int32_t(Columns() * FSettings.DensityFraction);
-  LastChangeTick = Now();
-  Phase = INITIAL_PHASE;
-  Frequency = INITIAL_FREQUENCY;
-  Runs.clear();
-  Events.clear();
-  TargetActive = 0;
+bool TMainRainState::RainFits() const {
+  return FBufferWidth >= COLUMN_WIDTH && FBufferHeight >= ROW_HEIGHT;
+}
+
+void TMainRainState::Start() {
+  StartBuffer();
+  FFadeAmount = INITIAL_FADE_AMOUNT;
+  FMaxFadeSteps = (FFadeAmount + 255) / FFadeAmount;
+  FChangeAmplitude = CHANGE_AMPLITUDE;
+  FActiveCount = 0;
+  FMinActive = int32_t(Columns() * FSettings.DensityFraction);
+  FLastChangeTick = Now();
+  FPhase = INITIAL_PHASE;
+  FFrequency = INITIAL_FREQUENCY;
+  FRuns.clear();
+  FEvents.clear();
+  FTargetActive = 0;
   FDark.assign(RainFits() ? size_t(Columns()) * size_t(CellRows()) : 0, 0);
   if (!RainFits()) return;
   // Events point at their columns, so the list must never move.
-  Runs.reserve(size_t(Columns()));
+  FRuns.reserve(size_t(Columns()));
   for (int I = 0; I < Columns(); ++I) {
     const uint32_t T = Now();
-    TZelmorRun& Run = Runs.emplace_back(I * COLUMN_WIDTH, BufferHeight, T, FSettings);
+    TZelmorRun& Run = FRuns.emplace_back(I * COLUMN_WIDTH, FBufferHeight, T, FSettings, FGenerator);
     Run.StartTime = Now() + uint32_t(Random(START_SPREAD_MS));
-    ++ActiveCount;
+    ++FActiveCount;
     if (Random(1000) > FSettings.DensityFraction * 1000) {
       Run.Active = false;
-      --ActiveCount;
+      --FActiveCount;
     }
   }
 }
 
-void TRainState::StepRain() {
-  if (Runs.empty() || Now() == LastFrameTick) return;
+void TMainRainState::Step() {
+  if (FRuns.empty() || Now() == FLastFrameTick) return;
   const uint32_t StepStart = Now();
-  MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
-  for (TZelmorRun& Run : Runs) StepColumn(Run, StepStart);
+  FMaxFadeSteps = (FFadeAmount + 255) / FFadeAmount;
+  for (TZelmorRun& Run : FRuns) StepColumn(Run, StepStart);
   ChangeGlyphs();
-  RunEvents(&TRainState::ActEvent);
+  RunEvents([this](TInterchange& E) { return ActEvent(E); });
   Refill();
   Adapt(StepStart);
-  LastFrameTick = Now();
+  FLastFrameTick = Now();
 }
 
-void TRainState::StepColumn(TZelmorRun& Run, uint32_t T) {
+void TMainRainState::StepColumn(TZelmorRun& Run, uint32_t T) {
   if (TickBefore(T, Run.StartTime)) return;
   if (!TickBefore(Run.LastStep + uint32_t(Run.Interval), T)) return;
   if (!Run.Ready) return;
   Run.LastStep = T;
   if (!Run.Active) return;
   const int32_t Tail = Run.Y - Run.Length * ROW_HEIGHT;
-  if (Tail >= 0 && Tail < ViewHeight) {
-    Events.emplace_back(Run.X, Tail, TAIL_FADE_INTERVAL, T);
-  } else if (Tail >= ViewHeight) {
+  if (Tail >= 0 && Tail < FViewHeight) {
+    FEvents.emplace_back(Run.X, Tail, TAIL_FADE_INTERVAL, T);
+  } else if (Tail >= FViewHeight) {
     Run.Active = false;
-    --ActiveCount;
-    TargetActive = std::max(TargetActive + Random(3) - 1, MinActive);
+    --FActiveCount;
+    FTargetActive = std::max(FTargetActive + Random(3) - 1, FMinActive);
   }
-  if (Run.Y < ViewHeight + HEAD_ROWS_BELOW * ROW_HEIGHT) DrawHead(Run);
+  if (Run.Y < FViewHeight + HEAD_ROWS_BELOW * ROW_HEIGHT) DrawHead(Run);
   Run.Y += ROW_HEIGHT;
 }
 
 // The head in highlight and the four cells above it one band nearer the
 // code colour each, shown together in one copy.
-void TRainState::DrawHead(TZelmorRun& Run) {
+void TMainRainState::DrawHead(TZelmorRun& Run) {
   std::copy_backward(Run.Glyphs.begin(), Run.Glyphs.end() - 1, Run.Glyphs.end());
   Run.Glyphs[0] = RandomGlyph();
   constexpr std::array<int, HEAD_BANDS> BANDS = {0, 4, 3, 2, 1};
   for (int K = 0; K < HEAD_BANDS; ++K)
     DrawGlyph(Run.X, Run.Y - K * ROW_HEIGHT, GLYPH_DRAW_WIDTH, ROW_HEIGHT, BANDS[K], Run.Glyphs[K]);
   const int Top = Run.Y - (HEAD_BANDS - 1) * ROW_HEIGHT;
-  ScreenDC.BitBlt(Run.X, Top, COLUMN_WIDTH, HEAD_BANDS * ROW_HEIGHT, BackBuffer, Run.X, Top);
+  FScreenDC.BitBlt(Run.X, Top, COLUMN_WIDTH, HEAD_BANDS * ROW_HEIGHT, FBackBuffer, Run.X, Top);
   Run.Ready = true;
 }
 
 // The rate of glyph changes swells and ebbs slowly, from 100 to 8100 a
 // second.
-void TRainState::ChangeGlyphs() {
-  const int Rate = int(std::sin(Phase) * ChangeAmplitude) + ChangeAmplitude + CHANGE_RATE_OFFSET;
+void TMainRainState::ChangeGlyphs() {
+  const int Rate = int(std::sin(FPhase) * FChangeAmplitude) + FChangeAmplitude + CHANGE_RATE_OFFSET;
   const uint32_t T = Now();
-  const uint32_t Elapsed = T - LastChangeTick;
+  const uint32_t Elapsed = T - FLastChangeTick;
   const int Candidates = int(std::min<double>(Elapsed / 1000.0 * Rate, MAX_CHANGE_CANDIDATES));
-  Phase += Elapsed / 1000.0 * FULL_TURN * Frequency;
-  if (Phase > FULL_TURN) Phase -= FULL_TURN;
-  LastChangeTick = T;
+  FPhase += Elapsed / 1000.0 * FULL_TURN * FFrequency;
+  if (FPhase > FULL_TURN) FPhase -= FULL_TURN;
+  FLastChangeTick = T;
   for (int I = 0; I < Candidates; ++I) AddChangeCandidate(T);
 }
 
 // A cell well inside a column's trail: above the head's afterglow and at
 // least four rows below the fading front.
-void TRainState::AddChangeCandidate(uint32_t T) {
-  TZelmorRun& Run = Runs[size_t(Random(int32_t(Runs.size())))];
+void TMainRainState::AddChangeCandidate(uint32_t T) {
+  TZelmorRun& Run = FRuns[size_t(Random(int32_t(FRuns.size())))];
   if (Run.Length < 9) return;
   const int32_t K = Random(Run.Length - 9) + 6;
   const int32_t Y = Run.Y - K * ROW_HEIGHT;
-  if (Y >= ViewHeight || Y < 0) return;
+  if (Y >= FViewHeight || Y < 0) return;
   if (Random(1000) >= CHANGE_ACCEPT_PER_MILLE) return;
-  TInterchange& Event = Events.emplace_back();
+  TInterchange& Event = FEvents.emplace_back();
   Event.X = Run.X;
   Event.Y = Y;
   Event.LastTime = T;
@@ -185,31 +190,9 @@ void TRainState::AddChangeCandidate(uint32_t T) {
   Event.Column = &Run;
 }
 
-// Newest first; finished events leave the list afterwards in one sweep,
-// keeping the others in order. The clock is read once a pass: a pass takes
-// well under the tick count's granularity, and thousands of reads a pass
-// cost more than the events themselves.
-void TRainState::RunEvents(bool (TRainState::*Act)(TInterchange&)) {
-  FFinished.assign(Events.size(), 0);
-  bool AnyFinished = false;
-  const uint32_t T = Now();
-  for (size_t I = Events.size(); I-- > 0;) {
-    if (I >= PREFETCH_AHEAD) PrefetchCell(Events[I - PREFETCH_AHEAD]);
-    TInterchange& Event = Events[I];
-    if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), T)) continue;
-    Event.LastTime = T;
-    if ((this->*Act)(Event)) FFinished[I] = AnyFinished = true;
-  }
-  if (!AnyFinished) return;
-  size_t Kept = 0;
-  for (size_t I = 0; I < Events.size(); ++I)
-    if (!FFinished[I]) Events[Kept++] = Events[I];
-  Events.resize(Kept);
-}
-
-bool TRainState::ActEvent(TInterchange& E) {
+bool TMainRainState::ActEvent(TInterchange& E) {
   if (E.Kind <= LAST_FADE_KIND) {
-    if (E.Count >= MaxFadeSteps) return true;
+    if (E.Count >= FMaxFadeSteps) return true;
     FadeTailCell(E);
     ++E.Count;
     return false;
@@ -235,29 +218,29 @@ bool TRainState::ActEvent(TInterchange& E) {
   return true;
 }
 
-void TRainState::FadeTailCell(const TInterchange& E) {
+void TRainEngine::FadeTailCell(const TInterchange& E) {
   const int Index = DarkIndex(E.X, E.Y);
   if (Index >= 0 && FDark[size_t(Index)]) return;
-  FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FadeAmount);
+  FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FFadeAmount);
   ShowCell(E.X, E.Y);
   if (Index >= 0) FDark[size_t(Index)] = CellIsBlack(E.X, E.Y);
 }
 
-bool TRainState::KnownDark(int X, int Y) const {
+bool TRainEngine::KnownDark(int X, int Y) const {
   const int Index = DarkIndex(X, Y);
   return Index >= 0 && FDark[size_t(Index)];
 }
 
 // The flag of the cell at (X, Y), which must be a cell's corner; -1 for
 // anything else.
-int TRainState::DarkIndex(int X, int Y) const {
+int TRainEngine::DarkIndex(int X, int Y) const {
   if (FDark.empty() || X < 0 || Y < 0 || X % COLUMN_WIDTH || Y % ROW_HEIGHT) return -1;
   const int Column = X / COLUMN_WIDTH, Row = Y / ROW_HEIGHT;
   if (Column >= Columns() || Row >= CellRows()) return -1;
   return Row * Columns() + Column;
 }
 
-void TRainState::ForgetDark(int X, int Y, int Width, int Height) {
+void TRainEngine::ForgetDark(int X, int Y, int Width, int Height) {
   if (FDark.empty() || Width <= 0 || Height <= 0) return;
   const int Left = std::max(X, 0) / COLUMN_WIDTH, Top = std::max(Y, 0) / ROW_HEIGHT;
   const int Right = std::min((X + Width - 1) / COLUMN_WIDTH, Columns() - 1);
@@ -266,112 +249,94 @@ void TRainState::ForgetDark(int X, int Y, int Width, int Height) {
     for (int Column = Left; Column <= Right; ++Column) FDark[size_t(Row * Columns() + Column)] = 0;
 }
 
-bool TRainState::CellIsBlack(int X, int Y) const {
-  const int Right = std::min(X + COLUMN_WIDTH, BufferWidth);
-  const int Bottom = std::min(Y + ROW_HEIGHT, BufferHeight);
+bool TRainEngine::CellIsBlack(int X, int Y) const {
+  const int Right = std::min(X + COLUMN_WIDTH, FBufferWidth);
+  const int Bottom = std::min(Y + ROW_HEIGHT, FBufferHeight);
   uint32_t Any = 0;
   for (int Row = Y; Row < Bottom; ++Row) {
-    const uint32_t* Line = BackBuffer.ScanLine(Row);
+    const uint32_t* Line = FBackBuffer.ScanLine(Row);
     for (int Column = X; Column < Right; ++Column) Any |= Line[Column];
   }
   return Any == 0;
 }
 
-void TRainState::Refill() {
+void TMainRainState::Refill() {
   const int32_t Cap = (Columns() / 3) * 2;
-  while (ActiveCount < TargetActive && ActiveCount < Cap) {
-    TZelmorRun& Run = Runs[size_t(Random(int32_t(Runs.size())))];
+  while (FActiveCount < FTargetActive && FActiveCount < Cap) {
+    TZelmorRun& Run = FRuns[size_t(Random(int32_t(FRuns.size())))];
     if (Run.Active) continue;
-    Run.Reset(BufferHeight, Now(), FSettings);
+    Run.Reset(FBufferHeight, Now(), FSettings, FGenerator);
     Run.StartTime = Now();
-    ++ActiveCount;
+    ++FActiveCount;
   }
 }
 
 // Slow steps shed load by fading tails faster; fast steps relax it again.
-void TRainState::Adapt(uint32_t StepStart) {
+void TRainEngine::Adapt(uint32_t StepStart) {
   if (Now() - StepStart >= SLOW_STEP_MS)
-    ++FadeAmount;
-  else if (FadeAmount > INITIAL_FADE_AMOUNT)
-    --FadeAmount;
+    ++FFadeAmount;
+  else if (FFadeAmount > INITIAL_FADE_AMOUNT)
+    --FFadeAmount;
 }
 
-void TRainState::StopRain() {
-  Runs.clear();
-  Runs.shrink_to_fit();
-  Events.clear();
-  Events.shrink_to_fit();
+void TRainEngine::Stop() {
+  FRuns.clear();
+  FRuns.shrink_to_fit();
+  FEvents.clear();
+  FEvents.shrink_to_fit();
   FFinished.clear();
   FFinished.shrink_to_fit();
   FDark.clear();
   FDark.shrink_to_fit();
-  BackBuffer.SetSize(0, 0);
+  FBackBuffer.SetSize(0, 0);
 }
 
-void TRainState::DrawGlyph(int X, int Y, int Width, int Height, int Band, int Glyph) {
+void TRainEngine::DrawGlyph(int X, int Y, int Width, int Height, int Band, int Glyph) {
   const int SX = (Glyph % 10) * ATLAS_CELL_SIZE;
   const int SY = (Glyph / 10) * ATLAS_CELL_SIZE + Band * ATLAS_BAND_HEIGHT;
-  BackBuffer.Draw(X, Y, FAtlas, {SX, SY, SX + Width, SY + Height});
+  FBackBuffer.Draw(X, Y, FAtlas, {SX, SY, SX + Width, SY + Height});
   ForgetDark(X, Y, Width, Height);
 }
 
-void TRainState::PrefetchCell(const TInterchange& E) const {
+void TRainEngine::PrefetchCell(const TInterchange& E) const {
   if (E.Kind <= LAST_FADE_KIND && KnownDark(E.X, E.Y)) return;
   const platform::TRect Cell{E.X, E.Y, E.X + COLUMN_WIDTH, E.Y + ROW_HEIGHT};
-  BackBuffer.Prefetch(Cell);
-  ScreenDC.Prefetch(Cell);
+  FBackBuffer.Prefetch(Cell);
+  FScreenDC.Prefetch(Cell);
 }
 
-void TRainState::ShowCell(int X, int Y) {
-  ScreenDC.BitBlt(X, Y, COLUMN_WIDTH, ROW_HEIGHT, BackBuffer, X, Y);
+void TRainEngine::ShowCell(int X, int Y) {
+  FScreenDC.BitBlt(X, Y, COLUMN_WIDTH, ROW_HEIGHT, FBackBuffer, X, Y);
 }
 
-void TRainState::FadeCell(int Top, int Left, int Width, int Height, int Amount) {
+void TRainEngine::FadeCell(int Top, int Left, int Width, int Height, int Amount) {
   int Bottom = Top + Height - 1;
-  if (Bottom < 0 || Top >= BufferHeight) return;
+  if (Bottom < 0 || Top >= FBufferHeight) return;
   Top = std::max(Top, 0);
-  Bottom = std::min(Bottom, BufferHeight - 1);
+  Bottom = std::min(Bottom, FBufferHeight - 1);
   int Right = Left + Width - 1;
-  if (Right < 0 || Left >= BufferWidth) return;
+  if (Right < 0 || Left >= FBufferWidth) return;
   Left = std::max(Left, 0);
-  Right = std::min(Right, BufferWidth - 1);
+  Right = std::min(Right, FBufferWidth - 1);
   if (Right < Left || Bottom < Top) return;
   const uint32_t A = uint32_t(std::clamp(Amount, 0, 255));
-  for (int Y = Top; Y <= Bottom; ++Y) FadeLine(BackBuffer.ScanLine(Y) + Left, Right - Left + 1, A);
+  for (int Y = Top; Y <= Bottom; ++Y) FadeLine(FBackBuffer.ScanLine(Y) + Left, Right - Left + 1, A);
 }
 
-void TRainState::DimCell(int Top, int Left, int Width, int Height) {
+void TRainEngine::DimCell(int Top, int Left, int Width, int Height) {
   FadeCell(Top, Left, Width, Height, DIM_AMOUNT);
 }
 
-void TRainState::FillRectColour(platform::TDeviceContext& DC, const platform::TRect& Rect,
-                                platform::TColorRef Colour) {
+void FillRectColour(platform::TDeviceContext& DC, const platform::TRect& Rect,
+                    platform::TColorRef Colour) {
   platform::HBRUSH Old = DC.SelectObject(platform::CreateSolidBrush(Colour));
   DC.Rectangle(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
   DC.SelectObject(Old);
   DC.Flush();
 }
 
-int TRainState::RandomGlyph() const {
+int TRainEngine::RandomGlyph() {
   return Random(RAIN_GLYPH_COUNT);
-}
-
-void TRainState::SelectHollowBrush(platform::TDeviceContext& DC) {
-  if (Brush) DC.SelectObject(SavedBrush);
-  Brush = platform::CreateHollowBrush();
-  SavedBrush = DC.SelectObject(Brush);
-}
-
-void TRainState::SelectSolidBrush(platform::TDeviceContext& DC, platform::TColorRef Colour) {
-  if (Brush) DC.SelectObject(SavedBrush);
-  Brush = platform::CreateSolidBrush(Colour);
-  SavedBrush = DC.SelectObject(Brush);
-}
-
-void TRainState::SelectPen(platform::TDeviceContext& DC, platform::TColorRef Colour, int Width) {
-  if (Pen) DC.SelectObject(SavedPen);
-  Pen = platform::CreatePen(platform::psSolid, Width, Colour);
-  SavedPen = DC.SelectObject(Pen);
 }
 
 }  // namespace thezelmor

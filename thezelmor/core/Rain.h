@@ -1,12 +1,12 @@
 #pragma once
-// The code rain of a render window: its columns, its pending cell actions and
-// the state each window keeps, with the drawing primitives the rain, the
-// title rain and the opening wipe share.
+// The code rain of a render window: its columns, its pending cell actions,
+// the state of the main rain and of the title rain, and the drawing
+// primitives both share.
 //
 // All glyph drawing and darkening happens in an off-screen BackBuffer; right
 // after a cell changes, its rectangle is copied to the window's context. The
 // rain reads time from the clock it is given on every decision and counts no
-// frames; randomness comes from the process-wide generator.
+// frames; randomness comes from the generator it is given.
 #include <array>
 #include <cstdint>
 #include <span>
@@ -15,7 +15,9 @@
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
+#include "platform/Random.h"
 #include "thezelmor/core/GlyphAtlas.h"
+#include "thezelmor/core/Helpers.h"
 #include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
@@ -71,10 +73,12 @@ TRainSettings RainSettings(const TSettingsValues& Settings);
 class TZelmorRun {
  public:
   TZelmorRun() = default;
-  TZelmorRun(int32_t X, int32_t Height, uint32_t Now, const TRainSettings& Settings);
+  TZelmorRun(int32_t X, int32_t Height, uint32_t Now, const TRainSettings& Settings,
+             platform::TRandom& Generator);
   // A new length and speed, back to the top, falling after a random delay of
   // up to 10 s. The glyphs are kept.
-  void Reset(int32_t Height, uint32_t Now, const TRainSettings& Settings);
+  void Reset(int32_t Height, uint32_t Now, const TRainSettings& Settings,
+             platform::TRandom& Generator);
 
   int32_t Interval = 0;
   int32_t Length = 0;
@@ -107,32 +111,22 @@ class TInterchange {
   TZelmorRun* Column = nullptr;
 };
 
-// The rain state of one render window. Only one effect runs in it at a time.
-class TRainState {
+// Fills Rect of DC with Colour, outlined with DC's pen, and shows it at once.
+void FillRectColour(platform::TDeviceContext& DC, const platform::TRect& Rect,
+                    platform::TColorRef Colour);
+
+// The columns, the pending cell actions and the BackBuffer of one render
+// window, which the main rain and the title rain share, with the drawing
+// primitives both use.
+class TRainEngine {
  public:
-  // ScreenDC and Atlas must outlive the state. ClientWidth and ClientHeight
-  // are the window's client size.
-  TRainState(platform::TDeviceContext& ScreenDC, int ClientWidth, int ClientHeight,
-             const platform::TBitmap32& Atlas, TRainSettings Settings, platform::TClock& Clock);
-  TRainState(const TRainState&) = delete;
-  TRainState& operator=(const TRainState&) = delete;
-
-  // The main rain. StartRain clears the window black and prepares every
-  // column; StepRain advances the rain to the current time and draws what
-  // changed; StopRain frees columns, events and the BackBuffer. A window
-  // narrower than a column or lower than a row gets no rain: it is cleared
-  // and the steps do nothing.
-  void StartRain();
-  void StepRain();
-  void StopRain();
-
-  // The opening wipe: a black disc grows from the window's centre, one ring
-  // per StepWipe, drawn straight onto the window. StepWipe sets Done once
-  // the rings reach the corners. EndWipe may be called in any state; it
-  // leaves a solid black brush and a 1-pixel black pen selected.
-  void StartWipe();
-  void StepWipe();
-  void EndWipe();
+  // ScreenDC, Atlas, Clock and Generator must outlive the state.
+  // ClientWidth and ClientHeight are the window's client size.
+  TRainEngine(platform::TDeviceContext& ScreenDC, int ClientWidth, int ClientHeight,
+              const platform::TBitmap32& Atlas, TRainSettings Settings, platform::TClock& Clock,
+              platform::TRandom& Generator);
+  TRainEngine(const TRainEngine&) = delete;
+  TRainEngine& operator=(const TRainEngine&) = delete;
 
   // Copies a Width x Height glyph of Band (0..4) to (X, Y) of the BackBuffer.
   void DrawGlyph(int X, int Y, int Width, int Height, int Band, int Glyph);
@@ -142,86 +136,46 @@ class TRainState {
   // BackBuffer, stopping at 0.
   void FadeCell(int Top, int Left, int Width, int Height, int Amount);
   void DimCell(int Top, int Left, int Width, int Height);
-  // A rectangle of Colour outlined with DC's pen, shown at once.
-  void FillRectColour(platform::TDeviceContext& DC, const platform::TRect& Rect,
-                      platform::TColorRef Colour);
   // A rain glyph, 0..54.
-  int RandomGlyph() const;
-  // Each replaces the brush or pen this state selected last (which gets back
-  // what it had replaced).
-  void SelectHollowBrush(platform::TDeviceContext& DC);
-  void SelectSolidBrush(platform::TDeviceContext& DC, platform::TColorRef Colour);
-  void SelectPen(platform::TDeviceContext& DC, platform::TColorRef Colour, int Width);
+  int RandomGlyph();
+  // Frees the columns, the events and the BackBuffer.
+  void Stop();
 
-  // The title rain: rain in the middle half of the window leaves the ten
-  // letters of "THE ZELMOR" in its middle row, then they dissolve in a fixed
-  // order and the window is cleared. StartTitle clears the window black;
-  // StepTitle advances to the current time and sets Done once the window is
-  // black again; StopTitle is StopRain. A window too low for a letter to fit
-  // between its top and bottom rows is done at once.
-  void StartTitle();
-  void StepTitle();
-  void StopTitle();
+  // Adds a pending cell action; it may point at a column of Runs.
+  void AddEvent(const TInterchange& Event) { FEvents.push_back(Event); }
 
-  platform::TBitmap32 BackBuffer;
-  platform::TDeviceContext& ScreenDC;
-  int32_t BufferWidth = 0;
-  int32_t BufferHeight = 0;
-  int32_t ViewWidth = 0;
-  int32_t ViewHeight = 0;
-  int32_t WipeStep = 0;
-  int32_t CellX = 0;
-  int32_t CellY = 0;
-  int32_t WipeMaxRadius = 0;
-  int32_t MaxFadeSteps = 0;
-  int32_t TargetActive = 0;
-  int32_t MinActive = 0;
-  int32_t ActiveCount = 0;
-  int32_t FadeAmount = 0;
-  int32_t ChangeAmplitude = 0;
-  platform::HBRUSH SavedBrush;
-  platform::HBRUSH Brush;
-  platform::HPEN SavedPen;
-  platform::HPEN Pen;
-  bool Done = false;
-  uint32_t LastChangeTick = 0;
-  double Phase = 0;
-  double Frequency = 0;
-  uint32_t LastFrameTick = 0;
-  // Title rain only.
-  int32_t TitleFirstCol = 0;
-  int32_t TitleLastCol = 0;
-  int32_t TitleRow = 0;
-  int32_t LettersPlaced = 0;
-  std::array<uint32_t, TITLE_LENGTH> DissolveAt{};
-  std::array<int32_t, TITLE_LENGTH> DissolveSteps{};
-  bool TitleFormed = false;
-  int32_t DissolveTotal = 0;
-  std::vector<TZelmorRun> Runs;
+  platform::TBitmap32& BackBuffer() { return FBackBuffer; }
+  const platform::TBitmap32& BackBuffer() const { return FBackBuffer; }
+  // The columns; they never move while the effect runs.
+  std::span<TZelmorRun> Runs() { return FRuns; }
+  std::span<const TZelmorRun> Runs() const { return FRuns; }
   // Oldest first.
-  std::vector<TInterchange> Events;
+  const std::vector<TInterchange>& Events() const { return FEvents; }
+  int ActiveCount() const { return FActiveCount; }
+  int TargetActive() const { return FTargetActive; }
+  int MinActive() const { return FMinActive; }
+  int FadeAmount() const { return FFadeAmount; }
+  int MaxFadeSteps() const { return FMaxFadeSteps; }
+  // When the last step ended.
+  uint32_t LastFrameTick() const { return FLastFrameTick; }
 
- private:
+ protected:
   uint32_t Now() const { return FClock.TickCount(); }
-  int Columns() const { return BufferWidth / COLUMN_WIDTH; }
+  int32_t Random(int32_t N) { return FGenerator.Random(N); }
+  int Columns() const { return FBufferWidth / COLUMN_WIDTH; }
   // Rows of cells, the last one cut short where the height is no multiple.
-  int CellRows() const { return (BufferHeight + ROW_HEIGHT - 1) / ROW_HEIGHT; }
-  bool RainFits() const;
-  // T is the pass's time, read once for every column.
-  void StepColumn(TZelmorRun& Run, uint32_t T);
-  void DrawHead(TZelmorRun& Run);
-  void ChangeGlyphs();
-  void AddChangeCandidate(uint32_t Now);
-  // Acts every event that is due, newest first, with Act (the main rain's or
-  // the title's), which returns true when the event has finished and leaves
-  // the list.
-  void RunEvents(bool (TRainState::*Act)(TInterchange&));
+  int CellRows() const { return (FBufferHeight + ROW_HEIGHT - 1) / ROW_HEIGHT; }
+  // Sizes the BackBuffer to the window and clears the window black.
+  void StartBuffer();
+  // Acts every event that is due, newest first, with Act, which returns true
+  // when the event has finished and leaves the list.
+  template <class TAct>
+  void RunEvents(TAct Act);
   // Starts loading an event's cell, in the back buffer and on the screen,
   // some events before it is worked: the cells lie scattered over buffers
   // too large for the cache.
   void PrefetchCell(const TInterchange& E) const;
   static constexpr size_t PREFETCH_AHEAD = 4;
-  bool ActEvent(TInterchange& Event);
   // A tail fade darkens its cell many times after it has gone black. Cells
   // known black in the BackBuffer, and so on the screen too, are skipped
   // until something is drawn into them again.
@@ -230,37 +184,139 @@ class TRainState {
   bool KnownDark(int X, int Y) const;
   void ForgetDark(int X, int Y, int Width, int Height);
   bool CellIsBlack(int X, int Y) const;
-  void Refill();
   void Adapt(uint32_t StepStart);
 
-  // Title rain.
+  platform::TDeviceContext& FScreenDC;
+  const int FClientWidth;
+  const int FClientHeight;
+  const platform::TBitmap32& FAtlas;
+  const TRainSettings FSettings;
+  platform::TClock& FClock;
+  platform::TRandom& FGenerator;
+  platform::TBitmap32 FBackBuffer;
+  int32_t FBufferWidth = 0;
+  int32_t FBufferHeight = 0;
+  int32_t FViewWidth = 0;
+  int32_t FViewHeight = 0;
+  int32_t FMaxFadeSteps = 0;
+  int32_t FTargetActive = 0;
+  int32_t FMinActive = 0;
+  int32_t FActiveCount = 0;
+  int32_t FFadeAmount = 0;
+  uint32_t FLastFrameTick = 0;
+  std::vector<TZelmorRun> FRuns;
+  std::vector<TInterchange> FEvents;
+  std::vector<uint8_t> FFinished;
+  // One flag per cell of the main rain, row by row: black since its last
+  // fade. The title keeps none.
+  std::vector<uint8_t> FDark;
+};
+
+// The main rain of one render window.
+class TMainRainState : public TRainEngine {
+ public:
+  using TRainEngine::TRainEngine;
+
+  // Start clears the window black and prepares every column; Step advances
+  // the rain to the current time and draws what changed; Stop frees
+  // columns, events and the BackBuffer. A window narrower than a column or
+  // lower than a row gets no rain: it is cleared and the steps do nothing.
+  void Start();
+  void Step();
+
+ private:
+  bool RainFits() const;
+  // T is the pass's time, read once for every column.
+  void StepColumn(TZelmorRun& Run, uint32_t T);
+  void DrawHead(TZelmorRun& Run);
+  void ChangeGlyphs();
+  void AddChangeCandidate(uint32_t Now);
+  bool ActEvent(TInterchange& Event);
+  void Refill();
+
+  int32_t FChangeAmplitude = 0;
+  uint32_t FLastChangeTick = 0;
+  double FPhase = 0;
+  double FFrequency = 0;
+};
+
+// The title rain of one render window: rain in the middle half of the window
+// leaves the ten letters of "THE ZELMOR" in its middle row, then they
+// dissolve in a fixed order and the window is cleared.
+class TTitleState : public TRainEngine {
+ public:
+  using TRainEngine::TRainEngine;
+
+  // Start clears the window black; Step advances to the current time and
+  // sets Done once the window is black again; Stop frees what the title
+  // holds. A window too low for a letter to fit between its top and bottom
+  // rows is done at once.
+  void Start();
+  void Step();
+
+  bool Done() const { return FDone; }
+  // All ten letters stand and their dissolving has begun.
+  bool Formed() const { return FFormed; }
+  int LettersPlaced() const { return FLettersPlaced; }
+  // The columns and the row of the letters.
+  int FirstColumn() const { return FFirstCol; }
+  int LastColumn() const { return FLastCol; }
+  int Row() const { return FRow; }
+  // How often letter J has been dimmed, and all of them together.
+  int DissolveSteps(int J) const { return FDissolveSteps[size_t(J)]; }
+  int DissolveTotal() const { return FDissolveTotal; }
+
+ private:
   bool IsTitleCell(int X, int Y) const;
   bool LetterFits() const;
-  void StepTitleColumn(TZelmorRun& Run);
+  void StepColumn(TZelmorRun& Run);
   void LandLetter(TZelmorRun& Run);
-  void DrawTitleHead(TZelmorRun& Run);
-  void AddTitleChange(TZelmorRun& Run);
-  bool ActTitleEvent(TInterchange& Event);
-  void RefillTitle();
+  void DrawHead(TZelmorRun& Run);
+  void AddChange(TZelmorRun& Run);
+  bool ActEvent(TInterchange& Event);
+  void Refill();
   void CheckFormation();
   void Dissolve();
 
-  int FClientWidth;
-  int FClientHeight;
-  const platform::TBitmap32& FAtlas;
-  TRainSettings FSettings;
-  platform::TClock& FClock;
-  std::vector<uint8_t> FFinished;
-  // One flag per cell of the main rain, row by row: black since its last
-  // fade.
-  std::vector<uint8_t> FDark;
+  int32_t FFirstCol = 0;
+  int32_t FLastCol = 0;
+  int32_t FRow = 0;
+  int32_t FLettersPlaced = 0;
+  std::array<uint32_t, TITLE_LENGTH> FDissolveAt{};
+  std::array<int32_t, TITLE_LENGTH> FDissolveSteps{};
+  int32_t FDissolveTotal = 0;
+  bool FFormed = false;
+  bool FDone = false;
 };
+
+// Newest first; finished events leave the list afterwards in one sweep,
+// keeping the others in order. The clock is read once a pass: a pass takes
+// well under the tick count's granularity, and thousands of reads a pass
+// cost more than the events themselves.
+template <class TAct>
+void TRainEngine::RunEvents(TAct Act) {
+  FFinished.assign(FEvents.size(), 0);
+  bool AnyFinished = false;
+  const uint32_t T = Now();
+  for (size_t I = FEvents.size(); I-- > 0;) {
+    if (I >= PREFETCH_AHEAD) PrefetchCell(FEvents[I - PREFETCH_AHEAD]);
+    TInterchange& Event = FEvents[I];
+    if (!TickBefore(Event.LastTime + uint32_t(Event.Interval), T)) continue;
+    Event.LastTime = T;
+    if (Act(Event)) FFinished[I] = AnyFinished = true;
+  }
+  if (!AnyFinished) return;
+  size_t Kept = 0;
+  for (size_t I = 0; I < FEvents.size(); ++I)
+    if (!FFinished[I]) FEvents[Kept++] = FEvents[I];
+  FEvents.resize(Kept);
+}
 
 class TFakeThread;
 
 // The title sequence on every window: each is stepped in turn, pass after
 // pass, until all are done (or the script is stopped), then the script waits
 // 300 ms, answering messages. Returns the script's Stopped.
-bool RunTitle(TFakeThread& Script, std::span<TRainState* const> Windows);
+bool RunTitle(TFakeThread& Script, std::span<TTitleState* const> Windows);
 
 }  // namespace thezelmor

@@ -2,12 +2,10 @@
 
 #include <vector>
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
-#include "thezelmor/core/GlyphAtlas.h"
 #include "thezelmor/core/Intro.h"
 #include "thezelmor/core/Rain.h"
 #include "thezelmor/core/Taskform.h"
+#include "thezelmor/core/Wipe.h"
 
 namespace thezelmor {
 
@@ -15,33 +13,10 @@ namespace {
 
 constexpr platform::TColorRef BLACK = platform::RGB(0, 0, 0);
 
-platform::TBitmap32 SheetOrEmbedded(const platform::TBitmap32* GlyphSheet) {
-  if (GlyphSheet && GlyphSheet->Width() > 0) return *GlyphSheet;
-  platform::TBitmap32 Sheet;
-  if (LoadGlyphSheet(Sheet)) return Sheet;
-  // Without a sheet the rain draws black glyphs; it still runs.
-  Sheet.SetSize(GLYPH_SHEET_SIZE, GLYPH_SHEET_SIZE);
-  Sheet.Fill(0);
-  return Sheet;
-}
-
-const TWindowList& WindowsOf(const TScriptContext& Context) {
-  static const TWindowList NoWindows;
-  return Context.Windows ? *Context.Windows : NoWindows;
-}
-
 }  // namespace
 
-TFakeThread::TFakeThread(const TSettingsValues& Settings, const platform::TBitmap32* GlyphSheet)
-    : Context(Settings) {
-  Context.GlyphAtlas =
-      BuildGlyphAtlas(SheetOrEmbedded(GlyphSheet), {Settings.TintR, Settings.TintG, Settings.TintB},
-                      {Settings.HighlightR, Settings.HighlightG, Settings.HighlightB});
-  platform::Randomize();
-}
-
 bool TFakeThread::Poll() {
-  const uint32_t Now = TickNow();
+  const uint32_t Now = Context.TickNow();
   if (Now - LastPump > POLL_INTERVAL) {
     Context.ProcessMessages();
     LastPump = Now;
@@ -50,11 +25,11 @@ bool TFakeThread::Poll() {
 }
 
 bool TFakeThread::Wait(uint32_t Ms) {
-  const uint32_t Deadline = TickNow() + Ms;
-  for (uint32_t Now = TickNow(); TickBefore(Now, Deadline); Now = TickNow()) {
+  const uint32_t Deadline = Context.TickNow() + Ms;
+  for (uint32_t Now = Context.TickNow(); TickBefore(Now, Deadline); Now = Context.TickNow()) {
     Context.ProcessMessages();
     if (Context.Stopped) break;
-    platform::WaitForMessages(Deadline - Now);
+    Context.WaitForMessages(Deadline - Now);
   }
   return Context.Stopped;
 }
@@ -86,27 +61,27 @@ void TFakeThread::Run() {
 }
 
 void TFakeThread::RunOpening() {
-  const TWindowList& Windows = WindowsOf(Context);
-  for (TTaskFrm* Window : Windows) Window->Rain->StartWipe();
+  const TWindowList& Windows = Context.Windows;
+  for (TTaskFrm* Window : Windows) Window->Wipe->Start();
   bool AllDone = false;
   while (!AllDone && !Context.Stopped) {
     AllDone = true;
     for (TTaskFrm* Window : Windows) {
-      TRainState& Rain = *Window->Rain;
-      if (!Rain.Done) {
-        Rain.StepWipe();
+      TWipeState& Wipe = *Window->Wipe;
+      if (!Wipe.Done()) {
+        Wipe.Step();
         AllDone = false;
       }
       if (Poll() || AllDone) break;
     }
     Poll();
   }
-  for (TTaskFrm* Window : Windows) Window->Rain->EndWipe();
+  for (TTaskFrm* Window : Windows) Window->Wipe->End();
 }
 
 bool TFakeThread::RunTitle() {
-  std::vector<TRainState*> States;
-  for (TTaskFrm* Window : WindowsOf(Context)) States.push_back(Window->Rain.get());
+  std::vector<TTitleState*> States;
+  for (TTaskFrm* Window : Context.Windows) States.push_back(Window->Title.get());
   return thezelmor::RunTitle(*this, States);
 }
 
@@ -115,17 +90,17 @@ bool TFakeThread::RunIntro() {
 }
 
 void TFakeThread::RunRain() {
-  const TWindowList& Windows = WindowsOf(Context);
-  for (TTaskFrm* Window : Windows) Window->Rain->StartRain();
-  uint32_t ActivityStart = TickNow();
+  const TWindowList& Windows = Context.Windows;
+  for (TTaskFrm* Window : Windows) Window->Rain->Start();
+  uint32_t ActivityStart = Context.TickNow();
   bool Suspended = false;
   uint32_t LastNotice = 0;
   do {
     if (!Suspended) {
-      const uint32_t FrameStart = TickNow();
+      const uint32_t FrameStart = Context.TickNow();
       StepRainPass();
-      const uint32_t Elapsed = TickNow() - FrameStart;
-      if (Elapsed < FAST_FRAME_MS) platform::Sleep(FRAME_TARGET_MS - Elapsed);
+      const uint32_t Elapsed = Context.TickNow() - FrameStart;
+      if (Elapsed < FAST_FRAME_MS) Context.Sleep(FRAME_TARGET_MS - Elapsed);
       if (IdleTooLong(ActivityStart)) {
         Context.WakeRequested = false;
         Suspended = true;
@@ -133,29 +108,29 @@ void TFakeThread::RunRain() {
       }
       if (Context.WakeRequested) {
         Context.WakeRequested = false;
-        ActivityStart = TickNow();
+        ActivityStart = Context.TickNow();
       }
     } else {
-      if (TickNow() - LastNotice > NOTICE_INTERVAL_MS) {
+      if (Context.TickNow() - LastNotice > NOTICE_INTERVAL_MS) {
         ShowPowerSaveNotice();
-        LastNotice = TickNow();
+        LastNotice = Context.TickNow();
       }
-      platform::Sleep(SUSPENDED_SLEEP_MS);
+      Context.Sleep(SUSPENDED_SLEEP_MS);
       // WakeRequested stays set, so the next pass of the rain restarts the
       // idle time once more.
       if (Context.WakeRequested) {
-        ActivityStart = TickNow();
+        ActivityStart = Context.TickNow();
         Suspended = false;
         BlackenWindows();
       }
     }
   } while (!Poll());
-  for (TTaskFrm* Window : Windows) Window->Rain->StopRain();
+  for (TTaskFrm* Window : Windows) Window->Rain->Stop();
 }
 
 void TFakeThread::StepRainPass() {
-  for (TTaskFrm* Window : WindowsOf(Context)) {
-    Window->Rain->StepRain();
+  for (TTaskFrm* Window : Context.Windows) {
+    Window->Rain->Step();
     if (Poll()) return;
   }
 }
@@ -163,13 +138,13 @@ void TFakeThread::StepRainPass() {
 bool TFakeThread::IdleTooLong(uint32_t ActivityStart) const {
   const int Minutes = Context.Settings.SuspendTimeout;
   if (Minutes <= 0 || Minutes > MAX_SUSPEND_MINUTES) return false;
-  return TickNow() - ActivityStart > uint32_t(Minutes) * MS_PER_MINUTE;
+  return Context.TickNow() - ActivityStart > uint32_t(Minutes) * MS_PER_MINUTE;
 }
 
 void TFakeThread::BlackenWindows() {
-  for (TTaskFrm* Window : WindowsOf(Context)) {
+  for (TTaskFrm* Window : Context.Windows) {
     const int Width = Window->ClientWidth(), Height = Window->ClientHeight();
-    Window->Rain->FillRectColour(*Window->ScreenDC, {0, 0, Width, Height}, BLACK);
+    FillRectColour(*Window->ScreenDC, {0, 0, Width, Height}, BLACK);
   }
 }
 
@@ -177,16 +152,16 @@ void TFakeThread::BlackenWindows() {
 // 528 pixels of width; a window no wider than that has it at its left edge.
 void TFakeThread::ShowPowerSaveNotice() {
   const char* Line2 = Context.Settings.UseEscapeLMBExit ? NOTICE_RESUME_LINE : NOTICE_EXIT_LINE;
-  for (TTaskFrm* Window : WindowsOf(Context)) {
+  for (TTaskFrm* Window : Context.Windows) {
     TDeviceContext& DC = *Window->ScreenDC;
     const int Width = Window->ClientWidth(), Height = Window->ClientHeight();
-    Window->Rain->FillRectColour(DC, {0, 0, Width, Height}, BLACK);
+    FillRectColour(DC, {0, 0, Width, Height}, BLACK);
     SelectSceneFont(Context.Slots, DC, NOTICE_FONT_SIZE);
     DC.SetTextColor(NOTICE_COLOUR);
     // The second line's cell overlaps the first one's descenders.
     DC.SetBkMode(platform::bkTransparent);
-    const int X = Width > NOTICE_WIDTH ? platform::Random(Width - NOTICE_WIDTH) : 0;
-    const int Y = platform::Random(Height);
+    const int X = Width > NOTICE_WIDTH ? Context.Generator.Random(Width - NOTICE_WIDTH) : 0;
+    const int Y = Context.Generator.Random(Height);
     DC.TextOut(X, Y, NOTICE_LINE_1);
     DC.TextOut(X, Y + NOTICE_LINE_SPACING, Line2);
   }

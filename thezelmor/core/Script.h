@@ -3,6 +3,7 @@
 // interface thread, inside window 0's timer handler, and keeps the
 // application responsive by pumping the message queue itself.
 #include <cstdint>
+#include <utility>
 
 #include "platform/Bitmap.h"
 #include "thezelmor/core/ScriptContext.h"
@@ -37,12 +38,10 @@ constexpr const char* LOW_COLOUR_LINE_2 = "Otherwise it doesn't look very good!!
 
 class TFakeThread {
  public:
-  // Makes the context from the settings (which derives the text colours),
-  // builds the glyph atlas from GlyphSheet coloured by the tint and
-  // highlight, and seeds the generator from the clock. Without a sheet the
-  // one embedded in the program is used; without that, a black one.
-  explicit TFakeThread(const TSettingsValues& Settings,
-                       const platform::TBitmap32* GlyphSheet = nullptr);
+  // Makes the context from Args, as TScriptContext's constructor takes
+  // them.
+  template <class... TArgs>
+  explicit TFakeThread(TArgs&&... Args) : Context(std::forward<TArgs>(Args)...) {}
 
   // Pumps messages when more than 50 ms have passed since the last pump.
   // Returns the context's Stopped.

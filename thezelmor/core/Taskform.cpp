@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/Application.h"
-#include "platform/Clock.h"
 #include "thezelmor/core/Rain.h"
 #include "thezelmor/core/Script.h"
+#include "thezelmor/core/Wipe.h"
 
 namespace thezelmor {
 
@@ -23,16 +23,12 @@ TTaskFrm::TTaskFrm() {
 
 TTaskFrm::~TTaskFrm() = default;
 
-bool TTaskFrm::EscapeLMBExit() const {
-  return Context && Context->Settings.UseEscapeLMBExit;
-}
-
 void TTaskFrm::RequestWake() {
-  if (Context) Context->WakeRequested = true;
+  if (OnWake) OnWake(true);
 }
 
 void TTaskFrm::RequestExit() {
-  if (Context) Context->Stopped = true;
+  if (OnExit) OnExit();
 }
 
 void TTaskFrm::FormShow() {
@@ -40,7 +36,7 @@ void TTaskFrm::FormShow() {
   LastMouseX = P.X;
   LastMouseY = P.Y;
   platform::ShowCursor(false);
-  if (Context) Context->WakeRequested = false;
+  if (OnWake) OnWake(false);
 }
 
 void TTaskFrm::FormMouseMove(int X, int Y) {
@@ -49,7 +45,7 @@ void TTaskFrm::FormMouseMove(int X, int Y) {
   const int64_t Dy = P.Y - LastMouseY;
   const double Distance = std::sqrt(double(Dx * Dx + Dy * Dy));
   if (Distance <= MOUSE_MOVE_THRESHOLD) return;
-  if (EscapeLMBExit())
+  if (EscapeLMBExit)
     RequestWake();
   else
     RequestExit();
@@ -58,14 +54,14 @@ void TTaskFrm::FormMouseMove(int X, int Y) {
 }
 
 void TTaskFrm::FormMouseDown(platform::TMouseButton Button) {
-  if (EscapeLMBExit() && Button != platform::mbLeft)
+  if (EscapeLMBExit && Button != platform::mbLeft)
     RequestWake();
   else
     RequestExit();
 }
 
 void TTaskFrm::FormKeyUp(int Key) {
-  if (EscapeLMBExit() && Key != platform::VK_ESCAPE)
+  if (EscapeLMBExit && Key != platform::VK_ESCAPE)
     RequestWake();
   else
     RequestExit();
@@ -83,33 +79,38 @@ void TTaskFrm::Timer1Timer() {
   Close();
 }
 
-void TTaskFrm::PrepareRain(const TScriptContext& ScriptContext) {
+void TTaskFrm::PrepareRain(TScriptContext& ScriptContext) {
+  Wipe.reset();
+  Title.reset();
   Rain.reset();
   ScreenDC = GetDC();
-  Rain = std::make_unique<TRainState>(*ScreenDC, ClientWidth(), ClientHeight(),
-                                      ScriptContext.GlyphAtlas,
-                                      RainSettings(ScriptContext.Settings), platform::Clock());
+  const int Width = ClientWidth(), Height = ClientHeight();
+  const TRainSettings Values = RainSettings(ScriptContext.Settings);
+  Wipe = std::make_unique<TWipeState>(*ScreenDC, Width, Height);
+  Title = std::make_unique<TTitleState>(*ScreenDC, Width, Height, ScriptContext.GlyphAtlas, Values,
+                                        ScriptContext.Clock, ScriptContext.Generator);
+  Rain = std::make_unique<TMainRainState>(*ScreenDC, Width, Height, ScriptContext.GlyphAtlas,
+                                          Values, ScriptContext.Clock, ScriptContext.Generator);
 }
 
+namespace {
+
+void ConnectWindow(TTaskFrm& Window, TScriptContext& Context) {
+  Window.EscapeLMBExit = Context.Settings.UseEscapeLMBExit;
+  Window.OnExit = [&Context] { Context.Stopped = true; };
+  Window.OnWake = [&Context](bool Requested) { Context.WakeRequested = Requested; };
+  Window.PrepareRain(Context);
+}
+
+}  // namespace
+
 TFakeThread& MakeScript(TTaskFrm& Window0) {
-  TWindowList& Windows = *Window0.WindowList;
-  Window0.FakeThread = std::make_unique<TFakeThread>(Window0.Settings, Window0.GlyphSheet);
-  TScriptContext& Context = Window0.FakeThread->Context;
-  Context.MessagePump = Window0.MessagePump;
-  Context.Windows = &Windows;
-  Context.PrimaryWnd = Windows[0];
-  Context.PrimaryDC = Context.PrimaryWnd->GetDC();
-  Context.ScreenWidth = Context.PrimaryWnd->ClientWidth();
-  Context.ScreenHeight = Context.PrimaryWnd->ClientHeight();
-  Context.FontSize = SCENE_FONT_SIZE;
-  Context.LowColour = Context.PrimaryWnd->GetDC()->BitsPerPixel() <= 8;
-  SelectSceneFont(Context.Slots, *Context.PrimaryDC, Context.FontSize);
-  Context.ColumnWidth = SCENE_COLUMN_WIDTH;
-  Context.RowHeight = SCENE_ROW_HEIGHT;
-  for (TTaskFrm* Window : Windows) {
-    Window->Context = &Context;
-    Window->PrepareRain(Context);
-  }
+  const TWindowList& Windows = *Window0.WindowList;
+  Window0.Generator.Randomize(*Window0.Clock);
+  Window0.FakeThread =
+      std::make_unique<TFakeThread>(Window0.Settings, *Window0.Clock, Window0.Generator, Windows,
+                                    Windows[0]->GetDC(), Window0.GlyphSheet, Window0.MessagePump);
+  for (TTaskFrm* Window : Windows) ConnectWindow(*Window, Window0.FakeThread->Context);
   return *Window0.FakeThread;
 }
 
@@ -117,7 +118,10 @@ void StartScript(TTaskFrm& Window0) {
   if (!Window0.WindowList || Window0.WindowList->empty()) return;
   MakeScript(Window0).Run();
   // Input after the end reaches no script.
-  for (TTaskFrm* Window : *Window0.WindowList) Window->Context = nullptr;
+  for (TTaskFrm* Window : *Window0.WindowList) {
+    Window->OnExit = nullptr;
+    Window->OnWake = nullptr;
+  }
 }
 
 }  // namespace thezelmor

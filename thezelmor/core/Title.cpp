@@ -3,14 +3,11 @@
 // which then dissolve one by one before the window is cleared.
 #include <algorithm>
 
-#include "platform/Random.h"
 #include "thezelmor/core/Helpers.h"
 #include "thezelmor/core/Rain.h"
 #include "thezelmor/core/Script.h"
 
 namespace thezelmor {
-
-using platform::Random;
 
 namespace {
 
@@ -32,118 +29,110 @@ constexpr std::array<int, TITLE_LENGTH> DISSOLVE_ORDER = {3, 7, 5, 0, 9, 1, 8, 6
 constexpr platform::TColorRef BLACK = platform::RGB(0, 0, 0);
 
 // Short rain trails: a third of the window at most, a quarter at least.
-int32_t TitleLength(int32_t Rows) {
-  return Random(Rows / 3) + Rows / 4;
+int32_t TitleLength(int32_t Rows, platform::TRandom& Generator) {
+  return Generator.Random(Rows / 3) + Rows / 4;
 }
 
 }  // namespace
 
-bool TRainState::IsTitleCell(int X, int Y) const {
+bool TTitleState::IsTitleCell(int X, int Y) const {
   const int Column = X / COLUMN_WIDTH;
-  return Column >= TitleFirstCol && Column <= TitleLastCol && Y / ROW_HEIGHT >= TitleRow;
+  return Column >= FFirstCol && Column <= FLastCol && Y / ROW_HEIGHT >= FRow;
 }
 
 // A letter lands only below the top row and above the bottom edge.
-bool TRainState::LetterFits() const {
-  const int Y = TitleRow * ROW_HEIGHT;
-  return Y > 0 && Y + ROW_HEIGHT < ViewHeight;
+bool TTitleState::LetterFits() const {
+  const int Y = FRow * ROW_HEIGHT;
+  return Y > 0 && Y + ROW_HEIGHT < FViewHeight;
 }
 
-void TRainState::StartTitle() {
-  ViewWidth = FClientWidth;
-  ViewHeight = FClientHeight;
-  BackBuffer.SetSize(ViewWidth, ViewHeight);
-  BufferWidth = BackBuffer.Width();
-  BufferHeight = BackBuffer.Height();
+void TTitleState::Start() {
   // The title keeps no black cells: its event kinds differ from the rain's.
   FDark.clear();
-  FillRectColour(ScreenDC, {0, 0, BufferWidth, BufferHeight}, BLACK);
-  FadeAmount = TITLE_FADE_AMOUNT;
-  MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
+  StartBuffer();
+  FFadeAmount = TITLE_FADE_AMOUNT;
+  FMaxFadeSteps = (FFadeAmount + 255) / FFadeAmount;
   const int32_t Cols = Columns();
-  const int32_t Rows = BufferHeight / ROW_HEIGHT;
-  MinActive = Cols / 4;
-  TitleFirstCol = std::max((Cols - TITLE_LENGTH) / 2, 0);
-  TitleLastCol = TitleFirstCol + TITLE_LENGTH - 1;
-  LettersPlaced = 0;
-  Runs.clear();
-  Events.clear();
-  ActiveCount = 0;
-  TargetActive = 0;
-  TitleFormed = false;
-  Done = false;
-  TitleRow = (BufferHeight / 2) / ROW_HEIGHT;
+  const int32_t Rows = FBufferHeight / ROW_HEIGHT;
+  FMinActive = Cols / 4;
+  FFirstCol = std::max((Cols - TITLE_LENGTH) / 2, 0);
+  FLastCol = FFirstCol + TITLE_LENGTH - 1;
+  FLettersPlaced = 0;
+  FRuns.clear();
+  FEvents.clear();
+  FActiveCount = 0;
+  FTargetActive = 0;
+  FFormed = false;
+  FDone = false;
+  FRow = (FBufferHeight / 2) / ROW_HEIGHT;
   // Without room for the letters the title could never form.
   if (!LetterFits()) {
-    Done = true;
+    FDone = true;
     return;
   }
-  const int32_t First = std::min(Cols / 4, TitleFirstCol);
-  const int32_t Last = std::max(3 * (Cols / 4), TitleLastCol);
+  const int32_t First = std::min(Cols / 4, FFirstCol);
+  const int32_t Last = std::max(3 * (Cols / 4), FLastCol);
   // Events point at their columns, so the list must never move.
-  Runs.reserve(size_t(Last - First + 1));
+  FRuns.reserve(size_t(Last - First + 1));
   for (int32_t C = First; C <= Last; ++C) {
-    TZelmorRun& Run = Runs.emplace_back(C * COLUMN_WIDTH, BufferHeight, Now(), FSettings);
+    TZelmorRun& Run =
+        FRuns.emplace_back(C * COLUMN_WIDTH, FBufferHeight, Now(), FSettings, FGenerator);
     Run.StartTime = Now() + uint32_t(Random(TITLE_START_SPREAD_MS));
     Run.Interval = TITLE_COLUMN_INTERVAL;
-    Run.Length = TitleLength(Rows);
-    ++ActiveCount;
+    Run.Length = TitleLength(Rows, FGenerator);
+    ++FActiveCount;
   }
 }
 
-void TRainState::StepTitle() {
-  if (Done) return;
+void TTitleState::Step() {
+  if (FDone) return;
   const uint32_t StepStart = Now();
-  MaxFadeSteps = (FadeAmount + 255) / FadeAmount;
-  for (TZelmorRun& Run : Runs) StepTitleColumn(Run);
-  RunEvents(&TRainState::ActTitleEvent);
-  if (!TitleFormed) RefillTitle();
+  FMaxFadeSteps = (FFadeAmount + 255) / FFadeAmount;
+  for (TZelmorRun& Run : FRuns) StepColumn(Run);
+  RunEvents([this](TInterchange& E) { return ActEvent(E); });
+  if (!FFormed) Refill();
   CheckFormation();
-  if (TitleFormed) Dissolve();
+  if (FFormed) Dissolve();
   Adapt(StepStart);
-  LastFrameTick = Now();
+  FLastFrameTick = Now();
 }
 
-void TRainState::StopTitle() {
-  StopRain();
-}
-
-void TRainState::StepTitleColumn(TZelmorRun& Run) {
+void TTitleState::StepColumn(TZelmorRun& Run) {
   if (TickBefore(Now(), Run.StartTime)) return;
   if (TickBefore(Run.LastStep + uint32_t(Run.Interval), Now()) && Run.Ready) {
     Run.LastStep = Now();
     if (Run.Active) {
       const int32_t Tail = Run.Y - Run.Length * ROW_HEIGHT;
-      if (Tail >= 0 && Tail < ViewHeight) {
+      if (Tail >= 0 && Tail < FViewHeight) {
         // The letters survive the trails passing over them.
-        if (!IsTitleCell(Run.X, Tail)) Events.emplace_back(Run.X, Tail, TAIL_FADE_INTERVAL, Now());
-      } else if (Tail >= ViewHeight) {
-        if (LettersPlaced == TITLE_LENGTH) Run.Locked = true;
+        if (!IsTitleCell(Run.X, Tail)) FEvents.emplace_back(Run.X, Tail, TAIL_FADE_INTERVAL, Now());
+      } else if (Tail >= FViewHeight) {
+        if (FLettersPlaced == TITLE_LENGTH) Run.Locked = true;
         Run.Active = false;
-        --ActiveCount;
-        TargetActive = std::max(TargetActive + Random(3) - 1, MinActive);
+        --FActiveCount;
+        FTargetActive = std::max(FTargetActive + Random(3) - 1, FMinActive);
       }
       // A column that has landed its letter keeps moving unseen, so that its
       // tail fades the trail above the letter.
-      if (!Run.Locked) DrawTitleHead(Run);
+      if (!Run.Locked) DrawHead(Run);
       Run.Y += ROW_HEIGHT;
     }
   }
-  if (Run.Active && !Run.Locked && Random(1000) < TITLE_CHANGE_PER_MILLE) AddTitleChange(Run);
-  if (LettersPlaced == TITLE_LENGTH && !Run.Active) Run.Locked = true;
+  if (Run.Active && !Run.Locked && Random(1000) < TITLE_CHANGE_PER_MILLE) AddChange(Run);
+  if (FLettersPlaced == TITLE_LENGTH && !Run.Active) Run.Locked = true;
 }
 
-void TRainState::DrawTitleHead(TZelmorRun& Run) {
-  if (Run.Y < ViewHeight) {
+void TTitleState::DrawHead(TZelmorRun& Run) {
+  if (Run.Y < FViewHeight) {
     DrawGlyph(Run.X, Run.Y - ROW_HEIGHT, COLUMN_WIDTH, ROW_HEIGHT, 1, Run.Glyphs[0]);
     ShowCell(Run.X, Run.Y - ROW_HEIGHT);
   }
-  if (Run.Y >= ViewHeight + HEAD_ROWS_BELOW * ROW_HEIGHT) {
-    if (LettersPlaced == TITLE_LENGTH) Run.Locked = true;
+  if (Run.Y >= FViewHeight + HEAD_ROWS_BELOW * ROW_HEIGHT) {
+    if (FLettersPlaced == TITLE_LENGTH) Run.Locked = true;
     return;
   }
   if (IsTitleCell(Run.X, Run.Y)) {
-    if (Run.Y > 0 && Run.Y + ROW_HEIGHT < ViewHeight) LandLetter(Run);
+    if (Run.Y > 0 && Run.Y + ROW_HEIGHT < FViewHeight) LandLetter(Run);
     return;
   }
   std::copy_backward(Run.Glyphs.begin(), Run.Glyphs.end() - 1, Run.Glyphs.end());
@@ -159,10 +148,10 @@ void TRainState::DrawTitleHead(TZelmorRun& Run) {
 
 // The column pauses until its letter is drawn; its afterglow drops to the
 // code colour at once.
-void TRainState::LandLetter(TZelmorRun& Run) {
-  ++LettersPlaced;
-  Run.Glyphs[0] = Run.X / COLUMN_WIDTH - TitleFirstCol + FIRST_TITLE_GLYPH;
-  TInterchange& Letter = Events.emplace_back(Run.X, Run.Y, 0, Now());
+void TTitleState::LandLetter(TZelmorRun& Run) {
+  ++FLettersPlaced;
+  Run.Glyphs[0] = Run.X / COLUMN_WIDTH - FFirstCol + FIRST_TITLE_GLYPH;
+  TInterchange& Letter = FEvents.emplace_back(Run.X, Run.Y, 0, Now());
   Letter.Kind = TITLE_LETTER_KIND;
   Letter.Column = &Run;
   Run.Ready = false;
@@ -177,12 +166,12 @@ void TRainState::LandLetter(TZelmorRun& Run) {
 
 // Changes keep at least two rows above the next head position, so they never
 // reach a letter.
-void TRainState::AddTitleChange(TZelmorRun& Run) {
+void TTitleState::AddChange(TZelmorRun& Run) {
   if (Run.Length < 5) return;
   const int32_t K = Random(Run.Length - 5) + 2;
   const int32_t Y = Run.Y - K * ROW_HEIGHT;
-  if (Y < 0 || Y >= ViewHeight) return;
-  TInterchange& Event = Events.emplace_back();
+  if (Y < 0 || Y >= FViewHeight) return;
+  TInterchange& Event = FEvents.emplace_back();
   Event.X = Run.X;
   Event.Y = Y;
   Event.LastTime = Now();
@@ -191,10 +180,10 @@ void TRainState::AddTitleChange(TZelmorRun& Run) {
   Event.Column = &Run;
 }
 
-bool TRainState::ActTitleEvent(TInterchange& E) {
+bool TTitleState::ActEvent(TInterchange& E) {
   if (E.Kind <= TITLE_LAST_FADE_KIND) {
-    if (E.Count >= MaxFadeSteps) return true;
-    FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FadeAmount);
+    if (E.Count >= FMaxFadeSteps) return true;
+    FadeCell(E.Y, E.X, COLUMN_WIDTH, ROW_HEIGHT, FFadeAmount);
     ShowCell(E.X, E.Y);
     ++E.Count;
     return false;
@@ -228,79 +217,81 @@ bool TRainState::ActTitleEvent(TInterchange& E) {
 // Refilled columns start at once and fall a row on every step. Once all
 // letters have landed nothing is refilled; picks of finished columns then
 // lower the target until the loop ends.
-void TRainState::RefillTitle() {
+void TTitleState::Refill() {
   const int32_t Cap = (Columns() / 3) * 2;
-  const int32_t Rows = BufferHeight / ROW_HEIGHT;
-  while (ActiveCount < TargetActive) {
-    if (ActiveCount >= Cap) return;
-    if (std::all_of(Runs.begin(), Runs.end(), [](const TZelmorRun& R) { return R.Active; })) return;
-    TZelmorRun& Run = Runs[size_t(Random(int32_t(Runs.size())))];
+  const int32_t Rows = FBufferHeight / ROW_HEIGHT;
+  while (FActiveCount < FTargetActive) {
+    if (FActiveCount >= Cap) return;
+    if (std::all_of(FRuns.begin(), FRuns.end(), [](const TZelmorRun& R) { return R.Active; }))
+      return;
+    TZelmorRun& Run = FRuns[size_t(Random(int32_t(FRuns.size())))];
     if (Run.Locked) {
-      --TargetActive;
+      --FTargetActive;
       continue;
     }
-    if (Run.Active || LettersPlaced >= TITLE_LENGTH) continue;
-    Run.Reset(BufferHeight, Now(), FSettings);
-    Run.Length = TitleLength(Rows);
+    if (Run.Active || FLettersPlaced >= TITLE_LENGTH) continue;
+    Run.Reset(FBufferHeight, Now(), FSettings, FGenerator);
+    Run.Length = TitleLength(Rows, FGenerator);
     Run.StartTime = Now();
     Run.Interval = 0;
-    ++ActiveCount;
+    ++FActiveCount;
   }
 }
 
-void TRainState::CheckFormation() {
-  if (TitleFormed) return;
-  if (std::any_of(Runs.begin(), Runs.end(), [](const TZelmorRun& R) { return !R.Locked; })) return;
+void TTitleState::CheckFormation() {
+  if (FFormed) return;
+  if (std::any_of(FRuns.begin(), FRuns.end(), [](const TZelmorRun& R) { return !R.Locked; }))
+    return;
   for (int J = 0; J < TITLE_LENGTH; ++J) {
-    DissolveAt[J] = Now() + uint32_t(DISSOLVE_ORDER[J]) * DISSOLVE_UNIT_MS;
-    DissolveSteps[J] = 0;
+    FDissolveAt[J] = Now() + uint32_t(DISSOLVE_ORDER[J]) * DISSOLVE_UNIT_MS;
+    FDissolveSteps[J] = 0;
   }
-  DissolveTotal = 0;
-  TitleFormed = true;
+  FDissolveTotal = 0;
+  FFormed = true;
 }
 
 // A late step dims each due letter once; missed steps are not caught up. The
 // final clearing comes shortly before the last letter is fully dark.
-void TRainState::Dissolve() {
+void TTitleState::Dissolve() {
   for (int J = 0; J < TITLE_LENGTH; ++J) {
-    if (!TickBefore(DissolveAt[J], Now()) || DissolveSteps[J] >= DISSOLVE_MAX_STEPS) continue;
-    const int X = (TitleFirstCol + J) * COLUMN_WIDTH;
-    const int Y = TitleRow * ROW_HEIGHT;
+    if (!TickBefore(FDissolveAt[J], Now()) || FDissolveSteps[J] >= DISSOLVE_MAX_STEPS) continue;
+    const int X = (FFirstCol + J) * COLUMN_WIDTH;
+    const int Y = FRow * ROW_HEIGHT;
     DimCell(Y, X, COLUMN_WIDTH, ROW_HEIGHT);
     ShowCell(X, Y);
-    ++DissolveSteps[J];
-    DissolveAt[J] += DISSOLVE_STEP_MS;
-    ++DissolveTotal;
+    ++FDissolveSteps[J];
+    FDissolveAt[J] += DISSOLVE_STEP_MS;
+    ++FDissolveTotal;
   }
-  if (DissolveTotal > DISSOLVE_END_TOTAL) {
-    FillRectColour(ScreenDC, {0, 0, BufferWidth, BufferHeight}, BLACK);
-    Done = true;
+  if (FDissolveTotal > DISSOLVE_END_TOTAL) {
+    FillRectColour(FScreenDC, {0, 0, FBufferWidth, FBufferHeight}, BLACK);
+    FDone = true;
   }
 }
 
 // Each pass gives up a millisecond, so an idle pass costs little; the rain
 // is paced by its columns' intervals and the dissolve's 20 ms steps, not by
 // the pass rate.
-bool RunTitle(TFakeThread& Script, std::span<TRainState* const> Windows) {
-  for (TRainState* Window : Windows) Window->StartTitle();
+bool RunTitle(TFakeThread& Script, std::span<TTitleState* const> Windows) {
+  for (TTitleState* Window : Windows) Window->Start();
   for (;;) {
     bool AllDone = true;
-    for (TRainState* Window : Windows) {
-      if (!Window->Done) {
-        Window->StepTitle();
+    for (TTitleState* Window : Windows) {
+      if (!Window->Done()) {
+        Window->Step();
         AllDone = false;
       }
       if (Script.Poll()) break;
     }
-    platform::Sleep(TITLE_YIELD_MS);
+    Script.Context.Sleep(TITLE_YIELD_MS);
     if (Script.Poll() || AllDone) break;
   }
-  for (TRainState* Window : Windows) Window->StopTitle();
+  for (TTitleState* Window : Windows) Window->Stop();
   if (Script.Poll()) return true;
   // The pause after the title answers messages at the polling rate, as the
   // rest of the script does, and sleeps in between.
-  const uint32_t Start = TickNow();
-  for (uint32_t Spent = 0; Spent < TITLE_AFTER_MS; Spent = TickNow() - Start)
+  const uint32_t Start = Script.Context.TickNow();
+  for (uint32_t Spent = 0; Spent < TITLE_AFTER_MS; Spent = Script.Context.TickNow() - Start)
     if (Script.Wait(std::min(TITLE_AFTER_MS - Spent, POLL_INTERVAL))) return true;
   return Script.Context.Stopped;
 }

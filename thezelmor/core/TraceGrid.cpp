@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/Clock.h"
-#include "platform/Random.h"
-
 namespace thezelmor {
 
 namespace {
-
-using platform::Random;
 
 constexpr TColorRef BLACK = platform::RGB(0, 0, 0);
 constexpr TColorRef LOW_COLOUR_DIM = platform::RGB(0, 128, 0);
@@ -20,8 +15,8 @@ constexpr int RATE_CELLS = 4081;
 constexpr uint32_t HOLD_MS = 2000;
 constexpr int SCROLL_BAND_HEIGHT = 64;
 
-char RandomDigit() {
-  return char('0' + Random(10));
+char RandomDigit(platform::TRandom& Generator) {
+  return char('0' + Generator.Random(10));
 }
 
 }  // namespace
@@ -74,21 +69,21 @@ void TTraceGrid::Setup() {
   SelectSceneBrush(FContext.Slots, FDC, BLACK);
   for (int R = 1; R < Geometry.Rows; ++R)
     for (int C = 0; C < Geometry.Cols; ++C) {
-      Cell(C, R) = RandomDigit();
+      Cell(C, R) = RandomDigit(FContext.Generator);
       DrawDigit(C, R, FDim);
     }
   Step = 1;
   NextWait = TRACE_REVEAL_WAITS[0];
-  Start = LastLockTime = TickNow();
+  Start = LastLockTime = FContext.TickNow();
 }
 
 void TTraceGrid::Pass() {
-  const uint32_t Now = TickNow();
+  const uint32_t Now = FContext.TickNow();
   SelectSceneHollowBrush(FContext.Slots, FDC);
   FDC.SetBkMode(platform::bkTransparent);
   ScrollColumns(TakeEvents(Geometry.ScrollRate, ScrollsDone, Now), Now);
   const int64_t Changes = TakeEvents(Geometry.ChangeRate, ChangesDone, Now);
-  for (int64_t I = 0; I < Changes; ++I) Change(Random(Geometry.Cols), Now);
+  for (int64_t I = 0; I < Changes; ++I) Change(FContext.Generator.Random(Geometry.Cols), Now);
   FDC.SetBkMode(platform::bkOpaque);
   if (TickBefore(LastLockTime + NextWait, Now) && Step <= TRACE_NUMBER_LENGTH) Reveal(Now);
   SelectSceneBrush(FContext.Slots, FDC, BLACK);
@@ -125,7 +120,7 @@ int64_t TTraceGrid::TakeEvents(int Rate, int64_t& Done, uint32_t Now) const {
 // then moves all its rows at once, which looks the same once presented.
 void TTraceGrid::ScrollColumns(int64_t Count, uint32_t Now) {
   for (int64_t I = 0; I < Count; ++I) {
-    const int C = Random(Geometry.Cols);
+    const int C = FContext.Generator.Random(Geometry.Cols);
     if (Active[size_t(C)]) ++FPicked[size_t(C)];
   }
   MoveColumns();
@@ -168,7 +163,7 @@ void TTraceGrid::Scroll(int C, int Count, uint32_t Now) {
   FillBlack({X, Top, X + G.ColumnPitch, Top + Moved * G.RowPitch});
   for (int R = G.Rows - 1; R > Moved; --R) Cell(C, R) = Cell(C, R - Moved);
   for (int R = 1; R <= Moved; ++R) {
-    Cell(C, R) = RandomDigit();
+    Cell(C, R) = RandomDigit(FContext.Generator);
     DrawDigit(C, R, FDim);
   }
   uint32_t& Shift = Scrolls[size_t(C)];
@@ -180,9 +175,9 @@ void TTraceGrid::Scroll(int C, int Count, uint32_t Now) {
 // bright redraw.
 void TTraceGrid::Change(int C, uint32_t Now) {
   if (!Active[size_t(C)]) return;
-  const int R = Random(Geometry.Rows - 1) + 1;
+  const int R = FContext.Generator.Random(Geometry.Rows - 1) + 1;
   char Digit;
-  do Digit = RandomDigit();
+  do Digit = RandomDigit(FContext.Generator);
   while (Digit == Cell(C, R));
   Cell(C, R) = Digit;
   DrawDigit(C, R, FBright);
@@ -249,14 +244,14 @@ bool RunTraceGrid(TFakeThread& Script, TDeviceContext& DC, int Width, int Height
   Grid.Setup();
   if (!Grid.Geometry.Fits()) return Script.Poll();
   while (Grid.Running()) {
-    const uint32_t PassStart = TickNow();
+    const uint32_t PassStart = Script.Context.TickNow();
     Grid.Pass();
     // Input is taken while the rest of the frame is waited out; the wait
     // ends in time for the next reveal, and once all are revealed, for the
     // last redraws, so the scene keeps its time.
-    const uint32_t Took = TickNow() - PassStart;
+    const uint32_t Took = Script.Context.TickNow() - PassStart;
     const uint32_t Rest = Took < TRACE_FRAME_MS ? TRACE_FRAME_MS - Took : 0;
-    if (Script.Wait(std::max<uint32_t>(1, Grid.UntilNext(TickNow(), Rest)))) break;
+    if (Script.Wait(std::max<uint32_t>(1, Grid.UntilNext(Script.Context.TickNow(), Rest)))) break;
   }
   if (Script.Context.Stopped || Script.Wait(HOLD_MS)) return true;
   FillBox(DC, {0, 0, Width, Height}, BLACK);

@@ -12,7 +12,7 @@ constexpr platform::TColorRef BLACK = platform::RGB(0, 0, 0);
 // width or height the centre sits half a pixel left of or above the middle,
 // so the far corner is measured from the larger half; on even sizes both
 // halves are the same.
-int MaxRadius(int Width, int Height) {
+int CornerDistance(int Width, int Height) {
   const double Dx = Width - Width / 2;
   const double Dy = Height - Height / 2;
   return int(std::sqrt(Dx * Dx + Dy * Dy));
@@ -21,37 +21,56 @@ int MaxRadius(int Width, int Height) {
 }  // namespace
 
 int WipeRingCount(int ClientWidth, int ClientHeight) {
-  return MaxRadius(ClientWidth, ClientHeight) / WIPE_RING_SPACING + 1;
+  return CornerDistance(ClientWidth, ClientHeight) / WIPE_RING_SPACING + 1;
 }
 
-void TRainState::StartWipe() {
-  BufferWidth = FClientWidth;
-  BufferHeight = FClientHeight;
-  SelectHollowBrush(ScreenDC);
-  SelectPen(ScreenDC, BLACK, WIPE_PEN_WIDTH);
-  CellX = BufferWidth / 2;
-  CellY = BufferHeight / 2;
-  WipeMaxRadius = MaxRadius(BufferWidth, BufferHeight);
-  WipeStep = 0;
-  Done = false;
+TWipeState::TWipeState(platform::TDeviceContext& ScreenDC, int ClientWidth, int ClientHeight)
+    : FScreenDC(ScreenDC), FClientWidth(ClientWidth), FClientHeight(ClientHeight) {}
+
+void TWipeState::Start() {
+  SelectHollowBrush();
+  SelectPen(BLACK, WIPE_PEN_WIDTH);
+  FCentreX = FClientWidth / 2;
+  FCentreY = FClientHeight / 2;
+  FMaxRadius = CornerDistance(FClientWidth, FClientHeight);
+  FRings = 0;
+  FDone = false;
 }
 
 // The last ring's radius is at least the distance to the corners less one,
 // and its pen reaches past them.
-void TRainState::StepWipe() {
-  if (WipeMaxRadius / WIPE_RING_SPACING < WipeStep) {
-    Done = true;
+void TWipeState::Step() {
+  if (FMaxRadius / WIPE_RING_SPACING < FRings) {
+    FDone = true;
     return;
   }
-  const int R = WIPE_RING_SPACING * WipeStep + 1;
-  ScreenDC.Ellipse(CellX - R, CellY - R, CellX + R, CellY + R);
-  ScreenDC.Flush();
-  ++WipeStep;
+  const int R = WIPE_RING_SPACING * FRings + 1;
+  FScreenDC.Ellipse(FCentreX - R, FCentreY - R, FCentreX + R, FCentreY + R);
+  FScreenDC.Flush();
+  ++FRings;
 }
 
-void TRainState::EndWipe() {
-  SelectSolidBrush(ScreenDC, BLACK);
-  SelectPen(ScreenDC, BLACK, 1);
+void TWipeState::End() {
+  SelectSolidBrush(BLACK);
+  SelectPen(BLACK, 1);
+}
+
+void TWipeState::SelectHollowBrush() {
+  if (FBrush) FScreenDC.SelectObject(FSavedBrush);
+  FBrush = platform::CreateHollowBrush();
+  FSavedBrush = FScreenDC.SelectObject(FBrush);
+}
+
+void TWipeState::SelectSolidBrush(platform::TColorRef Colour) {
+  if (FBrush) FScreenDC.SelectObject(FSavedBrush);
+  FBrush = platform::CreateSolidBrush(Colour);
+  FSavedBrush = FScreenDC.SelectObject(FBrush);
+}
+
+void TWipeState::SelectPen(platform::TColorRef Colour, int Width) {
+  if (FPen) FScreenDC.SelectObject(FSavedPen);
+  FPen = platform::CreatePen(platform::psSolid, Width, Colour);
+  FSavedPen = FScreenDC.SelectObject(FPen);
 }
 
 }  // namespace thezelmor

@@ -28,13 +28,17 @@ void PrintTo(const TExitCase& C, std::ostream* Out) {
 
 // The window lies at (100, 50) on the desktop; the last accepted pointer
 // position is (200, 150) in screen coordinates, that is (100, 100) in the
-// window. The running script's context is Script.
+// window. What the window tells the running script lands in Script.
 class ExitFixture : public ::testing::Test {
  protected:
-  TScriptContext Script{TSettingsValues{}};
+  struct {
+    bool Stopped = false;
+    bool WakeRequested = false;
+  } Script;
   TTaskFrm Form;
   void SetUp() override {
-    Form.Context = &Script;
+    Form.OnExit = [this] { Script.Stopped = true; };
+    Form.OnWake = [this](bool Requested) { Script.WakeRequested = Requested; };
     Form.SetBounds(100, 50, 640, 480);
     Form.LastMouseX = 200;
     Form.LastMouseY = 150;
@@ -61,7 +65,7 @@ class ExitRules : public ExitFixture, public ::testing::WithParamInterface<TExit
 
 TEST_P(ExitRules, EndOrWakeAsTheModeSays) {
   const TExitCase& C = GetParam();
-  Script.Settings.UseEscapeLMBExit = C.EscapeLMB;
+  Form.EscapeLMBExit = C.EscapeLMB;
   Apply(C);
   EXPECT_EQ(Script.Stopped, C.Stops);
   EXPECT_EQ(Script.WakeRequested, C.Wakes);
@@ -109,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ExitRules, ::testing::ValuesIn(Cases()),
 TEST_F(ExitFixture, SlowDriftCountsFromTheLastAcceptedPoint) {
   for (bool Esc : {false, true}) {
     SCOPED_TRACE(Esc ? "EscapeLMB" : "AnyInput");
-    Script.Settings.UseEscapeLMBExit = Esc;
+    Form.EscapeLMBExit = Esc;
     Script.Stopped = false;
     Script.WakeRequested = false;
     Form.LastMouseX = 200;
@@ -139,7 +143,8 @@ TEST(ExitRequest, DoesNothingBeforeTheScriptExists) {
   Form.FormKeyUp('A');
   Form.FormMouseDown(platform::mbLeft);
   Form.FormMouseMove(500, 500);
-  EXPECT_EQ(Form.Context, nullptr);
+  Form.FormShow();
+  EXPECT_FALSE(Form.OnExit || Form.OnWake);
 }
 
 TEST(MaskWindow, ClosingItselfDoesNotRecurse) {

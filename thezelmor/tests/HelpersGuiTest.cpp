@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceContext.h"
 #include "platform/Form.h"
+#include "platform/Random.h"
 #include "thezelmor/core/Helpers.h"
 #include "thezelmor/core/Script.h"
 #include "thezelmor/core/Taskform.h"
@@ -85,13 +86,13 @@ TEST_F(SceneText, TransparentTextKeepsTheBackground) {
 class LowColourWarning : public ::testing::Test {
  protected:
   platform::TBitmap32 Screen{800, 600};
-  TFakeThread Script{TSettingsValues{}};
+  platform::TSimClock Clock;
+  platform::TRandom Generator;
+  TFakeThread Script{TSettingsValues{}, Clock, Generator, TWindowList{},
+                     std::make_unique<platform::TDeviceContext>(Screen)};
   void SetUp() override {
-    TScriptContext& C = Script.Context;
-    C.PrimaryDC = std::make_unique<platform::TDeviceContext>(Screen);
-    C.ScreenWidth = 800;
-    C.ScreenHeight = 600;
-    SelectSceneFont(C.Slots, *C.PrimaryDC, 14);
+    ASSERT_EQ(Script.Context.ScreenWidth, 800);
+    ASSERT_EQ(Script.Context.ScreenHeight, 600);
     Screen.Fill(RGBPixel(50, 50, 50));
   }
 };
@@ -168,7 +169,10 @@ TEST_F(ScreenOutput, DrawingIsPresentedAtTheNextFlushPoint) {
   // A sleep is a flush point, and so is the script's message pump.
   DC->SelectObject(platform::CreateSolidBrush(RGB(0, 255, 0)));
   DC->Rectangle(0, 0, 64, 48);
-  platform::Sleep(0);
+  platform::TSimClock Clock;
+  platform::TRandom Generator;
+  TScriptContext Context(TSettingsValues{}, Clock, Generator);
+  Context.Sleep(0);
   EXPECT_EQ(Shown(20, 20), 0x00FF00u);
   DC->SelectObject(platform::CreateSolidBrush(RGB(0, 0, 255)));
   DC->Rectangle(0, 0, 64, 48);

@@ -2,7 +2,9 @@
 
 #include "platform/Bitmap.h"
 #include "platform/Clock.h"
+#include "platform/Random.h"
 #include "thezelmor/core/Helpers.h"
+#include "thezelmor/core/ScriptContext.h"
 
 namespace thezelmor {
 namespace {
@@ -26,13 +28,17 @@ TEST(TickBefore, IsWrapSafe) {
   for (const auto& C : Cases) EXPECT_EQ(TickBefore(C.A, C.B), C.Before) << C.A << " " << C.B;
 }
 
-TEST(TickNow, ReadsTheProcessClock) {
+TEST(TickNow, ReadsTheContextsClock) {
   platform::TSimClock Clock(0xFFFFFFF0u);
-  platform::SetClock(&Clock);
-  EXPECT_EQ(TickNow(), 0xFFFFFFF0u);
-  Clock.Advance(32);
-  EXPECT_EQ(TickNow(), 16u);
-  platform::SetClock(nullptr);
+  platform::TRandom Generator;
+  const TScriptContext Context(TSettingsValues{}, Clock, Generator);
+  EXPECT_EQ(Context.TickNow(), 0xFFFFFFF0u);
+  Context.Sleep(32);
+  EXPECT_EQ(Context.TickNow(), 16u);
+  EXPECT_EQ(Clock.TickCount(), 16u);
+  // On a simulated clock a wait for messages is a sleep.
+  Context.WaitForMessages(100);
+  EXPECT_EQ(Context.TickNow(), 116u);
 }
 
 TEST(Colours, DefaultTintGivesTheDerivedTextColours) {

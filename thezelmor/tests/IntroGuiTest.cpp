@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,27 +25,45 @@ int CountPixels(const TBitmap32& B, platform::TColorRef Colour) {
   return int(std::count(B.Bits(), B.Bits() + B.Width() * B.Height(), P));
 }
 
+// A bitmap's surface that reports a screen of 256 colours.
+class TLowColourSurface final : public platform::TDrawSurface {
+ public:
+  explicit TLowColourSurface(TBitmap32& Bitmap) : FBitmap(Bitmap) {}
+  TBitmap32* Bitmap() override { return &FBitmap; }
+  int BitsPerPixel() const override { return 8; }
+
+ private:
+  TBitmap32& FBitmap;
+};
+
 // A script on a simulated clock drawing into a bitmap with the scene font;
 // its message pump records when it ran.
 class IntroScene : public ::testing::Test {
  protected:
   platform::TSimClock Clock;
+  platform::TRandom Generator;
   TBitmap32 Screen{640, 480};
   platform::TDeviceContext DC{Screen};
   std::unique_ptr<TFakeThread> Script;
   std::vector<uint32_t> Pumps;
+  std::function<void()> OnPump;
 
-  void SetUp() override {
-    platform::SetClock(&Clock);
-    MakeScript(TSettingsValues{});
-  }
-  void TearDown() override { platform::SetClock(nullptr); }
+  void SetUp() override { MakeScript(TSettingsValues{}); }
+  // A low-colour script has a primary context on the screen that reports
+  // 256 colours.
   void MakeScript(const TSettingsValues& Settings, bool LowColour = false) {
-    Script = std::make_unique<TFakeThread>(Settings);
-    Script->Context.LowColour = LowColour;
-    Script->Context.MessagePump = [this] { Pumps.push_back(Clock.TickCount()); };
+    std::unique_ptr<platform::TDeviceContext> Primary;
+    if (LowColour)
+      Primary =
+          std::make_unique<platform::TDeviceContext>(std::make_shared<TLowColourSurface>(Screen));
+    Script = std::make_unique<TFakeThread>(Settings, Clock, Generator, TWindowList{},
+                                           std::move(Primary), nullptr, [this] {
+                                             Pumps.push_back(Clock.TickCount());
+                                             if (OnPump) OnPump();
+                                           });
+    ASSERT_EQ(Script->Context.LowColour, LowColour);
     SelectSceneFont(Script->Context.Slots, DC, SCENE_FONT_SIZE);
-    platform::RandSeed(77);
+    Generator.Seed(77);
   }
 };
 
@@ -65,7 +85,7 @@ TEST_F(IntroScene, ADoubledCharacterIsFollowedByExactlyTheBaseDelay) {
     const size_t N = std::string(C.Text).size();
     std::vector<bool> RandomSeen(N, false);
     for (uint32_t Seed = 1; Seed <= 6; ++Seed) {
-      platform::RandSeed(Seed);
+      Generator.Seed(Seed);
       Pumps.clear();
       EXPECT_FALSE(TypeText(*Script, DC, Seed % 2 == 0, 40, 40, 50, 250, C.Text));
       const std::vector<uint32_t> P = Pauses(Pumps, Clock.TickCount());
@@ -120,8 +140,7 @@ TEST_F(IntroScene, TypedMessageWithItsCursor) {
 }
 
 TEST_F(IntroScene, StoppedTypingReturnsAtTheNextPause) {
-  Script->Context.MessagePump = [this] {
-    Pumps.push_back(Clock.TickCount());
+  OnPump = [this] {
     if (Pumps.size() == 3) Script->Context.Stopped = true;
   };
   const uint32_t Start = Clock.TickCount();

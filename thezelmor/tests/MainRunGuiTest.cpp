@@ -65,18 +65,17 @@ class MainRun : public ::testing::Test {
     Window0.Settings = Settings;
     Window0.MessagePump = [this] {
       ++Pumps;
-      if (OnPump) OnPump(platform::Clock().TickCount());
+      if (OnPump) OnPump(Window0.Clock->TickCount());
     };
   }
   TFakeThread& Script() { return *Window0.FakeThread; }
-  // Makes the script; the generator, which it seeds from the wall clock,
-  // is seeded again with a fixed seed.
+  // Makes the script; its generator, which it seeds from the clock, is
+  // seeded again with a fixed seed.
   TFakeThread& MakeSeededScript() {
     MakeScript(Window0);
-    platform::RandSeed(SEED);
+    Window0.Generator.Seed(SEED);
     return Script();
   }
-  void TearDown() override { platform::SetClock(nullptr); }
 };
 
 TSettingsValues RainOnly() {
@@ -100,17 +99,19 @@ TEST_F(MainRun, WarningThenTheWipeUntilWindow0IsDoneThenTheRain) {
   for (const bool LowColour : {false, true}) {
     SCOPED_TRACE(LowColour ? "low colour" : "true colour");
     TReadingClock Clock;
-    platform::SetClock(&Clock);
+    Window0.Clock = &Clock;
     // Window 1 is larger, so its wipe is still running when window 0's ends.
     SetUpWindows(320, 240, 640, 480, RainOnly());
     std::vector<TSample> Samples;
     std::optional<uint32_t> RainSeenAt;
     OnPump = [&](uint32_t Now) {
-      const TRainState& R0 = *Window0.Rain;
-      const TRainState& R1 = *Window1.Rain;
-      const TPhase Phase = !R0.Runs.empty() ? phRain : R0.WipeStep > 0 ? phWipe : phNothing;
+      const TWipeState& W0 = *Window0.Wipe;
+      const TWipeState& W1 = *Window1.Wipe;
+      const TPhase Phase = !Window0.Rain->Runs().empty() ? phRain
+                           : W0.Rings() > 0              ? phWipe
+                                                         : phNothing;
       const TBitmap32& S0 = Window0.ScreenImage();
-      Samples.push_back({Phase, R0.WipeStep, R1.WipeStep,
+      Samples.push_back({Phase, W0.Rings(), W1.Rings(),
                          CountPixels(S0, [](uint32_t P) { return P == WHITE; }),
                          Window1.ScreenImage().Pixel(0, 0) == DESKTOP});
       if (Phase == phRain && !RainSeenAt) RainSeenAt = Now;
@@ -214,7 +215,7 @@ class PowerSave : public MainRun {
   uint32_t Start = 0;
 
   void Begin(int Timeout, bool EscapeLMB) {
-    platform::SetClock(&Clock);
+    Window0.Clock = &Clock;
     TSettingsValues S = RainOnly();
     S.SuspendTimeout = Timeout;
     S.UseEscapeLMBExit = EscapeLMB;
@@ -336,7 +337,7 @@ TEST_F(MainRun, PowerSaveNeverBeginsWithoutAUsableTimeout) {
   for (const int Timeout : {0, -3, MAX_SUSPEND_MINUTES + 1, 100000}) {
     SCOPED_TRACE(Timeout);
     platform::TSimClock Clock(7000);
-    platform::SetClock(&Clock);
+    Window0.Clock = &Clock;
     TSettingsValues S = RainOnly();
     S.SuspendTimeout = Timeout;
     SetUpWindows(64, 40, 48, 40, S);
@@ -351,7 +352,7 @@ TEST_F(MainRun, PowerSaveNeverBeginsWithoutAUsableTimeout) {
     };
     MakeSeededScript().Run();
     // The rain was still being stepped when the saver ended.
-    for (TTaskFrm* W : List) EXPECT_LE(Clock.TickCount() - W->Rain->LastFrameTick, 100u);
+    for (TTaskFrm* W : List) EXPECT_LE(Clock.TickCount() - W->Rain->LastFrameTick(), 100u);
     Window0.FakeThread.reset();
   }
 }
@@ -359,7 +360,7 @@ TEST_F(MainRun, PowerSaveNeverBeginsWithoutAUsableTimeout) {
 // The longest usable timeout does suspend once its time has passed.
 TEST_F(MainRun, TheLongestUsableTimeoutSuspends) {
   platform::TSimClock Clock(7000);
-  platform::SetClock(&Clock);
+  Window0.Clock = &Clock;
   TSettingsValues S = RainOnly();
   S.SuspendTimeout = MAX_SUSPEND_MINUTES;
   SetUpWindows(64, 40, 48, 40, S);
@@ -373,7 +374,7 @@ TEST_F(MainRun, TheLongestUsableTimeoutSuspends) {
     }
   };
   MakeSeededScript().Run();
-  for (TTaskFrm* W : List) EXPECT_GT(Clock.TickCount() - W->Rain->LastFrameTick, 1000u);
+  for (TTaskFrm* W : List) EXPECT_GT(Clock.TickCount() - W->Rain->LastFrameTick(), 1000u);
 }
 
 }  // namespace
@@ -394,13 +395,13 @@ bool ImagesDiffer(const TBitmap32& A, const TBitmap32& B) {
 // both windows.
 TEST_F(MainRun, WithTitleAndIntroTheShowReachesTheMainRain) {
   platform::TSimClock Clock(9000);
-  platform::SetClock(&Clock);
+  Window0.Clock = &Clock;
   SetUpWindows(320, 240, 200, 160, TSettingsValues{});
   bool TitleFormedOnBoth = false;
   int IntroPumps = 0, RainPumps = 0;
   TBitmap32 Last0 = Window0.ScreenImage(), Last1 = Window1.ScreenImage();
   OnPump = [&](uint32_t) {
-    if (Window0.Rain->TitleFormed && Window1.Rain->TitleFormed) TitleFormedOnBoth = true;
+    if (Window0.Title->Formed() && Window1.Title->Formed()) TitleFormedOnBoth = true;
     const bool Changed0 = ImagesDiffer(Last0, Window0.ScreenImage());
     const bool Changed1 = ImagesDiffer(Last1, Window1.ScreenImage());
     const bool Black1 = Lit(Window1.ScreenImage()) == 0 &&

@@ -19,12 +19,12 @@ TEST(RainPicture, HeadsInHighlightOverTrailsInCodeColour) {
   platform::TBitmap32 Screen(W, H);
   platform::TDeviceContext DC(Screen);
   platform::TSimClock Clock;
-  platform::RandSeed(3);
-  TRainState Rain(DC, W, H, Atlas, {2400, 130, 0.6}, Clock);
-  Rain.StartRain();
+  platform::TRandom Generator(3);
+  TMainRainState Rain(DC, W, H, Atlas, {2400, 130, 0.6}, Clock, Generator);
+  Rain.Start();
   for (int I = 0; I < 12000 / 40; ++I) {
     Clock.Advance(40);
-    Rain.StepRain();
+    Rain.Step();
   }
   int Highlight = 0, Code = 0;
   for (int Y = 0; Y < H; ++Y)

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/testing/PixelCompare.h"
+#include "thezelmor/core/Rain.h"
 #include "thezelmor/core/Script.h"
 #include "thezelmor/core/Taskform.h"
 
 namespace thezelmor {
 namespace {
+
+using platform::TBitmap32;
+using platform::TDeviceContext;
 
 // A simulated clock on which reading the time also lets one millisecond
 // pass every few reads, so that a loop that spins without sleeping ends (and
@@ -40,20 +46,21 @@ class ScriptTiming : public ::testing::Test {
   std::vector<uint32_t> PumpedAt;
   std::function<void()> OnPump;
 
-  // The message pump that records when it ran.
-  std::function<void()> Pump() {
-    return [this] {
-      PumpedAt.push_back(platform::Clock().TickCount());
+  platform::TRandom Generator{1};
+
+  // The message pump that records when, on Clock, it ran.
+  std::function<void()> Pump(platform::TClock& Clock) {
+    return [this, &Clock] {
+      PumpedAt.push_back(Clock.TickCount());
       if (OnPump) OnPump();
     };
   }
-  // A script with the default settings that pumps through Pump.
+  // A script with the default settings on Clock that pumps through Pump.
   struct TPumpedScript : TFakeThread {
-    explicit TPumpedScript(std::function<void()> Pump) : TFakeThread(TSettingsValues{}) {
-      Context.MessagePump = std::move(Pump);
-    }
+    TPumpedScript(ScriptTiming& Test, platform::TClock& Clock)
+        : TFakeThread(TSettingsValues{}, Clock, Test.Generator, TWindowList{}, nullptr, nullptr,
+                      Test.Pump(Clock)) {}
   };
-  void TearDown() override { platform::SetClock(nullptr); }
 };
 
 TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
@@ -65,9 +72,8 @@ TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TTickingClock Clock(Case.Start);
-    platform::SetClock(&Clock);
     PumpedAt.clear();
-    TPumpedScript Script(Pump());
+    TPumpedScript Script(*this, Clock);
     const int ReadsBefore = Clock.Reads;
     EXPECT_FALSE(Script.Wait(Case.Ms));
     const uint32_t Deadline = Case.Start + Case.Ms;
@@ -85,8 +91,7 @@ TEST_F(ScriptTiming, WaitSleepsToItsDeadlineWithoutSpinning) {
 
 TEST_F(ScriptTiming, WaitEndsAtTheFirstMessageThatStopsTheScript) {
   TTickingClock Clock(1000);
-  platform::SetClock(&Clock);
-  TPumpedScript Script(Pump());
+  TPumpedScript Script(*this, Clock);
   Clock.MessageAt = 1030;
   OnPump = [&] {
     if (Clock.Now >= 1030) Script.Context.Stopped = true;
@@ -106,8 +111,7 @@ TEST_F(ScriptTiming, WaitEndsAtTheFirstMessageThatStopsTheScript) {
 
 TEST_F(ScriptTiming, WaitOfZeroReturnsAtOnce) {
   TTickingClock Clock(1000);
-  platform::SetClock(&Clock);
-  TPumpedScript Script(Pump());
+  TPumpedScript Script(*this, Clock);
   EXPECT_FALSE(Script.Wait(0));
   EXPECT_TRUE(Clock.SleptAt.empty());
   Script.Context.Stopped = true;
@@ -116,8 +120,7 @@ TEST_F(ScriptTiming, WaitOfZeroReturnsAtOnce) {
 
 TEST_F(ScriptTiming, PollPumpsAtMostEveryFiftyMilliseconds) {
   platform::TSimClock Clock(1000);
-  platform::SetClock(&Clock);
-  TPumpedScript Script(Pump());
+  TPumpedScript Script(*this, Clock);
   struct {
     uint32_t At;
     bool Pumps;
@@ -135,8 +138,7 @@ TEST_F(ScriptTiming, PollPumpsAtMostEveryFiftyMilliseconds) {
 
 TEST_F(ScriptTiming, PollIsWrapSafeAndReportsStopped) {
   platform::TSimClock Clock(0xFFFFFFF0u);
-  platform::SetClock(&Clock);
-  TPumpedScript Script(Pump());
+  TPumpedScript Script(*this, Clock);
   Script.Poll();
   ASSERT_EQ(PumpedAt.size(), 1u);
   Clock.Set(0x20);  // 48 ms later across the wrap
@@ -152,8 +154,7 @@ TEST_F(ScriptTiming, PollIsWrapSafeAndReportsStopped) {
 // the input that stops it is seen within a frame and a poll.
 TEST_F(ScriptTiming, RunWithoutAWindowEndsSoonAfterTheStop) {
   TTickingClock Clock(1000);
-  platform::SetClock(&Clock);
-  TPumpedScript Script(Pump());
+  TPumpedScript Script(*this, Clock);
   OnPump = [&] {
     if (Clock.Now >= 3000) Script.Context.Stopped = true;
   };
@@ -168,13 +169,13 @@ TEST_F(ScriptTiming, RunWithoutAWindowEndsSoonAfterTheStop) {
 
 TEST_F(ScriptTiming, Timer1StartsTheScriptOnceThenClosesItsWindow) {
   platform::TSimClock Clock(1000);
-  platform::SetClock(&Clock);
   TTaskFrm Window0, Window1;
   Window0.SetBounds(0, 0, 320, 200);
   TWindowList List = {&Window0, &Window1};
   Window0.WindowList = &List;
   Window0.Settings.UseEscapeLMBExit = true;
-  Window0.MessagePump = Pump();
+  Window0.Clock = &Clock;
+  Window0.MessagePump = Pump(Clock);
   Window0.Timer1.SetEnabled(true);
   int Closes = 0;
   Window0.OnClose = [&] { ++Closes; };
@@ -184,8 +185,11 @@ TEST_F(ScriptTiming, Timer1StartsTheScriptOnceThenClosesItsWindow) {
     EXPECT_EQ(Closes, 0);
     // Every window's input reaches the running script.
     ASSERT_NE(Window0.FakeThread, nullptr);
-    EXPECT_EQ(Window0.Context, &Window0.FakeThread->Context);
-    EXPECT_EQ(Window1.Context, &Window0.FakeThread->Context);
+    EXPECT_TRUE(Window0.OnExit && Window0.OnWake);
+    EXPECT_TRUE(Window1.EscapeLMBExit) << "the windows follow window 0's settings";
+    Window1.FormKeyUp('A');
+    EXPECT_TRUE(Window0.FakeThread->Context.WakeRequested);
+    EXPECT_FALSE(Window0.FakeThread->Context.Stopped);
     Window1.FormKeyUp(platform::VK_ESCAPE);
   };
   Window0.Timer1Timer();
@@ -202,16 +206,20 @@ TEST_F(ScriptTiming, Timer1StartsTheScriptOnceThenClosesItsWindow) {
   EXPECT_EQ(Context.ColumnWidth, 16);
   EXPECT_EQ(Context.RowHeight, 20);
   EXPECT_FALSE(Context.LowColour);
-  EXPECT_EQ(Context.Windows, &List);
+  EXPECT_EQ(Context.Windows, List);
+  EXPECT_EQ(&Context.Clock, &Clock);
+  EXPECT_EQ(&Context.Generator, &Window0.Generator);
   ASSERT_NE(Context.PrimaryDC, nullptr);
   EXPECT_EQ(Context.PrimaryDC->Font(), Context.Slots.SceneFont);
   // Input after the end reaches no script.
-  EXPECT_EQ(Window0.Context, nullptr);
-  EXPECT_EQ(Window1.Context, nullptr);
+  EXPECT_FALSE(Window0.OnExit || Window0.OnWake);
+  EXPECT_FALSE(Window1.OnExit || Window1.OnWake);
 }
 
 TEST(ScriptColours, DerivedFromTheTint) {
-  TFakeThread Default{TSettingsValues{}};
+  platform::TSimClock Clock;
+  platform::TRandom Generator;
+  TFakeThread Default{TSettingsValues{}, Clock, Generator};
   EXPECT_EQ(Default.Context.TextColour, platform::RGB(80, 248, 7));
   EXPECT_EQ(Default.Context.BrightTextColour, platform::RGB(150, 251, 106));
   EXPECT_EQ(Default.Context.DimTextColour, platform::RGB(57, 177, 5));
@@ -221,7 +229,7 @@ TEST(ScriptColours, DerivedFromTheTint) {
   Settings.TintR = 230;
   Settings.TintG = 253;
   Settings.TintB = 157;
-  TFakeThread Light{Settings};
+  TFakeThread Light{Settings, Clock, Generator};
   const TScriptContext& C = Light.Context;
   EXPECT_EQ(C.TextColour, platform::RGB(230, 253, 157));
   EXPECT_EQ(C.BrightTextColour, platform::RGB(255, 255, 255));
@@ -229,14 +237,62 @@ TEST(ScriptColours, DerivedFromTheTint) {
   EXPECT_EQ(C.DimTextColour, HSLToRGB(HSL.Hue, HSL.Saturation, HSL.Lightness * 0.713).Colour);
 }
 
-TEST(ScriptCreation, StartsUnstoppedAndSeedsTheGenerator) {
-  platform::RandSeed(12345);
-  TFakeThread Script{TSettingsValues{}};
+TEST(ScriptCreation, StartsUnstoppedWithoutWindows) {
+  platform::TSimClock Clock;
+  platform::TRandom Generator;
+  TFakeThread Script{TSettingsValues{}, Clock, Generator};
   EXPECT_FALSE(Script.Context.Stopped);
   EXPECT_FALSE(Script.Context.WakeRequested);
   EXPECT_EQ(Script.LastPump, 0u);
-  EXPECT_EQ(Script.Context.Windows, nullptr);
-  EXPECT_NE(platform::GetRandSeed(), 12345u);
+  EXPECT_TRUE(Script.Context.Windows.empty());
+  EXPECT_EQ(Script.Context.PrimaryWnd, nullptr);
+}
+
+// The script seeds its generator from its clock as it starts; the
+// process-wide generator is left alone.
+TEST(ScriptCreation, SeedsWindow0sGeneratorAndNoOther) {
+  platform::RandSeed(12345);
+  platform::TSimClock Clock(1000);
+  TTaskFrm Window0;
+  Window0.SetBounds(0, 0, 64, 48);
+  TWindowList List = {&Window0};
+  Window0.WindowList = &List;
+  Window0.Clock = &Clock;
+  Window0.Generator.Seed(12345);
+  TFakeThread& Script = MakeScript(Window0);
+  EXPECT_NE(Window0.Generator.GetSeed(), 12345u);
+  EXPECT_EQ(&Script.Context.Generator, &Window0.Generator);
+  EXPECT_EQ(platform::GetRandSeed(), 12345u);
+}
+
+// Two scripts with generators of their own seeded alike draw alike, draw
+// after draw, and the process-wide generator is untouched.
+TEST(ScriptCreation, ContextsWithGeneratorsSeededAlikeDrawAlike) {
+  platform::RandSeed(777);
+  platform::TSimClock ClockA, ClockB;
+  platform::TRandom GeneratorA(31), GeneratorB(31);
+  TFakeThread A{TSettingsValues{}, ClockA, GeneratorA}, B{TSettingsValues{}, ClockB, GeneratorB};
+  TBitmap32 ScreenA(320, 200), ScreenB(320, 200);
+  TDeviceContext DCA(ScreenA), DCB(ScreenB);
+  auto RainOf = [](TScriptContext& C, TDeviceContext& DC) {
+    return std::make_unique<TMainRainState>(DC, 320, 200, C.GlyphAtlas, RainSettings(C.Settings),
+                                            C.Clock, C.Generator);
+  };
+  auto RainA = RainOf(A.Context, DCA), RainB = RainOf(B.Context, DCB);
+  RainA->Start();
+  RainB->Start();
+  for (int I = 0; I < 300; ++I) {
+    ClockA.Advance(40);
+    ClockB.Advance(40);
+    RainA->Step();
+    RainB->Step();
+  }
+  EXPECT_NE(GeneratorA.GetSeed(), 31u);
+  EXPECT_EQ(GeneratorA.GetSeed(), GeneratorB.GetSeed());
+  EXPECT_GT(RainA->Events().size(), 0u);
+  EXPECT_EQ(RainA->Events().size(), RainB->Events().size());
+  EXPECT_TRUE(platform::testkit::SamePixels(ScreenA, ScreenB, "rain-of-two-contexts"));
+  EXPECT_EQ(platform::GetRandSeed(), 777u);
 }
 
 }  // namespace

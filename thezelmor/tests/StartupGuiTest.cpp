@@ -29,12 +29,18 @@ QWidget* WindowTitled(const QString& Title) {
 
 class RunWindows : public ::testing::Test {
  protected:
-  // A context standing for a running script, for tests that start none.
-  TScriptContext Attached{TSettingsValues{}};
+  // What the windows tell a running script, for tests that start none.
+  struct TAttached {
+    bool Stopped = false;
+    bool WakeRequested = false;
+  } Attached;
   std::unique_ptr<TRunWindows> Run;
 
-  TScriptContext& AttachContext() {
-    for (TTaskFrm* W : Run->WindowList) W->Context = &Attached;
+  TAttached& AttachContext() {
+    for (TTaskFrm* W : Run->WindowList) {
+      W->OnExit = [this] { Attached.Stopped = true; };
+      W->OnWake = [this](bool Requested) { Attached.WakeRequested = Requested; };
+    }
     return Attached;
   }
 
@@ -58,7 +64,7 @@ class RunWindows : public ::testing::Test {
       Pump();
       QCoreApplication::processEvents();
       // A script that nothing stops would otherwise keep the test here.
-      TScriptContext* Context = Window0->Context;
+      TScriptContext* Context = Window0->FakeThread ? &Window0->FakeThread->Context : nullptr;
       if (Guard.elapsed() > 20000 && Context && !Context->Stopped) {
         ADD_FAILURE() << "the script was not stopped";
         Context->Stopped = true;
@@ -209,7 +215,7 @@ TEST_F(RunWindows, EscapeModeOnlyWakesUntilEscape) {
 TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
   Run = CreateRunWindows(TSettingsValues{});
   Run->WindowList[0]->Timer1.SetEnabled(false);
-  TScriptContext& Script = AttachContext();
+  TAttached& Script = AttachContext();
   TTaskFrm& Right = *Run->WindowList[2];
   QWidget* Native = WindowTitled("Win2");
   ASSERT_NE(Native, nullptr);
@@ -233,7 +239,7 @@ TEST_F(RunWindows, PointerMovesAreMeasuredOnTheScreen) {
 TEST_F(RunWindows, AHeldKeyRepeatingAsReleaseAndPressDoesNotEndIt) {
   Run = CreateRunWindows(TSettingsValues{});
   Run->WindowList[0]->Timer1.SetEnabled(false);  // no script of its own
-  TScriptContext& Script = AttachContext();
+  TAttached& Script = AttachContext();
   QWidget* Right = WindowTitled("Win2");
   ASSERT_NE(Right, nullptr);
   auto Send = [&](QEvent::Type Type, quint64 Time) {
@@ -261,21 +267,21 @@ TEST_F(RunWindows, AHeldKeyRepeatingAsReleaseAndPressDoesNotEndIt) {
 
 TEST(RenderWindow, ShowingTakesThePointerAsReferenceAndClearsTheWake) {
   QCursor::setPos(1900, 300);
-  TScriptContext Script{TSettingsValues{}};
-  Script.WakeRequested = true;
+  bool Stopped = false, WakeRequested = true;
   TTaskFrm Window;
-  Window.Context = &Script;
+  Window.OnExit = [&] { Stopped = true; };
+  Window.OnWake = [&](bool Requested) { WakeRequested = Requested; };
   Window.SetBounds(1824, 100, 640, 480);
   Window.Show();
   EXPECT_EQ(Window.LastMouseX, 1900);
   EXPECT_EQ(Window.LastMouseY, 300);
-  EXPECT_FALSE(Script.WakeRequested);
+  EXPECT_FALSE(WakeRequested);
   // The pointer has not moved: the window's own report of it changes
   // nothing.
   const QPoint Client =
       QPoint(1900, 300) - QPoint(Window.WindowRect().Left, Window.WindowRect().Top);
   Window.FormMouseMove(Client.x(), Client.y());
-  EXPECT_FALSE(Script.Stopped);
+  EXPECT_FALSE(Stopped);
 }
 
 TEST(SaverMode, SwitchTable) {

@@ -21,28 +21,28 @@ TEST(TitlePicture, LettersInHighlightAcrossTheMiddle) {
   platform::TBitmap32 Screen(W, H);
   platform::TDeviceContext DC(Screen);
   platform::TSimClock Clock;
-  platform::RandSeed(5);
-  TRainState Rain(DC, W, H, Atlas, {}, Clock);
-  Rain.StartTitle();
+  platform::TRandom Generator(5);
+  TTitleState Rain(DC, W, H, Atlas, {}, Clock, Generator);
+  Rain.Start();
   // Until the last letter has landed, while trails still fall around it.
-  while (Rain.LettersPlaced < 10) {
+  while (Rain.LettersPlaced() < 10) {
     Clock.Advance(1);
-    Rain.StepTitle();
+    Rain.Step();
   }
   for (int I = 0; I < 100; ++I) {
     Clock.Advance(1);
-    Rain.StepTitle();
+    Rain.Step();
   }
   SavePicture(Screen, "thezelmor-title.png");
-  const int Row = Rain.TitleRow * ROW_HEIGHT;
+  const int Row = Rain.Row() * ROW_HEIGHT;
   int Highlight = 0;
   for (int Y = Row; Y < Row + ROW_HEIGHT; ++Y)
-    for (int X = Rain.TitleFirstCol * 16; X < (Rain.TitleLastCol + 1) * 16; ++X)
+    for (int X = Rain.FirstColumn() * 16; X < (Rain.LastColumn() + 1) * 16; ++X)
       Highlight += Screen.Pixel(X, Y) == platform::RGBPixel(230, 253, 157);
   EXPECT_GT(Highlight, 100);
-  while (!Rain.TitleFormed || Rain.DissolveTotal < 200) {
+  while (!Rain.Formed() || Rain.DissolveTotal() < 200) {
     Clock.Advance(1);
-    Rain.StepTitle();
+    Rain.Step();
   }
   SavePicture(Screen, "thezelmor-title-dissolving.png");
 }

@@ -17,19 +17,16 @@ constexpr uint32_t WHITE = platform::RGBPixel(255, 255, 255);
 struct TWipeWindow {
   TBitmap32 Screen;
   TDeviceContext DC{Screen};
-  TBitmap32 Atlas;
-  platform::TSimClock Clock;
-  TRainState Wipe;
+  TWipeState Wipe;
 
-  TWipeWindow(int Width, int Height)
-      : Screen(Width, Height), Wipe(DC, Width, Height, Atlas, {}, Clock) {
+  TWipeWindow(int Width, int Height) : Screen(Width, Height), Wipe(DC, Width, Height) {
     Screen.Fill(WHITE);
   }
   // Steps until Done; the number of calls.
   int RunToEnd() {
     int Calls = 0;
-    while (!Wipe.Done && Calls < 100000) {
-      Wipe.StepWipe();
+    while (!Wipe.Done() && Calls < 100000) {
+      Wipe.Step();
       ++Calls;
     }
     return Calls;
@@ -46,15 +43,15 @@ class WipeRings : public testing::TestWithParam<TRingCase> {};
 TEST_P(WipeRings, OneRingPerStepUntilTheCornersThenDone) {
   const TRingCase& C = GetParam();
   TWipeWindow W(C.Width, C.Height);
-  W.Wipe.StartWipe();
-  EXPECT_FALSE(W.Wipe.Done);
-  EXPECT_EQ(W.Wipe.WipeMaxRadius, C.MaxRadius);
+  W.Wipe.Start();
+  EXPECT_FALSE(W.Wipe.Done());
+  EXPECT_EQ(W.Wipe.MaxRadius(), C.MaxRadius);
   EXPECT_EQ(W.RunToEnd(), C.Rings + 1);
-  EXPECT_EQ(W.Wipe.WipeStep, C.Rings);
+  EXPECT_EQ(W.Wipe.Rings(), C.Rings);
   EXPECT_EQ(WipeRingCount(C.Width, C.Height), C.Rings);
-  W.Wipe.StepWipe();
-  EXPECT_TRUE(W.Wipe.Done);
-  EXPECT_EQ(W.Wipe.WipeStep, C.Rings);
+  W.Wipe.Step();
+  EXPECT_TRUE(W.Wipe.Done());
+  EXPECT_EQ(W.Wipe.Rings(), C.Rings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Wipe, WipeRings,
@@ -69,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Wipe, WipeRings,
 TEST(Wipe, LeavesTheWholeWindowBlack) {
   for (const auto& [Width, Height] : {std::pair{64, 48}, std::pair{101, 37}, std::pair{200, 120}}) {
     TWipeWindow W(Width, Height);
-    W.Wipe.StartWipe();
+    W.Wipe.Start();
     W.RunToEnd();
     int White = 0;
     for (int Y = 0; Y < Height; ++Y)
@@ -82,8 +79,8 @@ TEST(Wipe, LeavesTheWholeWindowBlack) {
 // untouched beyond the last ring.
 TEST(Wipe, AWipeCutShortIsASolidDiscAroundTheCentre) {
   TWipeWindow W(120, 100);
-  W.Wipe.StartWipe();
-  for (int I = 0; I < 10; ++I) W.Wipe.StepWipe();
+  W.Wipe.Start();
+  for (int I = 0; I < 10; ++I) W.Wipe.Step();
   // The tenth ring has radius 28 and a pen 4 wide.
   int HolesInside = 0, InkOutside = 0;
   for (int Y = 0; Y < 100; ++Y)
@@ -108,15 +105,16 @@ TEST_P(EndWipeIn, LeavesASolidBlackBrushAndAThinBlackPen) {
   const platform::HBRUSH OriginalBrush = W.DC.Brush();
   const platform::HPEN OriginalPen = W.DC.Pen();
   const TWipeStage Stage = GetParam();
-  if (Stage != wsNotStarted) W.Wipe.StartWipe();
-  if (Stage == wsMidway) W.Wipe.StepWipe();
+  if (Stage != wsNotStarted) W.Wipe.Start();
+  if (Stage == wsMidway) W.Wipe.Step();
   if (Stage >= wsDone) W.RunToEnd();
-  W.Wipe.EndWipe();
-  if (Stage == wsEndedTwice) W.Wipe.EndWipe();
-  EXPECT_EQ(W.Wipe.SavedBrush, OriginalBrush);
-  EXPECT_EQ(W.Wipe.SavedPen, OriginalPen);
-  EXPECT_EQ(W.DC.Brush(), W.Wipe.Brush);
-  EXPECT_EQ(W.DC.Pen(), W.Wipe.Pen);
+  W.Wipe.End();
+  if (Stage == wsEndedTwice) W.Wipe.End();
+  // The next selection gives the context back what the wipe replaced.
+  const platform::HBRUSH WipeBrush = W.DC.Brush();
+  const platform::HPEN WipePen = W.DC.Pen();
+  EXPECT_NE(WipeBrush, OriginalBrush);
+  EXPECT_NE(WipePen, OriginalPen);
   W.Screen.Fill(WHITE);
   W.DC.Rectangle(10, 10, 20, 20);
   EXPECT_EQ(W.Screen.Pixel(15, 15), 0u) << "brush";
