@@ -8,6 +8,8 @@ cd "$(dirname "$0")"
 
 # Every C++ file of the project keeps the repository's format.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+# The portable part builds for Windows too.
+./tools/portable-check.sh
 
 JOBS=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
