@@ -1,8 +1,41 @@
 #pragma once
-// What a windowing backend provides to the portable platform. The portable
-// code (bitmaps, the device context's rasterising and clipping, changed
-// areas, clock, generator, profile files, frame pacing) calls only these; each
-// backend (the Qt one in qt/) implements them for its system.
+// The contract between the portable platform and a backend.
+//
+// The portable part (this folder's own .cpp files: bitmaps, the device
+// context's rasterising and clipping, changed areas, clock, generator,
+// profile files, frame pacing, options) is plain C++20 and builds for any
+// system. A backend gives it a system: the Qt one lives in qt/ (with the
+// POSIX file calls in posix/), and a Windows one would live beside it. A
+// backend implements everything below, each with the meaning its header's
+// comment gives; the programs see only the public headers.
+//
+// Application.h   TApplication (the application object and its message
+//                 loop: Run, Terminate, ProcessMessages, the message filter
+//                 and the idle timer),
+//                 DisplayAvailable (whether a display answers before the
+//                 toolkit starts), PrimaryScreenRect, MonitorRects,
+//                 ScreenBitsPerPixel, CursorPos.
+// Form.h          TForm (a top-level window that draws through a device
+//                 context, takes keys and the pointer, and presents only what
+//                 changed), SetMainForm, MainForm, RunApplication,
+//                 ShowCursor, GrabDesktop (what the screen shows now).
+// Timer.h         TTimer (a repeating timer on the message loop).
+// DXDraw.h        TDXDraw (a drawing surface of a chosen size, stretched to
+//                 its window and presented by Flip).
+// Module.h        ParseModuleArgs, CatchEndSignals, EnterModuleMode,
+//                 InModuleMode, ModuleWindowRect, GrabModuleWindow (drawing
+//                 into a window a screen-saver daemon names).
+// Shell.h         ProgramDir, IsSystemFolder, UserConfigFolder,
+//                 SettingsPlaces, SettingsFilePath, SettingsWritePath,
+//                 EnsureFolderFor, RuntimeFolder, TNamedGuard,
+//                 LoggedOnUserName, SetLowPriority, OpenUrl, WriteFileAtomic.
+// IniFile.h       the file-system seam of the profile files:
+//                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile.
+// Bitmap.h        LoadBitmap (BMP and PNG files into a bitmap).
+// Clock.h         nothing to implement, but the backend installs the
+//                 message wait (SetMessageWait) and the flush hook
+//                 (SetFlushHook) when its application object starts.
+// This header     the font faces and the screen resolution below.
 #include <memory>
 #include <string_view>
 #include <vector>
