@@ -207,7 +207,7 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   lint=(lintian)
 fi
-"${lint[@]}" --fail-on error,warning --display-info --no-tag-display-limit "$deb" >"$WORK/lintian.log" 2>&1 ||
+"${lint[@]}" --fail-on error,warning --display-info --tag-display-limit 0 "$deb" >"$WORK/lintian.log" 2>&1 ||
   { cat "$WORK/lintian.log" >&2; fail "lintian"; }
 [ -s "$WORK/lintian.log" ] && sed 's/^/  /' "$WORK/lintian.log"
 echo "PASS"
