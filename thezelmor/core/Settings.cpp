@@ -45,7 +45,8 @@ std::string Usage() {
          "Digital rain. /s (or no switch) runs the saver, /c opens the About box with its\n"
          "settings, /p ends at once; -root or -window-id draws into a screen-saver\n"
          "daemon's window (or the one XSCREENSAVER_WINDOW names). The options below hold\n"
-         "for this run only, in place of the settings file, which they never change:\n" +
+         "for the show of this run alone, in place of the settings file, which they never\n"
+         "change:\n" +
          platform::OptionsHelp(OPTIONS) + "  --help                    show this text\n";
 }
 
