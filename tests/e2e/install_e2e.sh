@@ -155,6 +155,9 @@ ls -A "$WORK/dotfiles" | grep -qvx xscreensaver && fail "a temporary file was le
 
 echo "the packager's build: Debian's flags, Release, the programs alone"
 DEB_BUILD=$BUILD/package-deb
+# A folder made from another source tree is made again.
+[ -e "$DEB_BUILD/CMakeCache.txt" ] &&
+  ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$SOURCE" "$DEB_BUILD/CMakeCache.txt" && rm -rf "$DEB_BUILD"
 # dpkg-buildflags maps the source folder in debugging data; ask it there.
 flags=$(cd "$SOURCE" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh) ||
   fail "dpkg-buildflags failed"
