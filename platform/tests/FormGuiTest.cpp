@@ -13,6 +13,9 @@
 namespace platform {
 namespace {
 
+// The tests' own generator: the process-wide one stays untouched.
+TRandom TestGen;
+
 constexpr int WIDTH = 320, HEIGHT = 240;
 
 // A shown borderless form and what its native window shows.
@@ -49,14 +52,15 @@ class FormPresent : public ::testing::Test {
 TEST_F(FormPresent, EveryFrameShowsExactlyTheScreenImage) {
   std::unique_ptr<TDeviceContext> DC = Form.GetDC();
   TBitmap32 Cells(16, 20);
-  RandSeed(7);
+  TestGen.Seed(7);
   for (int Frame = 0; Frame < 12; ++Frame) {
     // From a handful of cells to far more than a present has rectangles.
     const int Count = Frame % 2 ? 400 : 5;
     for (int I = 0; I < Count; ++I) {
-      Cells.Fill(RGBPixel(uint8_t(Random(256)), uint8_t(Random(256)), uint8_t(Random(256))));
-      DC->BitBlt(Random(WIDTH) - 8, Random(HEIGHT) - 10, 1 + Random(16), 1 + Random(20), Cells, 0,
-                 0);
+      Cells.Fill(RGBPixel(uint8_t(TestGen.Random(256)), uint8_t(TestGen.Random(256)),
+                          uint8_t(TestGen.Random(256))));
+      DC->BitBlt(TestGen.Random(WIDTH) - 8, TestGen.Random(HEIGHT) - 10, 1 + TestGen.Random(16),
+                 1 + TestGen.Random(20), Cells, 0, 0);
     }
     FlushScreen();
     ASSERT_EQ(Differences(), 0) << "frame " << Frame;

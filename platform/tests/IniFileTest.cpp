@@ -28,6 +28,9 @@
 namespace platform {
 namespace {
 
+// The tests' own generator: the process-wide one stays untouched.
+TRandom TestGen;
+
 using namespace std::literals;
 namespace fs = std::filesystem;
 
@@ -973,18 +976,18 @@ TEST_F(TIniFileTest, FileNamesAreBytes) {
 // Many edits on one image give what the same edits give one at a time on
 // fresh images, duplicates, deletions and erased sections included.
 TEST_F(TIniFileTest, EditsOnOneImageMatchEditsOneAtATime) {
-  RandSeed(20240612u);
+  TestGen.Seed(20240612u);
   static const char* NAMES[] = {"a", "A", "b", "k", "K ", "Line0", "Line1", ""};
-  const auto Name = [] { return std::string(NAMES[Random(int32_t(std::size(NAMES)))]); };
+  const auto Name = [] { return std::string(NAMES[TestGen.Random(int32_t(std::size(NAMES)))]); };
   for (int Round = 0; Round < 40; ++Round) {
     std::string Bytes = "; top\n[a]\nk=1\nk=2\n;c\n[b]\rLine0=x\r[a]\nk=3\nb=4";
     const std::string Path = Put("seq.ini", Bytes);
     TMemIniFile Ini(Path);
     for (int Step = 0; Step < 60; ++Step) {
-      const std::string Section = Name(), Key = Name(), Value = std::to_string(Random(4));
+      const std::string Section = Name(), Key = Name(), Value = std::to_string(TestGen.Random(4));
       std::optional<std::string> Edited;
       bool Result = false;
-      switch (Random(5)) {
+      switch (TestGen.Random(5)) {
         case 0:
           Edited = IniDeleteKey(Bytes, Section, Key);
           Result = Ini.DeleteKey(Section, Key);
@@ -1018,8 +1021,8 @@ std::string RandomBytes(size_t Count, std::string_view Alphabet) {
   std::string Bytes(Count, '\0');
   for (char& C : Bytes)
     C = Alphabet.empty()
-            ? static_cast<char>(Random(256))
-            : Alphabet[static_cast<size_t>(Random(static_cast<int32_t>(Alphabet.size())))];
+            ? static_cast<char>(TestGen.Random(256))
+            : Alphabet[static_cast<size_t>(TestGen.Random(static_cast<int32_t>(Alphabet.size())))];
   return Bytes;
 }
 
@@ -1030,10 +1033,10 @@ std::string RandomProfileLines(size_t Count) {
   static const std::string_view LINE_ENDS[] = {"\r\n", "\n", "\r", "\r\r\n", "\n\r", ""};
   std::string Out;
   while (Out.size() < Count) {
-    const std::string_view Name = NAMES[Random(static_cast<int32_t>(std::size(NAMES)))];
-    switch (Random(8)) {
+    const std::string_view Name = NAMES[TestGen.Random(static_cast<int32_t>(std::size(NAMES)))];
+    switch (TestGen.Random(8)) {
       case 0:
-        Out += "[" + std::string(Name) + (Random(4) ? "]" : "");
+        Out += "[" + std::string(Name) + (TestGen.Random(4) ? "]" : "");
         break;
       case 1:
         Out += ";" + std::string(Name) + "=c";
@@ -1042,16 +1045,16 @@ std::string RandomProfileLines(size_t Count) {
         Out += std::string(Name);
         break;
       case 3:
-        Out += std::string(Name) + "=" + RandomBytes(Random(3000), "xy \t\"'=\x80\xC3\xA9");
+        Out += std::string(Name) + "=" + RandomBytes(TestGen.Random(3000), "xy \t\"'=\x80\xC3\xA9");
         break;
       case 4:
-        Out += RandomBytes(Random(64), "");
+        Out += RandomBytes(TestGen.Random(64), "");
         break;
       default:
         Out += std::string(Name) + " = " + std::string(Name);
         break;
     }
-    Out += LINE_ENDS[Random(static_cast<int32_t>(std::size(LINE_ENDS)))];
+    Out += LINE_ENDS[TestGen.Random(static_cast<int32_t>(std::size(LINE_ENDS)))];
   }
   return Out;
 }
@@ -1062,7 +1065,7 @@ struct TCorpusEntry {
 };
 
 std::vector<TCorpusEntry> MakeCorpus() {
-  RandSeed(CORPUS_SEED);
+  TestGen.Seed(CORPUS_SEED);
   const std::string_view PROFILE_BYTES = "[]=;\"' \t\v\r\n\r\nskSK\0\xFF\xC3\xA9\xEF\xBB\xBF"sv;
   std::vector<TCorpusEntry> Corpus = {
       {"uniform random bytes", RandomBytes(1 << 20, "")},
