@@ -9,12 +9,13 @@ namespace platform {
 
 namespace {
 
-bool IsModuleSwitch(std::string_view Arg) {
-  return Arg == "-root" || Arg == "--root";
-}
-
 bool IsWindowIdSwitch(std::string_view Arg) {
   return Arg == "-window-id" || Arg == "--window-id";
+}
+
+bool IsModuleSwitch(std::string_view Arg) {
+  return Arg == "-root" || Arg == "--root" || IsWindowIdSwitch(Arg) ||
+         Arg.substr(0, 12) == "--window-id=";
 }
 
 bool IsHelp(std::string_view Arg) {
@@ -40,7 +41,7 @@ std::optional<int> ParseColour(std::string_view Text) {
   return int(Value);
 }
 
-// One argument in the making: the option it names and how.
+// Reads the arguments one by one; the first fault ends the reading.
 class TParser {
  public:
   TParser(const std::vector<std::string>& Args, std::span<const TOption> Table)
@@ -55,9 +56,9 @@ class TParser {
   void Take(const std::string& Arg) {
     if (IsHelp(Arg)) {
       FResult.Help = true;
-    } else if (IsModuleSwitch(Arg) || Arg.rfind("--window-id=", 0) == 0) {
-    } else if (IsWindowIdSwitch(Arg)) {
-      ++FIndex;
+    } else if (IsModuleSwitch(Arg)) {
+      // The module layer reads it, and the window id that follows.
+      if (IsWindowIdSwitch(Arg)) ++FIndex;
     } else if (Arg.size() < 2 || Arg[0] != '-') {
       FResult.Others.push_back(Arg);
     } else {
