@@ -18,10 +18,13 @@
 #include <functional>
 #include <iterator>
 
+#include "platform/qt/ControlWidget.h"
+#include "platform/testing/PixelCompare.h"
 #include "thezelmor/core/Settings.h"
 #include "thezelmor/ui/About.h"
 #include "thezelmor/ui/SettingsForm.h"
 #include "thezelmor/ui/Startup.h"
+#include "thezelmor/ui/cgGradientPanel.h"
 #include "thezelmor/ui/cgbuttons.h"
 
 namespace thezelmor {
@@ -80,13 +83,13 @@ class TTestSettings : public TSettings {
 class TTestForm : public TForm1 {
  public:
   std::function<void(TTestSettings&)> Act;
-  std::vector<QString> Errors;
+  std::vector<std::string> Errors;
   std::vector<std::string> Links;
   std::vector<QString> DialogMessages;
 
  protected:
   TSettings* CreateSettingsDialog() override {
-    auto* Dialog = new TTestSettings(this);
+    auto* Dialog = new TTestSettings();
     QTimer::singleShot(0, Dialog, [this, Dialog] {
       EXPECT_TRUE(Dialog->isVisible());
       if (Act) Act(*Dialog);
@@ -96,7 +99,7 @@ class TTestForm : public TForm1 {
     });
     return Dialog;
   }
-  void ShowError(const QString& Text) override { Errors.push_back(Text); }
+  void ShowError(const std::string& Text) override { Errors.push_back(Text); }
   void OpenLink(const std::string& Url) override { Links.push_back(Url); }
 };
 
@@ -116,60 +119,101 @@ class AboutBox : public ::testing::Test {
   // Presses "Settings" and lets Act work on the dialog.
   void Exchange(std::function<void(TTestSettings&)> Act) {
     Form->Act = std::move(Act);
-    Form->cgColorBtn2->click();
+    Form->cgColorBtn2->Click();
     EXPECT_EQ(Form->SettingsDlg, nullptr);
   }
 };
 
-TEST_F(AboutBox, LinesSitAtTheirTopsAndSpanTheBox) {
-  Form->show();
-  const std::pair<QLabel*, int> Lines[] = {{Form->CreditLine1, 120}, {Form->ImagesByLine, 152},
-                                           {Form->CreditLine2, 168}, {Form->NoteLine1, 200},
-                                           {Form->NoteLine2, 216},   {Form->LinkLine, 232}};
-  for (const auto& [Label, Top] : Lines) {
-    SCOPED_TRACE(Label->objectName().toStdString());
-    EXPECT_EQ(Label->y(), Top);
-    EXPECT_EQ(Label->x(), 0);
-    EXPECT_EQ(Label->width(), 440);
-    EXPECT_FALSE(Label->text().isEmpty());
+// The box is built from its layout table.
+TEST_F(AboutBox, ControlsFollowTheLayout) {
+  EXPECT_EQ(Form->ClientWidth(), about::CLIENT_WIDTH);
+  EXPECT_EQ(Form->ClientHeight(), about::CLIENT_HEIGHT);
+  EXPECT_EQ(Form->Caption(), about::CAPTION);
+  EXPECT_EQ(Form->BorderStyle(), platform::bsNone);
+  EXPECT_EQ(Form->cgGradientPanel1->BoundsRect(),
+            (platform::TRect{0, 0, about::CLIENT_WIDTH, about::CLIENT_HEIGHT}));
+  const platform::TLabel* Labels[] = {Form->Label1, Form->Label2, Form->Label9, Form->Label5};
+  for (size_t I = 0; I < std::size(about::LABELS); ++I) {
+    const about::TPlace& P = about::LABELS[I];
+    SCOPED_TRACE(P.Name);
+    EXPECT_EQ(Labels[I]->Name(), P.Name);
+    EXPECT_EQ(Labels[I]->Caption(), P.Caption);
+    EXPECT_EQ(Labels[I]->Top(), P.Top);
+    EXPECT_EQ(Labels[I]->Height(), P.Height);
+    EXPECT_EQ(Labels[I]->Font().Height, -P.FontHeight);
+    EXPECT_EQ(Labels[I]->Font().Weight, platform::FW_BOLD);
+    EXPECT_EQ(Labels[I]->FontColor(), about::TEXT_COLOUR);
+    EXPECT_EQ(Labels[I]->Alignment(), platform::taCenter);
   }
-  for (QLabel* Label : {Form->Label1, Form->Label2, Form->Label5, Form->Label9})
-    EXPECT_EQ(Label->width(), 440) << Label->objectName().toStdString();
-  EXPECT_EQ(Form->NoteLine1->height(), 17);
-  EXPECT_EQ(Form->LinkLine->text().toStdString(), WEB_ADDRESS);
-  EXPECT_FALSE(Form->Image1->isVisible());
-  EXPECT_EQ(Form->size(), QSize(440, 302));
-  EXPECT_TRUE(Form->windowFlags() & Qt::FramelessWindowHint);
+  // The buttons are visited by Tab in the table's order.
+  std::vector<std::string> TabOrder;
+  for (const platform::TControl* Control : Form->TabOrderList())
+    TabOrder.push_back(Control->Name());
+  std::vector<std::string> Want;
+  for (const about::TPlace& P : about::BUTTONS) {
+    Want.push_back(P.Name);
+    const platform::TControl* Button =
+        P.Name == Form->cgColorBtn1->Name() ? Form->cgColorBtn1 : Form->cgColorBtn2;
+    EXPECT_EQ(Button->BoundsRect(),
+              (platform::TRect{P.Left, P.Top, P.Left + P.Width, P.Top + P.Height}));
+  }
+  EXPECT_EQ(TabOrder, Want);
+  EXPECT_EQ(Form->cgColorBtn1->Caption(), "&Ok");
+  EXPECT_EQ(Form->cgColorBtn2->Caption(), "&Settings");
+  EXPECT_EQ(Form->ActiveControl(), Form->cgColorBtn1);
+}
+
+TEST_F(AboutBox, LinesSitAtTheirTopsAndSpanTheBox) {
+  Form->Show();
+  // At 96 dots per inch the line font is 16 pixels high.
+  ASSERT_EQ(Form->PixelsPerInch(), 96);
+  const std::pair<platform::TLabel*, int> Lines[] = {
+      {Form->CreditLine1, 120}, {Form->ImagesByLine, 152}, {Form->CreditLine2, 168},
+      {Form->NoteLine1, 200},   {Form->NoteLine2, 216},    {Form->LinkLine, 232}};
+  for (const auto& [Label, Top] : Lines) {
+    SCOPED_TRACE(Label->Name());
+    EXPECT_EQ(Label->Top(), Top);
+    EXPECT_EQ(Label->Left(), 0);
+    EXPECT_EQ(Label->Width(), 440);
+    EXPECT_FALSE(Label->Caption().empty());
+  }
+  for (platform::TLabel* Label : {Form->Label1, Form->Label2, Form->Label5, Form->Label9})
+    EXPECT_EQ(Label->Width(), 440) << Label->Name();
+  EXPECT_EQ(Form->NoteLine1->Height(), 17);
+  EXPECT_EQ(Form->LinkLine->Caption(), WEB_ADDRESS);
+  EXPECT_TRUE(Form->LinkLine->Font().Underline);
+  EXPECT_EQ(Form->LinkLine->FontColor(), about::LINK_COLOUR);
+  EXPECT_FALSE(Form->Image1->Visible());
+  EXPECT_EQ(Form->GlyphSheet().Width(), 200);
+  EXPECT_EQ(Form->GlyphSheet().Height(), 200);
 }
 
 TEST_F(AboutBox, TimersRestoreLinesAndKeepThemCentred) {
-  Form->show();
-  const QString Original = Form->CreditLine1->text();
-  Form->CreditLine1->setText("x");
-  Form->CreditLine1->adjustSize();
+  Form->Show();
+  const std::string Original = Form->CreditLine1->Caption();
+  Form->CreditLine1->SetCaption("x");
+  ASSERT_LT(Form->CreditLine1->Width(), 440);
   Form->Timer1Timer();
-  EXPECT_EQ(Form->CreditLine1->text(), Original);
-  EXPECT_EQ(Form->CreditLine1->width(), 440);
-  Form->NoteLine2->setText("y");
+  EXPECT_EQ(Form->CreditLine1->Caption(), Original);
+  EXPECT_EQ(Form->CreditLine1->Width(), 440);
+  Form->NoteLine2->SetCaption("y");
   Form->Timer2Timer();
-  EXPECT_NE(Form->NoteLine2->text(), "y");
-  EXPECT_TRUE(Form->Timer1->isActive());
-  EXPECT_EQ(Form->Timer2->interval(), 1000);
+  EXPECT_NE(Form->NoteLine2->Caption(), "y");
+  EXPECT_TRUE(Form->Timer1.Enabled());
+  EXPECT_EQ(Form->Timer2.Interval(), 1000);
 }
 
 TEST_F(AboutBox, ButtonsAndLink) {
-  EXPECT_EQ(Form->cgColorBtn1->text(), "&Ok");
   EXPECT_EQ(Form->cgColorBtn1->Color(), 49408u);
   EXPECT_EQ(Form->cgColorBtn1->LightColour(), platform::RGB(96, 255, 96));
-  EXPECT_EQ(Form->cgColorBtn2->geometry(), QRect(136, 260, 75, 25));
-  Form->show();
+  Form->Show();
   QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
                       Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(Form->LinkLine, &Release);
+  QApplication::sendEvent(platform::WidgetOf(*Form->LinkLine), &Release);
   EXPECT_EQ(Form->Links, std::vector<std::string>{WEB_ADDRESS});
-  Form->cgColorBtn1->click();
-  EXPECT_EQ(Form->result(), QDialog::Accepted);
-  EXPECT_FALSE(Form->isVisible());
+  Form->cgColorBtn1->Click();
+  EXPECT_EQ(Form->ModalResult(), platform::mrOk);
+  EXPECT_FALSE(Form->Visible());
 }
 
 TEST_F(AboutBox, MappingShownAndReadBack) {
@@ -404,15 +448,20 @@ TEST_F(AboutBox, ColourPickers) {
       (std::array{1, 2, 3}));
 }
 
-TEST_F(AboutBox, EscapeLeavesTheBoxOpen) {
-  Form->show();
-  int Finished = 0;
-  QObject::connect(Form.get(), &QDialog::finished, [&] { ++Finished; });
-  for (QWidget* Target :
-       std::initializer_list<QWidget*>{Form->cgColorBtn1, Form->cgColorBtn2, Form.get()})
+// Escape, Enter and the access keys as a user presses them in the box.
+TEST_F(AboutBox, KeysOfTheBox) {
+  Form->Show();
+  QWidget* Ok = platform::WidgetOf(*Form->cgColorBtn1);
+  QWidget* Settings = platform::WidgetOf(*Form->cgColorBtn2);
+  for (QWidget* Target : {Ok, Settings, platform::WidgetOf(*Form)})
     Type(Target, Qt::Key_Escape, "\x1b");
-  EXPECT_TRUE(Form->isVisible());
-  EXPECT_EQ(Finished, 0);
+  EXPECT_TRUE(Form->Visible());
+  EXPECT_EQ(Form->ModalResult(), platform::mrNone);
+  EXPECT_EQ(static_cast<QPushButton*>(Ok)->text(), "&Ok");
+  EXPECT_EQ(static_cast<QPushButton*>(Settings)->text(), "&Settings");
+  Type(Ok, Qt::Key_Return, "\r");
+  EXPECT_EQ(Form->ModalResult(), platform::mrOk);
+  EXPECT_FALSE(Form->Visible());
 }
 
 // Configure mode lasts as long as its About box: Escape must not end it,
@@ -420,20 +469,19 @@ TEST_F(AboutBox, EscapeLeavesTheBoxOpen) {
 TEST(ConfigureMode, EscapeDoesNotEndIt) {
   bool OpenAfterEscape = false;
   QTimer::singleShot(0, [&] {
-    TForm1* About = nullptr;
-    for (QWidget* Window : QApplication::topLevelWidgets())
-      if (auto* Form = dynamic_cast<TForm1*>(Window); Form && Form->isVisible()) About = Form;
+    auto* About = dynamic_cast<TForm1*>(platform::ControlOf(QApplication::activeModalWidget()));
     ASSERT_NE(About, nullptr);
-    Type(About->focusWidget() ? About->focusWidget() : About, Qt::Key_Escape, "\x1b");
+    QWidget* Window = platform::WidgetOf(*About);
+    Type(Window->focusWidget() ? Window->focusWidget() : Window, Qt::Key_Escape, "\x1b");
     // Looked at once the loop has run again; a box that Escape closed has
     // ended configure mode by then and this never runs.
-    QTimer::singleShot(0, About, [&OpenAfterEscape, About] {
-      OpenAfterEscape = About->isVisible();
-      About->cgColorBtn1->click();
+    QTimer::singleShot(0, Window, [&OpenAfterEscape, About] {
+      OpenAfterEscape = About->Visible();
+      About->cgColorBtn1->Click();
     });
-    QTimer::singleShot(30000, About, [About] {
+    QTimer::singleShot(30000, Window, [About] {
       ADD_FAILURE() << "the About box stayed open after \"Ok\"";
-      About->reject();
+      About->SetModalResult(platform::mrCancel);
     });
   });
   EXPECT_EQ(RunConfigure(TSettingsValues{}), 0);
@@ -442,20 +490,21 @@ TEST(ConfigureMode, EscapeDoesNotEndIt) {
 
 // The colour button behaves as a push button in every other respect.
 TEST(ColourButton, ClicksByMouseKeyboardAndRoles) {
-  QDialog Dialog;
-  TcgColorBtn Button(&Dialog);
+  platform::TDialog Dialog;
+  auto* Button = Dialog.Add<TcgColorBtn>("Button");
+  QWidget* Widget = platform::WidgetOf(*Button);
   int Clicks = 0;
-  QObject::connect(&Button, &QPushButton::clicked, [&] { ++Clicks; });
-  Dialog.show();
-  Dialog.activateWindow();
-  Button.setFocus();
+  Button->OnClick = [&] { ++Clicks; };
+  Dialog.Show();
+  Widget->activateWindow();
+  Button->SetFocus();
   QApplication::processEvents();
   const QPointF At(10, 10);
   auto Mouse = [&](QEvent::Type Type) {
-    QMouseEvent Event(Type, At, Button.mapToGlobal(At), Qt::LeftButton,
+    QMouseEvent Event(Type, At, Widget->mapToGlobal(At), Qt::LeftButton,
                       Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(&Button, &Event);
+    QApplication::sendEvent(Widget, &Event);
   };
   Mouse(QEvent::MouseButtonPress);
   Mouse(QEvent::MouseButtonRelease);
@@ -465,32 +514,33 @@ TEST(ColourButton, ClicksByMouseKeyboardAndRoles) {
 
   QKeyEvent Press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
   QKeyEvent Release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
-  QApplication::sendEvent(&Button, &Press);
-  QApplication::sendEvent(&Button, &Release);
+  QApplication::sendEvent(Widget, &Press);
+  QApplication::sendEvent(Widget, &Release);
   EXPECT_EQ(Clicks, 3);
 
-  EXPECT_TRUE(Button.FocusedLook());
-  Button.SetModalResult(QDialog::Accepted);
-  Button.click();
-  EXPECT_EQ(Dialog.result(), QDialog::Accepted);
-  EXPECT_FALSE(Dialog.isVisible());
+  EXPECT_TRUE(Button->FocusedLook());
+  Button->SetModalResult(platform::mrOk);
+  Button->Click();
+  EXPECT_EQ(Dialog.ModalResult(), platform::mrOk);
+  EXPECT_FALSE(Dialog.Visible());
 }
 
 TEST(ColourButton, DrawsPressedAndDisabledLooks) {
-  QWidget Parent;
-  TcgColorBtn Button(&Parent);
-  Button.SetColor(49408);
-  auto Shot = [&] { return Button.grab().toImage(); };
+  platform::TDialog Parent;
+  auto* Button = Parent.Add<TcgColorBtn>("Button");
+  auto* Widget = static_cast<QPushButton*>(platform::WidgetOf(*Button));
+  Button->SetColor(49408);
+  auto Shot = [&] { return Widget->grab().toImage(); };
   const QImage Up = Shot();
   EXPECT_EQ(Up.pixelColor(0, 0), QColor(96, 255, 96));
-  EXPECT_EQ(Up.pixel(74, 24), Button.palette().color(QPalette::Shadow).rgb());
-  Button.setDown(true);
+  EXPECT_EQ(Up.pixel(74, 24), QApplication::palette().color(QPalette::Shadow).rgb());
+  Widget->setDown(true);
   const QImage Down = Shot();
   EXPECT_EQ(Down.pixelColor(0, 0), QColor(0, 127, 0));
   EXPECT_EQ(Down.pixelColor(1, 1), QColor(0, 193, 0));
-  Button.setDown(false);
-  Button.setText("&Ok");
-  Button.setEnabled(false);
+  Widget->setDown(false);
+  Button->SetCaption("&Ok");
+  Button->SetEnabled(false);
   const QImage Disabled = Shot();
   bool Light = false, Dark = false;
   for (int Y = 3; Y < 22; ++Y)
@@ -499,6 +549,29 @@ TEST(ColourButton, DrawsPressedAndDisabledLooks) {
       Dark |= Disabled.pixelColor(X, Y) == QColor(0, 127, 0);
     }
   EXPECT_TRUE(Light && Dark) << "the caption is not etched";
+}
+
+// The face is painted through the device context: the gradient, with its
+// bevel, under the panel's children.
+TEST(GradientPanel, PaintsTheFaceOfTheComputation) {
+  platform::TDialog Parent;
+  auto* Panel = Parent.Add<TcgGradientPanel>("Panel");
+  Panel->SetBounds(0, 0, 40, 30);
+  Panel->SetStartColour(platform::RGB(0, 128, 0));
+  Panel->SetBorderThickness(4);
+  const platform::TBitmap32 Painted = Panel->PaintToBitmap();
+  TGradientFace Face;
+  Face.SetStartColour(platform::RGB(0, 128, 0));
+  Face.SetBorderThickness(4);
+  platform::TBitmap32 Want(40, 30);
+  Face.Paint(40, 30, [&](const TGradientCache& Cache) {
+    for (int Y = 0; Y < 30; ++Y)
+      for (int X = 0; X < 40; ++X) {
+        const uint8_t* P = Cache.Pixel(X, Y);
+        Want.SetPixel(X, Y, platform::RGBPixel(P[2], P[1], P[0]));
+      }
+  });
+  EXPECT_TRUE(platform::testkit::SamePixels(Painted, Want, "gradient-panel"));
 }
 
 }  // namespace

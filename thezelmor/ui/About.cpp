@@ -1,13 +1,5 @@
 #include "thezelmor/ui/About.h"
 
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QMessageBox>
-#include <QMouseEvent>
-#include <QPixmap>
-#include <QScreen>
-#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
@@ -22,73 +14,53 @@ namespace thezelmor {
 
 namespace {
 
-constexpr int CLIENT_WIDTH = 440;
-constexpr int CLIENT_HEIGHT = 302;
-constexpr int LINE_POINTS = 12;
-// The height of a label that does not size itself.
-constexpr int DEFAULT_LABEL_HEIGHT = 17;
-constexpr TColorRef BUTTON_FACE = 49408;  // red 0, green 193, blue 0
-
-const QColor LIME(0, 255, 0);
-const QColor RED(255, 0, 0);
-
-QString Q(const char* Utf8) {
-  return QString::fromUtf8(Utf8);
-}
-
-QFont CourierBold(int PixelHeight) {
-  QFont Font;
-  Font.setFamilies({Q("Courier New"), Q("Liberation Mono")});
-  Font.setPixelSize(PixelHeight);
-  Font.setBold(true);
+platform::TLogFont CourierBold(int PixelHeight) {
+  platform::TLogFont Font;
+  Font.FaceName = about::TEXT_FACE;
+  Font.Height = -PixelHeight;
+  Font.Weight = platform::FW_BOLD;
   return Font;
 }
 
-void SetTextColour(QLabel* Label, const QColor& Colour) {
-  QPalette Palette = Label->palette();
-  Palette.setColor(QPalette::WindowText, Colour);
-  Label->setPalette(Palette);
-}
-
 // A centred, transparent label on the gradient.
-QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, const QRect& Rect,
-                 int FontHeight) {
-  auto* Label = new QLabel(Q(Caption), Parent);
-  Label->setObjectName(Name);
-  Label->setGeometry(Rect);
-  Label->setFont(CourierBold(FontHeight));
-  Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  SetTextColour(Label, LIME);
+platform::TLabel* NewLabel(platform::TWinControl& Parent, const std::string& Name, int FontHeight) {
+  auto* Label = Parent.Add<platform::TLabel>(Name);
+  Label->SetFont(CourierBold(FontHeight));
+  Label->SetAlignment(platform::taCenter);
+  Label->SetTransparent(true);
+  Label->SetFontColor(about::TEXT_COLOUR);
   return Label;
 }
 
-TcgColorBtn* NewColourButton(QWidget* Parent, const char* Name, const char* Caption, int X, int Y) {
-  auto* Button = new TcgColorBtn(Parent);
-  Button->setObjectName(Name);
-  Button->setText(Q(Caption));
-  Button->setGeometry(X, Y, 75, 25);
-  Button->SetColor(BUTTON_FACE);
+platform::TLabel* PlacedLabel(platform::TWinControl& Parent, const about::TPlace& P) {
+  platform::TLabel* Label = NewLabel(Parent, P.Name, P.FontHeight);
+  Label->SetCaption(P.Caption);
+  Label->SetBounds(P.Left, P.Top, P.Width, P.Height);
+  return Label;
+}
+
+TcgColorBtn* PlacedButton(platform::TWinControl& Parent, const about::TPlace& P) {
+  auto* Button = Parent.Add<TcgColorBtn>(P.Name);
+  Button->SetCaption(P.Caption);
+  Button->SetBounds(P.Left, P.Top, P.Width, P.Height);
+  Button->SetColor(about::BUTTON_FACE);
   return Button;
 }
 
 }  // namespace
 
-TForm1::TForm1(QWidget* Owner) : QDialog(Owner) {
-  setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  setWindowTitle(Q("About The Zelmor Screen Saver"));
-  setFixedSize(CLIENT_WIDTH, CLIENT_HEIGHT);
-  QFont Font;
-  Font.setFamilies({Q("MS Sans Serif"), Q("Liberation Sans")});
-  Font.setPixelSize(11);
-  setFont(Font);
-  QPalette Palette = palette();
-  Palette.setColor(QPalette::Window, Qt::black);
-  setPalette(Palette);
-  setAutoFillBackground(true);
+TForm1::TForm1() {
+  SetBorderStyle(platform::bsNone);
+  SetCaption(about::CAPTION);
+  SetClientSize(about::CLIENT_WIDTH, about::CLIENT_HEIGHT);
+  platform::TLogFont Font;
+  Font.FaceName = about::FONT_FACE;
+  Font.Height = -about::FONT_HEIGHT;
+  SetFont(Font);
+  SetColor(platform::RGB(0, 0, 0));
 
-  cgGradientPanel1 = new TcgGradientPanel(this);
-  cgGradientPanel1->setObjectName("cgGradientPanel1");
-  cgGradientPanel1->setGeometry(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+  cgGradientPanel1 = Add<TcgGradientPanel>("cgGradientPanel1");
+  cgGradientPanel1->SetBounds(0, 0, about::CLIENT_WIDTH, about::CLIENT_HEIGHT);
   cgGradientPanel1->SetStartColour(platform::RGB(0, 128, 0));
   cgGradientPanel1->SetEndColour(platform::RGB(0, 0, 0));
   cgGradientPanel1->SetBorderThickness(8);
@@ -99,82 +71,76 @@ TForm1::TForm1(QWidget* Owner) : QDialog(Owner) {
   cgGradientPanel1->SetShadeMode(cgSM_SATURATE);
   cgGradientPanel1->SetPerformanceMode(cgPM_LOWERMEMORY);
 
-  Label1 = NewLabel(cgGradientPanel1, "Label1", "The Zelmor", {24, 16, 130, 23}, 21);
-  Label2 = NewLabel(cgGradientPanel1, "Label2", "Screen Saver", {25, 48, 156, 23}, 21);
-  Label9 =
-      NewLabel(cgGradientPanel1, "Label9", "Version 1.15 - 08 October 2020", {32, 80, 300, 18}, 16);
-  Label5 = NewLabel(cgGradientPanel1, "Label5", "Written by", {32, 104, 100, 18}, 16);
+  platform::TLabel** Labels[] = {&Label1, &Label2, &Label9, &Label5};
+  for (size_t I = 0; I < std::size(about::LABELS); ++I)
+    *Labels[I] = PlacedLabel(*cgGradientPanel1, about::LABELS[I]);
 
-  Image1 = new QLabel(cgGradientPanel1);
-  Image1->setObjectName("Image1");
-  Image1->setGeometry(292, 48, 213, 209);
-  Image1->setPixmap(QPixmap(Q(GLYPH_SHEET_RESOURCE)));
-  Image1->hide();
-  platform::LoadBitmap(GLYPH_SHEET_RESOURCE, FGlyphSheet);
+  Image1 = cgGradientPanel1->Add<platform::TImage>(about::IMAGE.Name);
+  Image1->SetBounds(about::IMAGE.Left, about::IMAGE.Top, about::IMAGE.Width, about::IMAGE.Height);
+  platform::TBitmap32 Sheet;
+  platform::LoadBitmap(GLYPH_SHEET_RESOURCE, Sheet);
+  Image1->SetPicture(Sheet);
+  Image1->SetVisible(false);
 
-  cgColorBtn1 = NewColourButton(cgGradientPanel1, "cgColorBtn1", "&Ok", 224, 260);
-  cgColorBtn2 = NewColourButton(cgGradientPanel1, "cgColorBtn2", "&Settings", 136, 260);
-  setTabOrder(cgColorBtn1, cgColorBtn2);
-  connect(cgColorBtn1, &QPushButton::clicked, this, [this] { cgColorBtn1Click(); });
-  connect(cgColorBtn2, &QPushButton::clicked, this, [this] { cgColorBtn2Click(); });
+  // Made in tab order.
+  cgColorBtn1 = PlacedButton(*cgGradientPanel1, about::BUTTONS[0]);
+  cgColorBtn2 = PlacedButton(*cgGradientPanel1, about::BUTTONS[1]);
+  cgColorBtn1->OnClick = [this] { cgColorBtn1Click(); };
+  cgColorBtn2->OnClick = [this] { cgColorBtn2Click(); };
 
   SettingsReadPath = SettingsFileName();
   SettingsWritePath = platform::SettingsWritePath(SETTINGS_FILE_NAME, SETTINGS_FOLDER_NAME);
 
   FormCreate();
 
-  Timer1 = new QTimer(this);
-  Timer2 = new QTimer(this);
-  for (QTimer* Timer : {Timer1, Timer2}) Timer->setInterval(1000);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
-  Timer1->start();
-  Timer2->start();
-  cgColorBtn1->setFocus();
-  if (const QScreen* Screen = QGuiApplication::primaryScreen())
-    move(Screen->geometry().center() - rect().center());
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Timer2.OnTimer = [this] { Timer2Timer(); };
+  for (platform::TTimer* Timer : {&Timer1, &Timer2}) {
+    Timer->SetInterval(1000);
+    Timer->SetEnabled(true);
+  }
+  OnShow = [this] { FormShow(); };
+  cgColorBtn1->SetFocus();
+  CentreOnScreen();
 }
 
 TForm1::~TForm1() = default;
 
-QLabel* TForm1::NewLine(const char* Name, int Top, bool AutoSize) {
-  const int Height = MulDiv(LINE_POINTS, logicalDpiY(), 72);
-  auto* Label = new QLabel(cgGradientPanel1);
-  Label->setObjectName(Name);
-  Label->setFont(CourierBold(Height));
-  Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  SetTextColour(Label, LIME);
-  Label->setGeometry(0, Top, CLIENT_WIDTH,
-                     AutoSize ? Label->sizeHint().height() : DEFAULT_LABEL_HEIGHT);
-  Label->setProperty("AutoSize", AutoSize);
+const platform::TBitmap32& TForm1::GlyphSheet() const {
+  return Image1->Picture();
+}
+
+platform::TLabel* TForm1::NewLine(const about::TLine& Line, int Top) {
+  const int Height = MulDiv(about::LINE_POINTS, PixelsPerInch(), 72);
+  platform::TLabel* Label = NewLabel(*cgGradientPanel1, Line.Name, Height);
+  Label->SetAutoSize(Line.AutoSize);
+  Label->SetBounds(0, Top, about::CLIENT_WIDTH,
+                   Line.AutoSize ? Label->Height() : about::DEFAULT_LABEL_HEIGHT);
   return Label;
 }
 
 void TForm1::FormCreate() {
-  const int H = MulDiv(LINE_POINTS, logicalDpiY(), 72);
-  const int B = Label5->y() + Label5->font().pixelSize();
-  CreditLine1 = NewLine("CreditLine1", B, true);
-  ImagesByLine = NewLine("ImagesByLine", B + 2 * H, true);
-  ImagesByLine->setText(Q("Zelmor character images by"));
-  ImagesByLine->adjustSize();
-  ImagesByLine->setGeometry(0, ImagesByLine->y(), CLIENT_WIDTH, ImagesByLine->height());
-  CreditLine2 = NewLine("CreditLine2", B + 3 * H, true);
-  NoteLine1 = NewLine("NoteLine1", B + 5 * H, false);
-  NoteLine2 = NewLine("NoteLine2", B + 6 * H, false);
-  LinkLine = NewLine("LinkLine", B + 7 * H, false);
-  SetTextColour(LinkLine, RED);
-  QFont LinkFont = LinkLine->font();
-  LinkFont.setUnderline(true);
-  LinkLine->setFont(LinkFont);
-  LinkLine->setCursor(Qt::PointingHandCursor);
-  LinkLine->installEventFilter(this);
+  const int H = MulDiv(about::LINE_POINTS, PixelsPerInch(), 72);
+  const int B = Label5->Top() + std::abs(Label5->Font().Height);
+  platform::TLabel** Lines[] = {&CreditLine1, &ImagesByLine, &CreditLine2,
+                                &NoteLine1,   &NoteLine2,    &LinkLine};
+  for (size_t I = 0; I < std::size(about::LINES); ++I)
+    *Lines[I] = NewLine(about::LINES[I], B + about::LINES[I].Steps * H);
+  ImagesByLine->SetCaption(about::IMAGES_BY_TEXT);
+  ImagesByLine->SetBounds(0, ImagesByLine->Top(), ClientWidth(), ImagesByLine->Height());
+  LinkLine->SetFontColor(about::LINK_COLOUR);
+  platform::TLogFont LinkFont = LinkLine->Font();
+  LinkFont.Underline = true;
+  LinkLine->SetFont(LinkFont);
+  LinkLine->SetCursor(platform::crHandPoint);
+  LinkLine->OnClick = [this] { Label7aClick(); };
 
   // Every text line spans the box, so its text is centred across it.
-  for (QLabel* Label : {Label1, Label2, Label5, NoteLine1, LinkLine, NoteLine2, Label9})
-    Label->setGeometry(0, Label->y(), width(), Label->height());
+  for (platform::TLabel* Label : {Label1, Label2, Label5, NoteLine1, LinkLine, NoteLine2, Label9})
+    Label->SetBounds(0, Label->Top(), ClientWidth(), Label->Height());
 }
 
-QLabel* TForm1::Line(TCreditLine Which) const {
+platform::TLabel* TForm1::Line(TCreditLine Which) const {
   switch (Which) {
     case clCreditLine1:
       return CreditLine1;
@@ -191,14 +157,12 @@ QLabel* TForm1::Line(TCreditLine Which) const {
 }
 
 void TForm1::FillLine(TCreditLine Which, int Copy) {
-  QLabel* Label = Line(Which);
+  platform::TLabel* Label = Line(Which);
   const TDecoded Decoded = DecodeStoredLine(Which, Copy);
-  // A damaged copy leaves the line as it was.
-  if (Decoded.Status == 0) Label->setText(QString::fromStdString(Decoded.Text));
-  // A line that sizes itself has shrunk to its text; it spans the box again.
-  const int Height =
-      Label->property("AutoSize").toBool() ? Label->sizeHint().height() : Label->height();
-  Label->setGeometry(0, Label->y(), width(), Height);
+  // A damaged copy leaves the line as it was; a line that sizes itself has
+  // then shrunk to its text, and spans the box again.
+  if (Decoded.Status == 0) Label->SetCaption(Decoded.Text);
+  Label->SetBounds(0, Label->Top(), ClientWidth(), Label->Height());
 }
 
 void TForm1::FormShow() {
@@ -217,27 +181,23 @@ void TForm1::Timer2Timer() {
   for (int L = 0; L < CREDIT_LINE_COUNT; ++L) FillLine(TCreditLine(L), 1);
 }
 
-void TForm1::showEvent(QShowEvent* Event) {
-  QDialog::showEvent(Event);
-  FormShow();
-}
-
 void TForm1::cgColorBtn1Click() {
-  accept();
+  SetModalResult(platform::mrOk);
 }
 
 void TForm1::cgColorBtn2Click() {
   std::unique_ptr<TSettings> Dialog(SettingsDlg ? SettingsDlg : CreateSettingsDialog());
   SettingsDlg = Dialog.get();
   SettingsDlg->SetControls(ShowSettings(Settings));
-  if (SettingsDlg->exec() == QDialog::Accepted) {
+  // The settings dialog ends with the platform's own result for "Ok".
+  if (SettingsDlg->exec() == platform::mrOk) {
     // The values go into memory only once the file holds them.
     if (const std::optional<TSettingsValues> Values = ReadBackSettings(SettingsDlg->Controls())) {
       if (SaveSettingsFile(SettingsReadPath, SettingsWritePath, *Values))
         Settings = *Values;
       else
-        ShowError(Q("The settings could not be saved to \"%1\". Nothing was changed.")
-                      .arg(QString::fromStdString(SettingsWritePath)));
+        ShowError("The settings could not be saved to \"" + SettingsWritePath +
+                  "\". Nothing was changed.");
     }
   }
   SettingsDlg = nullptr;
@@ -247,34 +207,12 @@ void TForm1::Label7aClick() {
   OpenLink(WEB_ADDRESS);
 }
 
-bool TForm1::eventFilter(QObject* Watched, QEvent* Event) {
-  if (Watched == LinkLine && Event->type() == QEvent::MouseButtonRelease) {
-    const auto* Mouse = static_cast<QMouseEvent*>(Event);
-    if (Mouse->button() == Qt::LeftButton &&
-        LinkLine->rect().contains(Mouse->position().toPoint())) {
-      Label7aClick();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(Watched, Event);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* Event) {
-  // Neither button is the cancel button, so Escape means nothing to the box;
-  // in configure mode it would otherwise end the program.
-  if (Event->key() == Qt::Key_Escape) {
-    Event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(Event);
-}
-
 TSettings* TForm1::CreateSettingsDialog() {
-  return new TSettings(this);
+  return new TSettings();
 }
 
-void TForm1::ShowError(const QString& Text) {
-  QMessageBox::critical(this, windowTitle(), Text);
+void TForm1::ShowError(const std::string& Text) {
+  platform::MessageBox(this, Text, Caption(), platform::mtError);
 }
 
 void TForm1::OpenLink(const std::string& Url) {

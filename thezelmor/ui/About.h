@@ -2,16 +2,14 @@
 // The About box of TheZelmor: title, version and credit lines over a green
 // gradient, a link to the product's web page, and the way to the settings.
 // In run mode it is made hidden and carries the glyph sheet for the rain.
-#include <QDialog>
 #include <string>
 
 #include "platform/Bitmap.h"
+#include "platform/Controls.h"
+#include "platform/Timer.h"
 #include "thezelmor/core/Credits.h"
 #include "thezelmor/core/GlyphAtlas.h"
 #include "thezelmor/core/Settings.h"
-
-class QLabel;
-class QTimer;
 
 namespace thezelmor {
 
@@ -21,32 +19,90 @@ class TSettings;
 
 constexpr const char* WEB_ADDRESS = "https://example.org/thezelmor";
 
-class TForm1 : public QDialog {
+// The box's layout, which the box is built from and its tests read.
+namespace about {
+
+constexpr int CLIENT_WIDTH = 440;
+constexpr int CLIENT_HEIGHT = 302;
+constexpr const char* CAPTION = "About The Zelmor Screen Saver";
+constexpr const char* FONT_FACE = "MS Sans Serif";
+constexpr int FONT_HEIGHT = 11;
+constexpr const char* TEXT_FACE = "Courier New";
+constexpr platform::TColorRef TEXT_COLOUR = platform::RGB(0, 255, 0);
+constexpr platform::TColorRef LINK_COLOUR = platform::RGB(255, 0, 0);
+constexpr platform::TColorRef BUTTON_FACE = 49408;  // red 0, green 193, blue 0
+// The credit lines' font in points.
+constexpr int LINE_POINTS = 12;
+// The height of a line that does not size itself.
+constexpr int DEFAULT_LABEL_HEIGHT = 17;
+
+struct TPlace {
+  const char* Name;
+  int Left, Top, Width, Height;
+  const char* Caption;
+  // The font's height in pixels; 0 for the box's own font.
+  int FontHeight;
+};
+
+// The labels on the gradient, all bold, centred and transparent.
+constexpr TPlace LABELS[] = {
+    {"Label1", 24, 16, 130, 23, "The Zelmor", 21},
+    {"Label2", 25, 48, 156, 23, "Screen Saver", 21},
+    {"Label9", 32, 80, 300, 18, "Version 1.15 - 08 October 2020", 16},
+    {"Label5", 32, 104, 100, 18, "Written by", 16},
+};
+// The buttons, in tab order.
+constexpr TPlace BUTTONS[] = {
+    {"cgColorBtn1", 224, 260, 75, 25, "&Ok", 0},
+    {"cgColorBtn2", 136, 260, 75, 25, "&Settings", 0},
+};
+constexpr TPlace IMAGE = {"Image1", 292, 48, 213, 209, "", 0};
+
+// The lines made at creation, under "Written by", each Steps line heights
+// below the first.
+struct TLine {
+  const char* Name;
+  int Steps;
+  bool AutoSize;
+};
+constexpr TLine LINES[] = {
+    {"CreditLine1", 0, true}, {"ImagesByLine", 2, true}, {"CreditLine2", 3, true},
+    {"NoteLine1", 5, false},  {"NoteLine2", 6, false},   {"LinkLine", 7, false},
+};
+constexpr const char* IMAGES_BY_TEXT = "Zelmor character images by";
+
+}  // namespace about
+
+class TForm1 : public platform::TDialog {
  public:
-  explicit TForm1(QWidget* Owner = nullptr);
+  TForm1();
   ~TForm1() override;
 
   TcgGradientPanel* cgGradientPanel1;
-  QLabel* Label1;
-  QLabel* Label2;
-  QLabel* Label9;
-  QLabel* Label5;
+  platform::TLabel* Label1;
+  platform::TLabel* Label2;
+  platform::TLabel* Label9;
+  platform::TLabel* Label5;
   // Never shown: it holds the glyph sheet.
-  QLabel* Image1;
+  platform::TImage* Image1;
   TcgColorBtn* cgColorBtn1;  // "&Ok"
   TcgColorBtn* cgColorBtn2;  // "&Settings"
-  QTimer* Timer1;
-  QTimer* Timer2;
+  platform::TTimer Timer1;
+  platform::TTimer Timer2;
 
-  QLabel* CreditLine1 = nullptr;
-  QLabel* ImagesByLine = nullptr;
-  QLabel* CreditLine2 = nullptr;
-  QLabel* NoteLine1 = nullptr;
-  QLabel* NoteLine2 = nullptr;
-  QLabel* LinkLine = nullptr;
+  platform::TLabel* CreditLine1 = nullptr;
+  platform::TLabel* ImagesByLine = nullptr;
+  platform::TLabel* CreditLine2 = nullptr;
+  platform::TLabel* NoteLine1 = nullptr;
+  platform::TLabel* NoteLine2 = nullptr;
+  platform::TLabel* LinkLine = nullptr;
 
   // The glyph sheet as a bitmap for the rain; empty while there is none.
-  const platform::TBitmap32& GlyphSheet() const { return FGlyphSheet; }
+  const platform::TBitmap32& GlyphSheet() const;
+
+  // The names the start-up and its test still call the box by.
+  int exec() { return ShowModal(); }
+  bool isVisible() const { return Visible(); }
 
   // The settings the exchange shows; a save that succeeds replaces them.
   TSettingsValues Settings;
@@ -65,20 +121,15 @@ class TForm1 : public QDialog {
   void Label7aClick();
 
  protected:
-  void showEvent(QShowEvent* Event) override;
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
-  void keyPressEvent(QKeyEvent* Event) override;
   // What the box reaches outside itself through; tests replace them.
   virtual TSettings* CreateSettingsDialog();
-  virtual void ShowError(const QString& Text);
+  virtual void ShowError(const std::string& Text);
   virtual void OpenLink(const std::string& Url);
 
  private:
-  QLabel* NewLine(const char* Name, int Top, bool AutoSize);
-  QLabel* Line(TCreditLine Which) const;
+  platform::TLabel* NewLine(const about::TLine& Line, int Top);
+  platform::TLabel* Line(TCreditLine Which) const;
   void FillLine(TCreditLine Which, int Copy);
-
-  platform::TBitmap32 FGlyphSheet;
 };
 
 }  // namespace thezelmor

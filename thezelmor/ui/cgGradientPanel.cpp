@@ -1,64 +1,59 @@
 #include "thezelmor/ui/cgGradientPanel.h"
 
-#include <QImage>
-#include <QPainter>
-
 namespace thezelmor {
 
-TcgGradientPanel::TcgGradientPanel(QWidget* Owner) : QWidget(Owner) {
-  // The face covers every pixel, so nothing needs clearing first.
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
+TcgGradientPanel::TcgGradientPanel(platform::TWinControl& Owner, const std::string& Name)
+    : TPaintBox(Owner, Name) {}
 
 void TcgGradientPanel::SetStartColour(TColorRef Value) {
   FFace.SetStartColour(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetEndColour(TColorRef Value) {
   FFace.SetEndColour(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetBorderThickness(int32_t Value) {
   FFace.SetBorderThickness(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetRotation(int32_t Value) {
   FFace.SetRotation(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetPeriod(int32_t Value) {
   FFace.SetPeriod(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetPatternCentreX(int32_t Value) {
   FFace.SetPatternCentreX(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetPatternCentreY(int32_t Value) {
   FFace.SetPatternCentreY(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetShadeMode(TcgShadeMode Value) {
   FFace.SetShadeMode(Value);
-  update();
+  Invalidate();
 }
 void TcgGradientPanel::SetPerformanceMode(TcgPerformanceMode Value) {
   FFace.SetPerformanceMode(Value);
-  update();
+  Invalidate();
 }
 
-void TcgGradientPanel::paintEvent(QPaintEvent*) {
-  Paint();
-}
-
-void TcgGradientPanel::Paint() {
-  QPainter Painter(this);
-  FFace.Paint(width(), height(), [&](const TGradientCache& Cache) {
-    if (Cache.Width == 0 || Cache.Height == 0) return;
-    // The cache's rows are already laid out as the image expects them.
-    const QImage Image(Cache.Bytes.data(), Cache.Width, Cache.Height, Cache.Stride,
-                       QImage::Format_BGR888);
-    Painter.drawImage(QPoint(0, 0), Image);
+void TcgGradientPanel::Paint(platform::TDeviceContext& DC) {
+  FFace.Paint(Width(), Height(), [&DC](const TGradientCache& Cache) {
+    // The cache keeps blue, green and red bytes; a bitmap keeps whole pixels.
+    platform::TBitmap32 Face(Cache.Width, Cache.Height);
+    for (int Y = 0; Y < Cache.Height; ++Y) {
+      uint32_t* Row = Face.ScanLine(Y);
+      for (int X = 0; X < Cache.Width; ++X) {
+        const uint8_t* P = Cache.Pixel(X, Y);
+        Row[X] = platform::RGBPixel(P[2], P[1], P[0]);
+      }
+    }
+    DC.BitBlt(0, 0, Cache.Width, Cache.Height, Face, 0, 0);
   });
 }
 

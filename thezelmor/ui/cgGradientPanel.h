@@ -1,15 +1,16 @@
 #pragma once
 // A panel whose whole face is a colour gradient with a bevelled border; child
 // controls sit on it as on any panel.
-#include <QWidget>
+#include <string>
 
+#include "platform/Controls.h"
 #include "thezelmor/core/Gradient.h"
 
 namespace thezelmor {
 
-class TcgGradientPanel : public QWidget {
+class TcgGradientPanel : public platform::TPaintBox {
  public:
-  explicit TcgGradientPanel(QWidget* Owner = nullptr);
+  TcgGradientPanel(platform::TWinControl& Owner, const std::string& Name);
 
   TColorRef StartColour() const { return FFace.StartColour(); }
   TColorRef EndColour() const { return FFace.EndColour(); }
@@ -35,8 +36,7 @@ class TcgGradientPanel : public QWidget {
   const TGradientFace& Face() const { return FFace; }
 
  protected:
-  void paintEvent(QPaintEvent* Event) override;
-  void Paint();
+  void Paint(platform::TDeviceContext& DC) override;
 
  private:
   TGradientFace FFace;

@@ -1,161 +1,164 @@
 #include "thezelmor/ui/cgbuttons.h"
 
-#include <QApplication>
-#include <QDialog>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QShortcut>
-
 namespace thezelmor {
 
 namespace {
 
-QColor Colour(TColorRef C) {
-  return QColor(platform::GetRValue(C), platform::GetGValue(C), platform::GetBValue(C));
+using platform::TDeviceContext;
+using platform::TRect;
+
+TRect Shrunk(const TRect& R, int By) {
+  return {R.Left + By, R.Top + By, R.Right - By, R.Bottom - By};
 }
 
-// Rectangle(R) of the platform: the outline in Pen lies inside R, whose right
-// and bottom edges are excluded, and the inside is filled with Brush.
-void OutlineRect(QPainter& Canvas, const QRect& R, const QColor& Pen, const QBrush& Brush) {
-  if (R.width() <= 0 || R.height() <= 0) return;
-  Canvas.fillRect(R, Brush);
-  Canvas.setPen(Pen);
-  Canvas.setBrush(Qt::NoBrush);
-  Canvas.drawRect(R.adjusted(0, 0, -1, -1));
+// The outline in Pen along the edge of R (right and bottom excluded), the
+// inside in Brush.
+void OutlineRect(TDeviceContext& DC, const TRect& R, TColorRef Pen, platform::HBRUSH Brush) {
+  if (R.Empty()) return;
+  DC.SelectObject(platform::CreatePen(platform::psSolid, 1, Pen));
+  DC.SelectObject(std::move(Brush));
+  DC.Rectangle(R.Left, R.Top, R.Right, R.Bottom);
+}
+
+void FillArea(TDeviceContext& DC, const TRect& R, TColorRef Colour) {
+  OutlineRect(DC, R, Colour, platform::CreateSolidBrush(Colour));
 }
 
 // A one-pixel three-dimensional frame on the edge of R, which then shrinks
 // by one pixel: left and top in TopLeft, right and bottom in BottomRight (the
 // two far corners included).
-void Frame3D(QPainter& Canvas, QRect& R, const QColor& TopLeft, const QColor& BottomRight) {
-  const int L = R.left(), T = R.top(), Rt = R.right(), B = R.bottom();
-  Canvas.setPen(TopLeft);
-  Canvas.drawLine(L, T, L, B - 1);
-  Canvas.drawLine(L, T, Rt - 1, T);
-  Canvas.setPen(BottomRight);
-  Canvas.drawLine(Rt, T, Rt, B);
-  Canvas.drawLine(L, B, Rt, B);
-  R.adjust(1, 1, -1, -1);
+void Frame3D(TDeviceContext& DC, TRect& R, TColorRef TopLeft, TColorRef BottomRight) {
+  FillArea(DC, {R.Left, R.Top, R.Left + 1, R.Bottom - 1}, TopLeft);
+  FillArea(DC, {R.Left, R.Top, R.Right - 1, R.Top + 1}, TopLeft);
+  FillArea(DC, {R.Right - 1, R.Top, R.Right, R.Bottom}, BottomRight);
+  FillArea(DC, {R.Left, R.Bottom - 1, R.Right, R.Bottom}, BottomRight);
+  R = Shrunk(R, 1);
 }
 
 // The platform's dotted focus rectangle: every other pixel of the edge.
-void DottedRect(QPainter& Canvas, const QRect& R, const QColor& Colour) {
-  Canvas.setPen(Colour);
-  for (int X = R.left(); X <= R.right(); ++X)
-    for (const int Y : {R.top(), R.bottom()})
-      if ((X + Y) % 2 == 0) Canvas.drawPoint(X, Y);
-  for (int Y = R.top() + 1; Y < R.bottom(); ++Y)
-    for (const int X : {R.left(), R.right()})
-      if ((X + Y) % 2 == 0) Canvas.drawPoint(X, Y);
+void DottedRect(TDeviceContext& DC, const TRect& R, TColorRef Colour) {
+  const auto Dot = [&](int X, int Y) {
+    if ((X + Y) % 2 == 0) FillArea(DC, {X, Y, X + 1, Y + 1}, Colour);
+  };
+  for (int X = R.Left; X < R.Right; ++X)
+    for (const int Y : {R.Top, R.Bottom - 1}) Dot(X, Y);
+  for (int Y = R.Top + 1; Y < R.Bottom - 1; ++Y)
+    for (const int X : {R.Left, R.Right - 1}) Dot(X, Y);
+}
+
+// A caption split at its access key: the text before the marked letter, the
+// letter, and the rest, each with the ampersands that stand for themselves
+// made single.
+struct TCaptionParts {
+  std::string Before, Key, After;
+};
+
+TCaptionParts SplitCaption(const std::string& Caption) {
+  TCaptionParts Parts;
+  std::string* Into = &Parts.Before;
+  for (size_t I = 0; I < Caption.size(); ++I) {
+    if (Caption[I] != '&' || I + 1 == Caption.size()) {
+      *Into += Caption[I];
+      continue;
+    }
+    ++I;
+    if (Caption[I] == '&' || Into != &Parts.Before) {
+      *Into += Caption[I];
+      continue;
+    }
+    // The key is one whole UTF-8 character.
+    size_t End = I + 1;
+    while (End < Caption.size() && (uint8_t(Caption[End]) & 0xC0) == 0x80) ++End;
+    Parts.Key = Caption.substr(I, End - I);
+    I = End - 1;
+    Into = &Parts.After;
+  }
+  return Parts;
 }
 
 }  // namespace
 
-TcgColorBtn::TcgColorBtn(QWidget* Owner) : QPushButton(Owner) {
-  resize(75, 25);
-  setFocusPolicy(Qt::StrongFocus);
-  // Enter presses the button that has the focus, as on the platform.
-  setAutoDefault(true);
-  const QColor Face = palette().color(QPalette::Button);
-  FColor = platform::RGB(uint8_t(Face.red()), uint8_t(Face.green()), uint8_t(Face.blue()));
+TcgColorBtn::TcgColorBtn(platform::TWinControl& Owner, const std::string& Name)
+    : TButton(Owner, Name) {
+  FColor = platform::SysColor(platform::clBtnFace);
   FShades = ButtonShades(FColor);
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* Now) { FocusChanged(Now); });
-  connect(this, &QPushButton::clicked, this, [this] { ButtonClick(); });
+  SetOwnerDraw(true);
 }
 
 void TcgColorBtn::SetColor(TColorRef Value) {
   if (Value == FColor) return;
   FColor = Value;
   FShades = ButtonShades(Value);
-  update();
+  Invalidate();
 }
 
 void TcgColorBtn::SetButtonStyle(bool Active) {
   if (Active == FFocusedLook) return;
   FFocusedLook = Active;
-  repaint();
+  Invalidate();
 }
 
-void TcgColorBtn::SetCancel(bool Value) {
-  FCancel = Value;
-  if (Value && !FCancelShortcut) {
-    FCancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    FCancelShortcut->setContext(Qt::WindowShortcut);
-    connect(FCancelShortcut, &QShortcut::activated, this, [this] {
-      if (isEnabled() && isVisible()) click();
-    });
-  }
-  if (FCancelShortcut) FCancelShortcut->setEnabled(Value);
+void TcgColorBtn::DrawItem(TDeviceContext& DC, bool Pressed, bool Focus) {
+  PaintButton(DC, Pressed, Focus);
 }
 
-void TcgColorBtn::FocusChanged(QWidget* Now) {
-  const bool OtherControl =
-      Now && Now != this && Now->window() == window() && !qobject_cast<QAbstractButton*>(Now);
-  SetButtonStyle(Now == this || (isDefault() && OtherControl));
-}
-
-void TcgColorBtn::ButtonClick() {
-  if (FModalResult == 0) return;
-  if (auto* Dialog = qobject_cast<QDialog*>(window())) Dialog->done(FModalResult);
-}
-
-void TcgColorBtn::changeEvent(QEvent* Event) {
-  QPushButton::changeEvent(Event);
-  if (Event->type() == QEvent::FontChange || Event->type() == QEvent::EnabledChange) update();
-}
-
-void TcgColorBtn::mouseDoubleClickEvent(QMouseEvent* Event) {
-  // The second click of a double click presses the button again.
-  mousePressEvent(Event);
-}
-
-void TcgColorBtn::paintEvent(QPaintEvent*) {
-  QPainter Canvas(this);
-  PaintButton(Canvas, isDown(), hasFocus());
-}
-
-void TcgColorBtn::PaintButton(QPainter& Canvas, bool Pressed, bool Focus) {
-  QRect R = rect();
-  const TButtonState State = !isEnabled() ? bsDisabled : Pressed ? bsDown : bsUp;
-  const QColor Face = Colour(FColor);
-  const QColor Frame = palette().color(QPalette::WindowText);
+void TcgColorBtn::PaintButton(TDeviceContext& DC, bool Pressed, bool Focus) {
+  const TRect Client{0, 0, Width(), Height()};
+  TRect R = Client;
+  const TButtonState State = !Enabled() ? bsDisabled : Pressed ? bsDown : bsUp;
+  const TColorRef Frame = platform::SysColor(platform::clWindowFrame);
+  const platform::HBRUSH Face = platform::CreateSolidBrush(FColor);
 
   if (FFocusedLook || Focus) {
-    OutlineRect(Canvas, R, Frame, Qt::NoBrush);
-    R.adjust(1, 1, -1, -1);
+    OutlineRect(DC, R, Frame, platform::CreateHollowBrush());
+    R = Shrunk(R, 1);
   }
   if (State == bsDown) {
-    OutlineRect(Canvas, R, Colour(FShades.DarkColour), Face);
-    R.adjust(1, 1, -1, -1);
+    OutlineRect(DC, R, FShades.DarkColour, Face);
+    R = Shrunk(R, 1);
   } else {
-    OutlineRect(Canvas, R, Colour(FShades.LightColour), Face);
-    Frame3D(Canvas, R, Colour(FShades.LightColour), palette().color(QPalette::Shadow));
-    Frame3D(Canvas, R, Face, Colour(FShades.DarkColour));
+    OutlineRect(DC, R, FShades.LightColour, Face);
+    Frame3D(DC, R, FShades.LightColour, platform::SysColor(platform::cl3DDkShadow));
+    Frame3D(DC, R, FColor, FShades.DarkColour);
   }
   // The caption is centred in the larger rectangle inside the outline.
-  if (FFocusedLook) R = rect().adjusted(1, 1, -1, -1);
-  Canvas.setFont(font());
-  if (State == bsDown) R.translate(1, 1);
-  if (!text().isEmpty()) PaintCaption(Canvas, State, R);
-  if (FFocusedLook && Focus) DottedRect(Canvas, rect().adjusted(4, 4, -4, -4), Frame);
+  if (FFocusedLook) R = Shrunk(Client, 1);
+  if (State == bsDown) R = {R.Left + 1, R.Top + 1, R.Right + 1, R.Bottom + 1};
+  if (!Caption().empty()) PaintCaption(DC, State, R);
+  if (FFocusedLook && Focus) DottedRect(DC, Shrunk(Client, 4), Frame);
 }
 
-void TcgColorBtn::PaintCaption(QPainter& Canvas, TButtonState State, const QRect& R) {
-  const int Flags = Qt::TextShowMnemonic | Qt::TextSingleLine;
-  const QRect Measured = Canvas.fontMetrics().boundingRect(R, Flags, text());
-  QRect TR(R.topLeft(), Measured.size());
-  TR.translate((R.width() - TR.width()) / 2, (R.height() - TR.height()) / 2);
-  const int DrawFlags = Flags | Qt::AlignCenter;
+void TcgColorBtn::PaintCaption(TDeviceContext& DC, TButtonState State, const TRect& R) {
+  const TCaptionParts Parts = SplitCaption(Caption());
+  const platform::HFONT Font = DC.Font();
+  platform::TLogFont KeyLogFont = this->Font();
+  KeyLogFont.Underline = true;
+  const platform::HFONT KeyFont = platform::CreateFontIndirect(KeyLogFont);
+  const auto Extent = [&](const std::string& Text, const platform::HFONT& With) {
+    DC.SelectObject(With);
+    return DC.GetTextExtent(Text);
+  };
+  const int BeforeWidth = Extent(Parts.Before, Font).Cx;
+  const int KeyWidth = Extent(Parts.Key, KeyFont).Cx;
+  const platform::TSize Text = Extent(Parts.Before + Parts.Key + Parts.After, Font);
+  const int X = R.Left + (R.Width() - Text.Cx) / 2;
+  const int Y = R.Top + (R.Height() - Text.Cy) / 2;
+  const auto Draw = [&](int Left, int Top) {
+    DC.SelectObject(Font);
+    DC.TextOut(Left, Top, Parts.Before);
+    DC.SelectObject(KeyFont);
+    DC.TextOut(Left + BeforeWidth, Top, Parts.Key);
+    DC.SelectObject(Font);
+    DC.TextOut(Left + BeforeWidth + KeyWidth, Top, Parts.After);
+  };
+  DC.SetBkMode(platform::bkTransparent);
   if (State == bsDisabled) {
-    Canvas.setPen(Colour(FShades.LightColour));
-    Canvas.drawText(TR, DrawFlags, text());
-    TR.translate(-1, -1);
-    Canvas.setPen(Colour(FShades.DarkColour));
-    Canvas.drawText(TR, DrawFlags, text());
+    DC.SetTextColor(FShades.LightColour);
+    Draw(X, Y);
+    DC.SetTextColor(FShades.DarkColour);
+    Draw(X - 1, Y - 1);
   } else {
-    Canvas.setPen(palette().color(QPalette::ButtonText));
-    Canvas.drawText(TR, DrawFlags, text());
+    Draw(X, Y);
   }
 }
 

@@ -2,12 +2,12 @@
 // A push button that draws itself in any face colour: a raised frame in a
 // light and a dark shade of the face, a sunken look when pressed, an etched
 // caption when disabled, and an outline with a dotted focus rectangle when it
-// is the button that Enter would press.
-#include <QPushButton>
+// is the button that Enter would press. In every other respect it is the
+// platform's push button.
+#include <string>
 
+#include "platform/Controls.h"
 #include "thezelmor/core/ButtonShades.h"
-
-class QShortcut;
 
 namespace thezelmor {
 
@@ -15,9 +15,9 @@ using platform::TColorRef;
 
 enum TButtonState { bsUp, bsDown, bsDisabled };
 
-class TcgColorBtn : public QPushButton {
+class TcgColorBtn : public platform::TButton {
  public:
-  explicit TcgColorBtn(QWidget* Owner = nullptr);
+  TcgColorBtn(platform::TWinControl& Owner, const std::string& Name);
 
   TColorRef Color() const { return FColor; }
   // A new face colour derives both shades and repaints; the same colour
@@ -26,39 +26,20 @@ class TcgColorBtn : public QPushButton {
   TColorRef LightColour() const { return FShades.LightColour; }
   TColorRef DarkColour() const { return FShades.DarkColour; }
 
-  // True while Enter would press this button: it has the focus, or it is the
-  // default button while a control that is no button has it.
+  // True while Enter would press this button.
   bool FocusedLook() const { return FFocusedLook; }
-  void SetButtonStyle(bool Active);
-
-  // The default button is pressed by Enter anywhere in its window, the
-  // cancel button by Escape.
-  bool Default() const { return isDefault(); }
-  void SetDefault(bool Value) { setDefault(Value); }
-  bool Cancel() const { return FCancel; }
-  void SetCancel(bool Value);
-  // Non-zero: a click ends the dialog the button is on with this result.
-  int ModalResult() const { return FModalResult; }
-  void SetModalResult(int Value) { FModalResult = Value; }
 
  protected:
-  void paintEvent(QPaintEvent* Event) override;
-  void changeEvent(QEvent* Event) override;
-  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void DrawItem(platform::TDeviceContext& DC, bool Pressed, bool Focus) override;
+  void SetButtonStyle(bool Active) override;
 
-  void PaintButton(QPainter& Canvas, bool Pressed, bool Focus);
-  void PaintCaption(QPainter& Canvas, TButtonState State, const QRect& R);
+  void PaintButton(platform::TDeviceContext& DC, bool Pressed, bool Focus);
+  void PaintCaption(platform::TDeviceContext& DC, TButtonState State, const platform::TRect& R);
 
  private:
-  void FocusChanged(QWidget* Now);
-  void ButtonClick();
-
   TColorRef FColor = 0;
   TButtonShades FShades;
   bool FFocusedLook = false;
-  bool FCancel = false;
-  int FModalResult = 0;
-  QShortcut* FCancelShortcut = nullptr;
 };
 
 }  // namespace thezelmor

@@ -1,0 +1,322 @@
+#pragma once
+// The controls that dialogs are made of, in the manner of the form framework
+// the programs are written against: a dialog window holds controls, a
+// control with children (a panel, a page, a control that paints itself)
+// holds more, and every container owns what it holds. Captions are UTF-8; an
+// ampersand in a button's caption marks its access key.
+//
+// The focus moves by Tab in the order the controls were made. In a dialog,
+// Enter presses the button that has the focus, or the default button while a
+// control that is no button has it; Escape presses the cancel button and
+// does nothing in a dialog without one.
+//
+// Controls that paint themselves (TPaintBox, an owner-drawn TButton) paint
+// through a device context over a bitmap of their size, so they look the
+// same on every backend.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/DeviceContext.h"
+#include "platform/Form.h"
+
+namespace platform {
+
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TCursor { crDefault, crHandPoint };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+// Colours of the system's current scheme.
+enum TSysColor { clBtnFace, clBtnText, clWindowFrame, cl3DDkShadow };
+TColorRef SysColor(TSysColor Which);
+
+class TWinControl;
+
+class TControl {
+ public:
+  virtual ~TControl();
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  const std::string& Name() const;
+  TWinControl* Parent() const { return FParent; }
+
+  // Position in the parent's client area and size.
+  void SetBounds(int Left, int Top, int Width, int Height);
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  TRect BoundsRect() const;
+
+  bool Visible() const;
+  void SetVisible(bool Value);
+  bool Enabled() const;
+  void SetEnabled(bool Value);
+
+  // A control's font starts as its parent's. Its face is the one the system
+  // found for the name asked for.
+  TLogFont Font() const;
+  void SetFont(const TLogFont& Font);
+  TColorRef FontColor() const;
+  void SetFontColor(TColorRef Colour);
+  void SetCursor(TCursor Cursor);
+
+  bool Focused() const;
+  void SetFocus();
+  // Repaints the control at the next chance.
+  void Invalidate();
+
+  struct TImpl;
+  TImpl& Impl() const { return *FImpl; }
+
+ protected:
+  // The constructor of each kind gives the control its native window.
+  TControl(TWinControl* Parent, const std::string& Name);
+
+ private:
+  TWinControl* FParent;
+  std::unique_ptr<TImpl> FImpl;
+};
+
+// A control that holds others and owns them.
+class TWinControl : public TControl {
+ public:
+  ~TWinControl() override;
+
+  // Makes a child control of this one: T's constructor takes this control
+  // and the name, then Args.
+  template <class T, class... A>
+  T* Add(const std::string& Name, A&&... Args) {
+    auto Child = std::make_unique<T>(*this, Name, std::forward<A>(Args)...);
+    T* Raw = Child.get();
+    FChildren.push_back(std::move(Child));
+    return Raw;
+  }
+  const std::vector<std::unique_ptr<TControl>>& Children() const { return FChildren; }
+
+ protected:
+  using TControl::TControl;
+
+ private:
+  std::vector<std::unique_ptr<TControl>> FChildren;
+};
+
+// A top-level dialog window; its bounds are those of its client area.
+class TDialog : public TWinControl {
+ public:
+  TDialog();
+  ~TDialog() override;
+
+  const std::string& Caption() const;
+  void SetCaption(const std::string& Caption);
+  void SetClientSize(int Width, int Height);
+  int ClientWidth() const { return Width(); }
+  int ClientHeight() const { return Height(); }
+  // bsNone has neither border nor title bar.
+  void SetBorderStyle(TBorderStyle Style);
+  TBorderStyle BorderStyle() const;
+  void SetColor(TColorRef Colour);
+  TColorRef Color() const;
+  // Places the dialog in the middle of the primary screen.
+  void CentreOnScreen();
+  // Logical pixels per inch of the screen the dialog is on, the scale of
+  // point sizes.
+  int PixelsPerInch() const;
+
+  void Show();
+  void Hide();
+  // Shows the dialog and runs its own message loop until ModalResult turns
+  // non-zero or the dialog is closed (mrCancel); returns the result.
+  int ShowModal();
+  int ModalResult() const;
+  // Non-zero ends a modal loop with that result and hides the dialog.
+  void SetModalResult(int Result);
+  void Close();
+
+  // The controls that Tab visits, in the order it visits them.
+  std::vector<TControl*> TabOrderList() const;
+  TControl* ActiveControl() const;
+
+  // Runs each time the dialog is shown.
+  std::function<void()> OnShow;
+};
+
+class TLabel : public TControl {
+ public:
+  TLabel(TWinControl& Parent, const std::string& Name);
+  const std::string& Caption() const;
+  // A label that sizes itself fits its text after each new caption or font.
+  void SetCaption(const std::string& Caption);
+  void SetAlignment(TAlignment Value);
+  TAlignment Alignment() const;
+  void SetAutoSize(bool Value);
+  bool AutoSize() const;
+  // A transparent label shows its parent beneath the text.
+  void SetTransparent(bool Value);
+  // A left-button click released over the label.
+  std::function<void()> OnClick;
+};
+
+class TButton : public TControl {
+ public:
+  TButton(TWinControl& Parent, const std::string& Name);
+  ~TButton() override;
+  const std::string& Caption() const;
+  void SetCaption(const std::string& Caption);
+  // The default button is pressed by Enter while a control that is no button
+  // has the focus, the cancel button by Escape anywhere in its dialog.
+  bool Default() const;
+  void SetDefault(bool Value);
+  bool Cancel() const;
+  void SetCancel(bool Value);
+  // Non-zero: a click sets this result on the dialog, which ends it.
+  int ModalResult() const { return FModalResult; }
+  void SetModalResult(int Value) { FModalResult = Value; }
+  // Presses the button as a click of the user does.
+  void Click();
+  bool Down() const;
+  std::function<void()> OnClick;
+
+  // Whether the button is the active one, the one that Enter would press:
+  // it has the focus, or it is the default button while a control that is
+  // no button has it. Kept up to date as the focus moves.
+  bool Active() const { return FActive; }
+
+ protected:
+  // An owner-drawn button paints itself with DrawItem; the context holds the
+  // button's font and draws on a bitmap of the button's size.
+  void SetOwnerDraw(bool Value);
+  virtual void DrawItem(TDeviceContext& DC, bool Pressed, bool Focus);
+  // Called when Active changes.
+  virtual void SetButtonStyle(bool Active);
+
+ private:
+  friend struct TButtonAccess;
+  int FModalResult = 0;
+  bool FActive = false;
+};
+
+// A one-line edit. Its text is the bytes it was given while it shows them
+// unchanged, and UTF-8 once the user has edited it. The length limit holds
+// back what the user types, pastes or drops, never a text that is set.
+class TEdit : public TControl {
+ public:
+  TEdit(TWinControl& Parent, const std::string& Name);
+  std::string Text() const;
+  void SetText(const std::string& Bytes);
+  int MaxLength() const;
+  // 0: no limit.
+  void SetMaxLength(int Value);
+  std::function<void()> OnChange;
+};
+
+class TCheckBox : public TControl {
+ public:
+  TCheckBox(TWinControl& Parent, const std::string& Name);
+  const std::string& Caption() const;
+  void SetCaption(const std::string& Caption);
+  bool Checked() const;
+  void SetChecked(bool Value);
+  std::function<void()> OnClick;
+};
+
+// Radio buttons with one parent form a group: checking one unchecks the
+// others.
+class TRadioButton : public TControl {
+ public:
+  TRadioButton(TWinControl& Parent, const std::string& Name);
+  const std::string& Caption() const;
+  void SetCaption(const std::string& Caption);
+  bool Checked() const;
+  void SetChecked(bool Value);
+  std::function<void()> OnClick;
+};
+
+class TTrackBar : public TControl {
+ public:
+  TTrackBar(TWinControl& Parent, const std::string& Name);
+  void SetRange(int Min, int Max);
+  int Min() const;
+  int Max() const;
+  int Position() const;
+  void SetPosition(int Value);
+  // A tick mark every Frequency positions; 0 shows none.
+  void SetFrequency(int Value);
+  int Frequency() const;
+  std::function<void()> OnChange;
+};
+
+class TTabSheet;
+
+class TPageControl : public TWinControl {
+ public:
+  TPageControl(TWinControl& Parent, const std::string& Name);
+  // A new page at the end, with its tab.
+  TTabSheet* AddPage(const std::string& Name, const std::string& Caption);
+  int PageCount() const;
+  TTabSheet* Page(int Index) const;
+  TTabSheet* ActivePage() const;
+  void SetActivePage(TTabSheet* Page);
+
+ private:
+  std::vector<TTabSheet*> FPages;
+};
+
+class TTabSheet : public TWinControl {
+ public:
+  TTabSheet(TWinControl& Parent, const std::string& Name, const std::string& Caption);
+  const std::string& Caption() const;
+};
+
+// A plain panel in a colour, sunken or flat.
+class TPanel : public TWinControl {
+ public:
+  TPanel(TWinControl& Parent, const std::string& Name);
+  void SetColor(TColorRef Colour);
+  TColorRef Color() const;
+  void SetSunken(bool Value);
+};
+
+class TImage : public TControl {
+ public:
+  TImage(TWinControl& Parent, const std::string& Name);
+  const TBitmap32& Picture() const { return FPicture; }
+  void SetPicture(const TBitmap32& Picture);
+
+ private:
+  TBitmap32 FPicture;
+};
+
+// A control that paints itself, whole, through Paint and takes the pointer;
+// child controls sit on it as on a panel.
+class TPaintBox : public TWinControl {
+ public:
+  TPaintBox(TWinControl& Parent, const std::string& Name);
+  // Paints the control as it stands now: what the screen would show.
+  TBitmap32 PaintToBitmap();
+
+  std::function<void(TMouseButton Button, int X, int Y)> OnMouseDown;
+  std::function<void(TMouseButton Button, int X, int Y)> OnMouseUp;
+  std::function<void(int X, int Y)> OnMouseMove;
+  // What Paint runs unless a subclass paints.
+  std::function<void(TDeviceContext& DC)> OnPaint;
+
+ protected:
+  // The context draws on a bitmap of the control's size that covers it.
+  virtual void Paint(TDeviceContext& DC);
+
+ private:
+  friend struct TPaintBoxAccess;
+};
+
+enum TMsgDlgType { mtInformation, mtWarning, mtError };
+// A message box with an OK button, modal over Owner (or the application).
+void MessageBox(TDialog* Owner, const std::string& Text, const std::string& Caption,
+                TMsgDlgType Type);
+// The system's colour dialog starting at Colour; true and the chosen colour
+// in Colour when the user confirms it.
+bool ChooseColour(TDialog* Owner, TColorRef& Colour);
+
+}  // namespace platform

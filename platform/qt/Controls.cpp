@@ -1,0 +1,855 @@
+#include "platform/Controls.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDropEvent>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QTabWidget>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/qt/ControlWidget.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* CONTROL_PROPERTY = "platformControl";
+
+QString Q(const std::string& Utf8) {
+  return QString::fromStdString(Utf8);
+}
+
+QColor ToQColor(TColorRef C) {
+  return QColor(GetRValue(C), GetGValue(C), GetBValue(C));
+}
+
+TColorRef FromQColor(const QColor& C) {
+  return RGB(uint8_t(C.red()), uint8_t(C.green()), uint8_t(C.blue()));
+}
+
+// The families that stand in for the classic faces where they are missing.
+QStringList Families(const std::string& Face) {
+  QStringList List{Q(Face)};
+  if (Face == "MS Sans Serif") List << "Liberation Sans";
+  if (Face == "Courier New") List << "Liberation Mono";
+  return List;
+}
+
+QFont ToQFont(const TLogFont& Font, const QFont& Base) {
+  QFont Result = Base;
+  if (!Font.FaceName.empty()) Result.setFamilies(Families(Font.FaceName));
+  if (Font.Height < 0) Result.setPixelSize(-Font.Height);
+  if (Font.Height > 0) Result.setPixelSize(Font.Height);
+  Result.setBold(Font.Weight >= FW_BOLD);
+  Result.setItalic(Font.Italic);
+  Result.setUnderline(Font.Underline);
+  Result.setStrikeOut(Font.StrikeOut);
+  return Result;
+}
+
+TLogFont FromQFont(const QFont& Font) {
+  TLogFont Result;
+  Result.FaceName = QFontInfo(Font).family().toStdString();
+  Result.Height = Font.pixelSize() > 0 ? -Font.pixelSize() : 0;
+  Result.Weight = Font.bold() ? FW_BOLD : FW_NORMAL;
+  Result.Italic = Font.italic();
+  Result.Underline = Font.underline();
+  Result.StrikeOut = Font.strikeOut();
+  return Result;
+}
+
+void SetPaletteColour(QWidget* Widget, QPalette::ColorRole Role, const QColor& Colour) {
+  QPalette Palette = Widget->palette();
+  Palette.setColor(Role, Colour);
+  Widget->setPalette(Palette);
+}
+
+QWidget* ParentWidget(TWinControl* Parent) {
+  return Parent ? WidgetOf(*Parent) : nullptr;
+}
+
+template <class W>
+W* As(const TControl& Control) {
+  return static_cast<W*>(WidgetOf(Control));
+}
+
+QString Printable(const QString& Text) {
+  QString Kept;
+  for (const QChar Char : Text)
+    if (Char.isPrint()) Kept += Char;
+  return Kept;
+}
+
+// Paints a control through a device context over a bitmap of its size and
+// hands the bitmap to Show.
+template <class F, class S>
+void PaintThroughContext(QWidget& Widget, F&& Paint, S&& Show) {
+  TBitmap32 Bitmap(Widget.width(), Widget.height());
+  if (Bitmap.Empty()) return;
+  TDeviceContext DC(Bitmap);
+  DC.SelectObject(CreateFontIndirect(FromQFont(Widget.font())));
+  DC.SetTextColor(FromQColor(Widget.palette().color(QPalette::ButtonText)));
+  Paint(DC);
+  Show(Bitmap);
+}
+
+// A bitmap's pixels leave the top byte clear; the toolkit's opaque pixels
+// have it set.
+QImage ToQImage(const TBitmap32& Bitmap) {
+  QImage Image(Bitmap.Width(), Bitmap.Height(), QImage::Format_RGB32);
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+    const uint32_t* Source = Bitmap.ScanLine(Y);
+    auto* Target = reinterpret_cast<uint32_t*>(Image.scanLine(Y));
+    for (int X = 0; X < Bitmap.Width(); ++X) Target[X] = Source[X] | 0xFF000000u;
+  }
+  return Image;
+}
+
+void ShowBitmap(QWidget& Widget, const TBitmap32& Bitmap) {
+  QPainter(&Widget).drawImage(QPoint(0, 0), ToQImage(Bitmap));
+}
+
+}  // namespace
+
+// Gives the protected hooks of the controls to their widgets.
+struct TButtonAccess {
+  static void Draw(TButton& B, TDeviceContext& DC, bool Pressed, bool Focus) {
+    B.DrawItem(DC, Pressed, Focus);
+  }
+  static void SetActive(TButton& B, bool Active) {
+    if (Active == B.FActive) return;
+    B.FActive = Active;
+    B.SetButtonStyle(Active);
+  }
+};
+
+struct TPaintBoxAccess {
+  static void Paint(TPaintBox& Box, TDeviceContext& DC) { Box.Paint(DC); }
+};
+
+namespace {
+
+class TDialogWidget final : public QDialog {
+ public:
+  explicit TDialogWidget(TDialog& Owner) : FOwner(Owner) {}
+
+  void reject() override { done(mrCancel); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    // Escape belongs to the cancel button; a dialog without one ignores it.
+    if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+      for (QPushButton* Button : findChildren<QPushButton*>())
+        if (auto* Control = dynamic_cast<TButton*>(ControlOf(Button));
+            Control && Control->Cancel() && Button->isEnabled() && Button->isVisible()) {
+          Button->click();
+          break;
+        }
+      Event->accept();
+      return;
+    }
+    QDialog::keyPressEvent(Event);
+  }
+  void showEvent(QShowEvent* Event) override {
+    QDialog::showEvent(Event);
+    if (!Event->spontaneous() && FOwner.OnShow) FOwner.OnShow();
+  }
+
+ private:
+  TDialog& FOwner;
+};
+
+class TLabelWidget final : public QLabel {
+ public:
+  TLabelWidget(TLabel& Owner, QWidget* Parent) : QLabel(Parent), FOwner(Owner) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()) &&
+        FOwner.OnClick) {
+      FOwner.OnClick();
+      return;
+    }
+    QLabel::mouseReleaseEvent(Event);
+  }
+
+ private:
+  TLabel& FOwner;
+};
+
+class TButtonWidget final : public QPushButton {
+ public:
+  TButtonWidget(TButton& Owner, QWidget* Parent) : QPushButton(Parent), FOwner(Owner) {
+    setFocusPolicy(Qt::StrongFocus);
+    // Enter presses the button that has the focus, as on the platform.
+    setAutoDefault(true);
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* Now) { FocusChanged(Now); });
+  }
+  bool OwnerDraw = false;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    if (!OwnerDraw) {
+      QPushButton::paintEvent(Event);
+      return;
+    }
+    PaintThroughContext(
+        *this,
+        [this](TDeviceContext& DC) { TButtonAccess::Draw(FOwner, DC, isDown(), hasFocus()); },
+        [this](const TBitmap32& Bitmap) { ShowBitmap(*this, Bitmap); });
+  }
+  void changeEvent(QEvent* Event) override {
+    QPushButton::changeEvent(Event);
+    if (Event->type() == QEvent::FontChange || Event->type() == QEvent::EnabledChange) update();
+  }
+
+ private:
+  void FocusChanged(QWidget* Now) {
+    const bool OtherControl =
+        Now && Now != this && Now->window() == window() && !qobject_cast<QAbstractButton*>(Now);
+    TButtonAccess::SetActive(FOwner, Now == this || (isDefault() && OtherControl));
+  }
+
+  TButton& FOwner;
+};
+
+class TEditWidget final : public QLineEdit {
+ public:
+  TEditWidget(QWidget* Parent) : QLineEdit(Parent) {}
+  int MaxLength = 0;
+  std::string Bytes;
+  QString Shown;
+
+  // Inserts Text at the cursor as the user's own input, limited.
+  void TypeText(const QString& Text) {
+    if (isReadOnly()) return;
+    QString Kept = Printable(Text);
+    // A text set longer than the limit takes nothing until the user has
+    // shortened it below the limit.
+    if (MaxLength > 0) {
+      const int Room = MaxLength - int(text().size() - selectedText().size());
+      Kept.truncate(std::max(0, Room));
+    }
+    if (!Kept.isEmpty()) insert(Kept);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    if (Event->matches(QKeySequence::Paste)) {
+      TypeText(QGuiApplication::clipboard()->text());
+      Event->accept();
+      return;
+    }
+    const QString Text = Event->text();
+    const bool Printed = !Text.isEmpty() && Printable(Text) == Text;
+    if (Printed && !(Event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+      TypeText(Text);
+      Event->accept();
+      return;
+    }
+    // Editing and moving keys work as usual.
+    QLineEdit::keyPressEvent(Event);
+  }
+  void contextMenuEvent(QContextMenuEvent* Event) override {
+    std::unique_ptr<QMenu> Menu(createStandardContextMenu());
+    for (QAction* Action : Menu->actions())
+      if (Action->objectName() == QLatin1String("edit-paste")) {
+        disconnect(Action, &QAction::triggered, nullptr, nullptr);
+        connect(Action, &QAction::triggered, this,
+                [this] { TypeText(QGuiApplication::clipboard()->text()); });
+      }
+    Menu->exec(Event->globalPos());
+  }
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    QClipboard* Clipboard = QGuiApplication::clipboard();
+    if (Event->button() == Qt::MiddleButton && Clipboard->supportsSelection()) {
+      setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+      TypeText(Clipboard->text(QClipboard::Selection));
+      Event->accept();
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(Event);
+  }
+  void dropEvent(QDropEvent* Event) override {
+    // Moving text within the edit adds no characters.
+    if (Event->source() == this || !Event->mimeData()->hasText()) {
+      QLineEdit::dropEvent(Event);
+      return;
+    }
+    setCursorPosition(cursorPositionAt(Event->position().toPoint()));
+    TypeText(Event->mimeData()->text());
+    Event->acceptProposedAction();
+  }
+  void inputMethodEvent(QInputMethodEvent* Event) override {
+    if (Event->commitString().isEmpty() || isReadOnly() || MaxLength <= 0) {
+      QLineEdit::inputMethodEvent(Event);
+      return;
+    }
+    // A commit may replace text around the cursor; what it adds is held to
+    // the same limit as typing, and the composition is left to the edit.
+    const int Remaining = int(text().size() - selectedText().size());
+    const int Cursor = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int From = std::clamp(Cursor + Event->replacementStart(), 0, Remaining);
+    const int Replaced = std::clamp(Event->replacementLength(), 0, Remaining - From);
+    QString Kept = Event->commitString();
+    Kept.truncate(std::max(0, MaxLength - (Remaining - Replaced)));
+    QInputMethodEvent Limited(Event->preeditString(), Event->attributes());
+    Limited.setCommitString(Kept, Event->replacementStart(), Event->replacementLength());
+    QLineEdit::inputMethodEvent(&Limited);
+    Event->setAccepted(Limited.isAccepted());
+  }
+};
+
+class TPaintWidget final : public QWidget {
+ public:
+  TPaintWidget(TPaintBox& Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
+    // The control covers every pixel, so nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    PaintThroughContext(
+        *this, [this](TDeviceContext& DC) { TPaintBoxAccess::Paint(FOwner, DC); },
+        [this](const TBitmap32& Bitmap) { ShowBitmap(*this, Bitmap); });
+  }
+  void mousePressEvent(QMouseEvent* Event) override {
+    const QPoint P = Event->position().toPoint();
+    if (FOwner.OnMouseDown) FOwner.OnMouseDown(ButtonOf(Event->button()), P.x(), P.y());
+  }
+  void mouseReleaseEvent(QMouseEvent* Event) override {
+    const QPoint P = Event->position().toPoint();
+    if (FOwner.OnMouseUp) FOwner.OnMouseUp(ButtonOf(Event->button()), P.x(), P.y());
+  }
+  void mouseMoveEvent(QMouseEvent* Event) override {
+    const QPoint P = Event->position().toPoint();
+    if (FOwner.OnMouseMove) FOwner.OnMouseMove(P.x(), P.y());
+  }
+
+ private:
+  static TMouseButton ButtonOf(Qt::MouseButton Button) {
+    if (Button == Qt::RightButton) return mbRight;
+    if (Button == Qt::MiddleButton) return mbMiddle;
+    return mbLeft;
+  }
+
+  TPaintBox& FOwner;
+};
+
+}  // namespace
+
+void TControl::TImpl::Attach(QWidget* NewWidget) {
+  Widget = NewWidget;
+  Widget->setObjectName(Q(Name));
+  Widget->setProperty(CONTROL_PROPERTY, QVariant::fromValue(static_cast<void*>(&Owner)));
+}
+
+void TControl::TImpl::Release() {
+  delete Widget.data();
+}
+
+QWidget* WidgetOf(const TControl& Control) {
+  return Control.Impl().Widget.data();
+}
+
+TControl* ControlOf(const QWidget* Widget) {
+  return Widget ? static_cast<TControl*>(Widget->property(CONTROL_PROPERTY).value<void*>())
+                : nullptr;
+}
+
+TColorRef SysColor(TSysColor Which) {
+  const QPalette Palette = QApplication::palette();
+  switch (Which) {
+    case clBtnFace:
+      return FromQColor(Palette.color(QPalette::Button));
+    case clBtnText:
+      return FromQColor(Palette.color(QPalette::ButtonText));
+    case clWindowFrame:
+      return FromQColor(Palette.color(QPalette::WindowText));
+    case cl3DDkShadow:
+      break;
+  }
+  return FromQColor(Palette.color(QPalette::Shadow));
+}
+
+// Controls.
+
+TControl::TControl(TWinControl* Parent, const std::string& Name)
+    : FParent(Parent), FImpl(std::make_unique<TImpl>(*this, Name)) {}
+
+TControl::~TControl() {
+  FImpl->Release();
+}
+
+const std::string& TControl::Name() const {
+  return FImpl->Name;
+}
+
+void TControl::SetBounds(int Left, int Top, int Width, int Height) {
+  FImpl->Widget->setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
+}
+int TControl::Left() const {
+  return FImpl->Widget->x();
+}
+int TControl::Top() const {
+  return FImpl->Widget->y();
+}
+int TControl::Width() const {
+  return FImpl->Widget->width();
+}
+int TControl::Height() const {
+  return FImpl->Widget->height();
+}
+TRect TControl::BoundsRect() const {
+  return {Left(), Top(), Left() + Width(), Top() + Height()};
+}
+
+bool TControl::Visible() const {
+  QWidget* W = FImpl->Widget;
+  return W->isWindow() ? W->isVisible() : !W->isHidden();
+}
+void TControl::SetVisible(bool Value) {
+  FImpl->Widget->setVisible(Value);
+}
+bool TControl::Enabled() const {
+  return FImpl->Widget->isEnabled();
+}
+void TControl::SetEnabled(bool Value) {
+  FImpl->Widget->setEnabled(Value);
+}
+
+TLogFont TControl::Font() const {
+  return FromQFont(FImpl->Widget->font());
+}
+void TControl::SetFont(const TLogFont& Font) {
+  FImpl->Widget->setFont(ToQFont(Font, FImpl->Widget->font()));
+  if (auto* Label = dynamic_cast<TLabel*>(this); Label && Label->AutoSize())
+    FImpl->Widget->resize(FImpl->Widget->sizeHint());
+}
+TColorRef TControl::FontColor() const {
+  return FromQColor(FImpl->Widget->palette().color(QPalette::WindowText));
+}
+void TControl::SetFontColor(TColorRef Colour) {
+  for (const QPalette::ColorRole Role :
+       {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    SetPaletteColour(FImpl->Widget, Role, ToQColor(Colour));
+}
+void TControl::SetCursor(TCursor Cursor) {
+  FImpl->Widget->setCursor(Cursor == crHandPoint ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool TControl::Focused() const {
+  return FImpl->Widget->hasFocus();
+}
+void TControl::SetFocus() {
+  FImpl->Widget->setFocus();
+}
+void TControl::Invalidate() {
+  FImpl->Widget->update();
+}
+
+TWinControl::~TWinControl() = default;
+
+// The dialog.
+
+TDialog::TDialog() : TWinControl(nullptr, "") {
+  auto* Widget = new TDialogWidget(*this);
+  Impl().Attach(Widget);
+  Widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+
+TDialog::~TDialog() {
+  // The widgets go first, while every control that hears of their end is
+  // still whole.
+  Impl().Release();
+}
+
+const std::string& TDialog::Caption() const {
+  return Impl().Caption;
+}
+void TDialog::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  Impl().Widget->setWindowTitle(Q(Caption));
+}
+void TDialog::SetClientSize(int Width, int Height) {
+  Impl().Widget->setFixedSize(Width, Height);
+}
+void TDialog::SetBorderStyle(TBorderStyle Style) {
+  QWidget* W = Impl().Widget;
+  if (Style == bsNone)
+    W->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  else
+    W->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+}
+TBorderStyle TDialog::BorderStyle() const {
+  return Impl().Widget->windowFlags() & Qt::FramelessWindowHint ? bsNone : bsSizeable;
+}
+void TDialog::SetColor(TColorRef Colour) {
+  SetPaletteColour(Impl().Widget, QPalette::Window, ToQColor(Colour));
+  Impl().Widget->setAutoFillBackground(true);
+}
+TColorRef TDialog::Color() const {
+  return FromQColor(Impl().Widget->palette().color(QPalette::Window));
+}
+void TDialog::CentreOnScreen() {
+  QWidget* W = Impl().Widget;
+  if (const QScreen* Screen = QGuiApplication::primaryScreen())
+    W->move(Screen->geometry().center() - W->rect().center());
+}
+int TDialog::PixelsPerInch() const {
+  return Impl().Widget->logicalDpiY();
+}
+
+void TDialog::Show() {
+  Impl().Widget->show();
+}
+void TDialog::Hide() {
+  Impl().Widget->hide();
+}
+int TDialog::ShowModal() {
+  auto* W = static_cast<TDialogWidget*>(Impl().Widget.data());
+  W->setResult(mrNone);
+  return W->exec();
+}
+int TDialog::ModalResult() const {
+  return static_cast<QDialog*>(Impl().Widget.data())->result();
+}
+void TDialog::SetModalResult(int Result) {
+  auto* W = static_cast<QDialog*>(Impl().Widget.data());
+  if (Result == mrNone)
+    W->setResult(mrNone);
+  else
+    W->done(Result);
+}
+void TDialog::Close() {
+  Impl().Widget->close();
+}
+
+std::vector<TControl*> TDialog::TabOrderList() const {
+  std::vector<TControl*> List;
+  QWidget* Window = Impl().Widget;
+  for (QWidget* W = Window->nextInFocusChain(); W && W != Window; W = W->nextInFocusChain())
+    if (TControl* Control = ControlOf(W); Control && W->window() == Window &&
+                                          (W->focusPolicy() & Qt::TabFocus) &&
+                                          W->isVisibleTo(Window) && W->isEnabled())
+      List.push_back(Control);
+  return List;
+}
+
+TControl* TDialog::ActiveControl() const {
+  return ControlOf(Impl().Widget->focusWidget());
+}
+
+// Labels.
+
+TLabel::TLabel(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  Impl().Attach(new TLabelWidget(*this, ParentWidget(&Parent)));
+}
+const std::string& TLabel::Caption() const {
+  return Impl().Caption;
+}
+void TLabel::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  As<QLabel>(*this)->setText(Q(Caption));
+  if (AutoSize()) As<QLabel>(*this)->resize(As<QLabel>(*this)->sizeHint());
+}
+void TLabel::SetAlignment(TAlignment Value) {
+  const Qt::Alignment Across = Value == taCenter         ? Qt::AlignHCenter
+                               : Value == taRightJustify ? Qt::AlignRight
+                                                         : Qt::AlignLeft;
+  As<QLabel>(*this)->setAlignment(Across | Qt::AlignTop);
+}
+TAlignment TLabel::Alignment() const {
+  const Qt::Alignment A = As<QLabel>(*this)->alignment();
+  return A & Qt::AlignHCenter ? taCenter : A & Qt::AlignRight ? taRightJustify : taLeftJustify;
+}
+void TLabel::SetAutoSize(bool Value) {
+  Impl().AutoSize = Value;
+  if (Value) As<QLabel>(*this)->resize(As<QLabel>(*this)->sizeHint());
+}
+bool TLabel::AutoSize() const {
+  return Impl().AutoSize;
+}
+void TLabel::SetTransparent(bool Value) {
+  As<QLabel>(*this)->setAutoFillBackground(!Value);
+}
+
+// Buttons.
+
+TButton::TButton(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new TButtonWidget(*this, ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  Widget->resize(75, 25);
+  QObject::connect(Widget, &QPushButton::clicked, Widget, [this] {
+    if (FModalResult != mrNone)
+      for (TWinControl* P = this->Parent(); P; P = P->Parent())
+        if (auto* Dialog = dynamic_cast<TDialog*>(P)) {
+          Dialog->SetModalResult(FModalResult);
+          break;
+        }
+    if (OnClick) OnClick();
+  });
+}
+TButton::~TButton() {
+  // A widget that loses the focus as it goes tells its button, which must
+  // still be whole then.
+  Impl().Release();
+}
+const std::string& TButton::Caption() const {
+  return Impl().Caption;
+}
+void TButton::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  As<QPushButton>(*this)->setText(Q(Caption));
+}
+bool TButton::Default() const {
+  return As<QPushButton>(*this)->isDefault();
+}
+void TButton::SetDefault(bool Value) {
+  As<QPushButton>(*this)->setDefault(Value);
+}
+bool TButton::Cancel() const {
+  return As<QPushButton>(*this)->property("Cancel").toBool();
+}
+void TButton::SetCancel(bool Value) {
+  As<QPushButton>(*this)->setProperty("Cancel", Value);
+}
+void TButton::Click() {
+  As<QPushButton>(*this)->click();
+}
+bool TButton::Down() const {
+  return As<QPushButton>(*this)->isDown();
+}
+void TButton::SetOwnerDraw(bool Value) {
+  As<TButtonWidget>(*this)->OwnerDraw = Value;
+  Invalidate();
+}
+void TButton::DrawItem(TDeviceContext&, bool, bool) {}
+void TButton::SetButtonStyle(bool) {}
+
+// Edits.
+
+TEdit::TEdit(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new TEditWidget(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  QObject::connect(Widget, &QLineEdit::textChanged, Widget, [this] {
+    if (OnChange) OnChange();
+  });
+}
+std::string TEdit::Text() const {
+  const auto* W = As<TEditWidget>(*this);
+  return W->text() == W->Shown ? W->Bytes : W->text().toStdString();
+}
+void TEdit::SetText(const std::string& Bytes) {
+  auto* W = As<TEditWidget>(*this);
+  W->setText(Q(Bytes));
+  W->Bytes = Bytes;
+  W->Shown = W->text();
+}
+int TEdit::MaxLength() const {
+  return As<TEditWidget>(*this)->MaxLength;
+}
+void TEdit::SetMaxLength(int Value) {
+  As<TEditWidget>(*this)->MaxLength = std::max(0, Value);
+}
+
+// Check boxes and radio buttons.
+
+TCheckBox::TCheckBox(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new QCheckBox(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  QObject::connect(Widget, &QCheckBox::clicked, Widget, [this] {
+    if (OnClick) OnClick();
+  });
+}
+const std::string& TCheckBox::Caption() const {
+  return Impl().Caption;
+}
+void TCheckBox::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  As<QCheckBox>(*this)->setText(Q(Caption));
+}
+bool TCheckBox::Checked() const {
+  return As<QCheckBox>(*this)->isChecked();
+}
+void TCheckBox::SetChecked(bool Value) {
+  As<QCheckBox>(*this)->setChecked(Value);
+}
+
+TRadioButton::TRadioButton(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new QRadioButton(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  QObject::connect(Widget, &QRadioButton::clicked, Widget, [this] {
+    if (OnClick) OnClick();
+  });
+}
+const std::string& TRadioButton::Caption() const {
+  return Impl().Caption;
+}
+void TRadioButton::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  As<QRadioButton>(*this)->setText(Q(Caption));
+}
+bool TRadioButton::Checked() const {
+  return As<QRadioButton>(*this)->isChecked();
+}
+void TRadioButton::SetChecked(bool Value) {
+  As<QRadioButton>(*this)->setChecked(Value);
+}
+
+// Track bars.
+
+TTrackBar::TTrackBar(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new QSlider(Qt::Horizontal, ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  Widget->setPageStep(2);
+  QObject::connect(Widget, &QSlider::valueChanged, Widget, [this] {
+    if (OnChange) OnChange();
+  });
+}
+void TTrackBar::SetRange(int Min, int Max) {
+  As<QSlider>(*this)->setRange(Min, Max);
+}
+int TTrackBar::Min() const {
+  return As<QSlider>(*this)->minimum();
+}
+int TTrackBar::Max() const {
+  return As<QSlider>(*this)->maximum();
+}
+int TTrackBar::Position() const {
+  return As<QSlider>(*this)->value();
+}
+void TTrackBar::SetPosition(int Value) {
+  As<QSlider>(*this)->setValue(Value);
+}
+void TTrackBar::SetFrequency(int Value) {
+  auto* W = As<QSlider>(*this);
+  W->setTickPosition(Value > 0 ? QSlider::TicksBelow : QSlider::NoTicks);
+  W->setTickInterval(std::max(0, Value));
+}
+int TTrackBar::Frequency() const {
+  const auto* W = As<QSlider>(*this);
+  return W->tickPosition() == QSlider::NoTicks ? 0 : W->tickInterval();
+}
+
+// Pages.
+
+TPageControl::TPageControl(TWinControl& Parent, const std::string& Name)
+    : TWinControl(&Parent, Name) {
+  Impl().Attach(new QTabWidget(ParentWidget(&Parent)));
+}
+TTabSheet* TPageControl::AddPage(const std::string& Name, const std::string& Caption) {
+  return FPages.emplace_back(Add<TTabSheet>(Name, Caption));
+}
+int TPageControl::PageCount() const {
+  return int(FPages.size());
+}
+TTabSheet* TPageControl::Page(int Index) const {
+  return FPages.at(size_t(Index));
+}
+TTabSheet* TPageControl::ActivePage() const {
+  return static_cast<TTabSheet*>(ControlOf(As<QTabWidget>(*this)->currentWidget()));
+}
+void TPageControl::SetActivePage(TTabSheet* Page) {
+  As<QTabWidget>(*this)->setCurrentWidget(WidgetOf(*Page));
+}
+
+TTabSheet::TTabSheet(TWinControl& Parent, const std::string& Name, const std::string& Caption)
+    : TWinControl(&Parent, Name) {
+  auto* Page = new QWidget;
+  Impl().Attach(Page);
+  Impl().Caption = Caption;
+  As<QTabWidget>(Parent)->addTab(Page, Q(Caption));
+}
+const std::string& TTabSheet::Caption() const {
+  return Impl().Caption;
+}
+
+// Panels and pictures.
+
+TPanel::TPanel(TWinControl& Parent, const std::string& Name) : TWinControl(&Parent, Name) {
+  auto* Widget = new QFrame(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  Widget->setAutoFillBackground(true);
+}
+void TPanel::SetColor(TColorRef Colour) {
+  SetPaletteColour(As<QFrame>(*this), QPalette::Window, ToQColor(Colour));
+}
+TColorRef TPanel::Color() const {
+  return FromQColor(As<QFrame>(*this)->palette().color(QPalette::Window));
+}
+void TPanel::SetSunken(bool Value) {
+  auto* W = As<QFrame>(*this);
+  W->setFrameStyle(Value ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
+  W->setLineWidth(1);
+}
+
+TImage::TImage(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  Impl().Attach(new QLabel(ParentWidget(&Parent)));
+}
+void TImage::SetPicture(const TBitmap32& Picture) {
+  FPicture = Picture;
+  As<QLabel>(*this)->setPixmap(QPixmap::fromImage(ToQImage(FPicture)));
+}
+
+// Controls that paint themselves.
+
+TPaintBox::TPaintBox(TWinControl& Parent, const std::string& Name) : TWinControl(&Parent, Name) {
+  Impl().Attach(new TPaintWidget(*this, ParentWidget(&Parent)));
+}
+TBitmap32 TPaintBox::PaintToBitmap() {
+  TBitmap32 Result;
+  PaintThroughContext(
+      *WidgetOf(*this), [this](TDeviceContext& DC) { Paint(DC); },
+      [&Result](const TBitmap32& Bitmap) { Result = Bitmap; });
+  return Result;
+}
+void TPaintBox::Paint(TDeviceContext& DC) {
+  if (OnPaint) OnPaint(DC);
+}
+
+// Standard dialogs.
+
+void MessageBox(TDialog* Owner, const std::string& Text, const std::string& Caption,
+                TMsgDlgType Type) {
+  const QMessageBox::Icon Icon = Type == mtError     ? QMessageBox::Critical
+                                 : Type == mtWarning ? QMessageBox::Warning
+                                                     : QMessageBox::Information;
+  QMessageBox Box(Icon, Q(Caption), Q(Text), QMessageBox::Ok, Owner ? WidgetOf(*Owner) : nullptr);
+  Box.exec();
+}
+
+bool ChooseColour(TDialog* Owner, TColorRef& Colour) {
+  const QColor Chosen =
+      QColorDialog::getColor(ToQColor(Colour), Owner ? WidgetOf(*Owner) : nullptr);
+  if (!Chosen.isValid()) return false;
+  Colour = FromQColor(Chosen);
+  return true;
+}
+
+}  // namespace platform
