@@ -19,6 +19,11 @@
 //                 context, takes keys and the pointer, and presents only what
 //                 changed), SetMainForm, MainForm, RunApplication,
 //                 ShowCursor, GrabDesktop (what the screen shows now).
+// Controls.h      TControl and its kinds (TDialog with its modal loop and
+//                 the Enter and Escape rules, TLabel, TButton with owner
+//                 drawing and the active-button notice, TEdit, TCheckBox,
+//                 TRadioButton, TTrackBar, TPageControl, TTabSheet, TPanel,
+//                 TImage, TPaintBox), SysColor, MessageBox, ChooseColour.
 // Timer.h         TTimer (a repeating timer on the message loop).
 // DXDraw.h        TDXDraw (a drawing surface of a chosen size, stretched to
 //                 its window and presented by Flip).

@@ -1,0 +1,2 @@
+// The About box's header, with its layout, is built without the toolkit.
+#include "thezelmor/ui/About.h"
