@@ -22,8 +22,8 @@
 #include "platform/Clock.h"
 #include "platform/FrameTimer.h"
 #include "platform/Module.h"
-#include "platform/qt/QtInput.h"
 #include "platform/Shell.h"
+#include "platform/qt/QtInput.h"
 
 namespace platform {
 
