@@ -22,8 +22,9 @@
 // Controls.h      TControl and its kinds (TDialog with its modal loop and
 //                 the Enter and Escape rules, TLabel, TButton with owner
 //                 drawing and the active-button notice, TEdit, TCheckBox,
-//                 TRadioButton, TTrackBar, TPageControl, TTabSheet, TPanel,
-//                 TImage, TPaintBox), SysColor, MessageBox, ChooseColour.
+//                 TRadioButton, TTrackBar, TPageControl with compact tabs,
+//                 TTabSheet, TGroupBox, TPanel, TImage, TPaintBox),
+//                 SysColor, MessageBox, ChooseColour.
 // Timer.h         TTimer (a repeating timer on the message loop).
 // DXDraw.h        TDXDraw (a drawing surface of a chosen size, stretched to
 //                 its window and presented by Flip).

@@ -155,6 +155,10 @@ class TLabel : public TControl {
   bool AutoSize() const;
   // A transparent label shows its parent beneath the text.
   void SetTransparent(bool Value);
+  // A word-wrapped label breaks its caption into lines at blanks to fit its
+  // width.
+  void SetWordWrap(bool Value);
+  bool WordWrap() const;
   // A left-button click released over the label.
   std::function<void()> OnClick;
 };
@@ -209,6 +213,8 @@ class TEdit : public TControl {
   int MaxLength() const;
   // 0: no limit.
   void SetMaxLength(int Value);
+  // Selects the whole text, so that what is typed next replaces it.
+  void SelectAll();
   std::function<void()> OnChange;
 };
 
@@ -259,6 +265,10 @@ class TPageControl : public TWinControl {
   TTabSheet* Page(int Index) const;
   TTabSheet* ActivePage() const;
   void SetActivePage(TTabSheet* Page);
+  // Compact tabs are as narrow as their captions allow, so that more of them
+  // fit side by side.
+  void SetCompactTabs(bool Value);
+  bool CompactTabs() const;
 
  private:
   std::vector<TTabSheet*> FPages;
@@ -268,6 +278,14 @@ class TTabSheet : public TWinControl {
  public:
   TTabSheet(TWinControl& Parent, const std::string& Name, const std::string& Caption);
   const std::string& Caption() const;
+};
+
+// A frame with a caption in its top edge around the controls it holds.
+class TGroupBox : public TWinControl {
+ public:
+  TGroupBox(TWinControl& Parent, const std::string& Name);
+  const std::string& Caption() const;
+  void SetCaption(const std::string& Caption);
 };
 
 // A plain panel in a colour, sunken or flat.

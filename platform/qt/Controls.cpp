@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFontInfo>
 #include <QFrame>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
@@ -21,10 +22,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
 #include <cmath>
@@ -323,6 +326,16 @@ class TEditWidget final : public QLineEdit {
   }
 };
 
+// Tabs as narrow as their captions allow.
+class TCompactTabStyle final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric Metric, const QStyleOption* Option,
+                  const QWidget* Widget) const override {
+    if (Metric == PM_TabBarTabHSpace) return 14;
+    return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
 class TPaintWidget final : public QWidget {
  public:
   TPaintWidget(TPaintBox& Owner, QWidget* Parent) : QWidget(Parent), FOwner(Owner) {
@@ -598,6 +611,12 @@ bool TLabel::AutoSize() const {
 void TLabel::SetTransparent(bool Value) {
   As<QLabel>(*this)->setAutoFillBackground(!Value);
 }
+void TLabel::SetWordWrap(bool Value) {
+  As<QLabel>(*this)->setWordWrap(Value);
+}
+bool TLabel::WordWrap() const {
+  return As<QLabel>(*this)->wordWrap();
+}
 
 // Buttons.
 
@@ -676,6 +695,9 @@ int TEdit::MaxLength() const {
 }
 void TEdit::SetMaxLength(int Value) {
   As<TEditWidget>(*this)->MaxLength = std::max(0, Value);
+}
+void TEdit::SelectAll() {
+  As<TEditWidget>(*this)->selectAll();
 }
 
 // Check boxes and radio buttons.
@@ -778,6 +800,22 @@ TTabSheet* TPageControl::ActivePage() const {
 void TPageControl::SetActivePage(TTabSheet* Page) {
   As<QTabWidget>(*this)->setCurrentWidget(WidgetOf(*Page));
 }
+void TPageControl::SetCompactTabs(bool Value) {
+  if (Value == CompactTabs()) return;
+  QTabBar* Bar = As<QTabWidget>(*this)->tabBar();
+  if (!Value) {
+    QStyle* Compact = Bar->style();
+    Bar->setStyle(nullptr);
+    delete Compact;
+    return;
+  }
+  auto* Compact = new TCompactTabStyle;
+  Compact->setParent(Bar);
+  Bar->setStyle(Compact);
+}
+bool TPageControl::CompactTabs() const {
+  return dynamic_cast<TCompactTabStyle*>(As<QTabWidget>(*this)->tabBar()->style()) != nullptr;
+}
 
 TTabSheet::TTabSheet(TWinControl& Parent, const std::string& Name, const std::string& Caption)
     : TWinControl(&Parent, Name) {
@@ -790,7 +828,18 @@ const std::string& TTabSheet::Caption() const {
   return Impl().Caption;
 }
 
-// Panels and pictures.
+// Group boxes, panels and pictures.
+
+TGroupBox::TGroupBox(TWinControl& Parent, const std::string& Name) : TWinControl(&Parent, Name) {
+  Impl().Attach(new QGroupBox(ParentWidget(&Parent)));
+}
+const std::string& TGroupBox::Caption() const {
+  return Impl().Caption;
+}
+void TGroupBox::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  As<QGroupBox>(*this)->setTitle(Q(Caption));
+}
 
 TPanel::TPanel(TWinControl& Parent, const std::string& Name) : TWinControl(&Parent, Name) {
   auto* Widget = new QFrame(ParentWidget(&Parent));
