@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -10,8 +9,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
@@ -61,21 +58,25 @@ std::string SettingsWith(const std::string& PhoneNumberLine, const std::string& 
          "LowPriority=0\n";
 }
 
+// The widget a user types into.
+QLineEdit* LineEdit(const platform::TEdit* Edit) {
+  return static_cast<QLineEdit*>(platform::WidgetOf(*Edit));
+}
+
 // A settings dialog that records its messages and answers the colour dialog
 // as the test says.
 class TTestSettings : public TSettings {
  public:
-  using TSettings::TSettings;
-  std::vector<QString> Messages;
-  std::optional<QColor> Answer;
+  std::vector<std::string> Messages;
+  std::optional<platform::TColorRef> Answer;
 
  protected:
-  bool ChooseColour(QColor& Colour) override {
+  bool ChooseColour(platform::TColorRef& Colour) override {
     if (!Answer) return false;
     Colour = *Answer;
     return true;
   }
-  void ShowMessage(const QString& Text) override { Messages.push_back(Text); }
+  void ShowMessage(const std::string& Text) override { Messages.push_back(Text); }
 };
 
 // An About box whose settings exchange works on a folder of the test's own,
@@ -85,17 +86,17 @@ class TTestForm : public TForm1 {
   std::function<void(TTestSettings&)> Act;
   std::vector<std::string> Errors;
   std::vector<std::string> Links;
-  std::vector<QString> DialogMessages;
+  std::vector<std::string> DialogMessages;
 
  protected:
   TSettings* CreateSettingsDialog() override {
     auto* Dialog = new TTestSettings();
-    QTimer::singleShot(0, Dialog, [this, Dialog] {
-      EXPECT_TRUE(Dialog->isVisible());
+    QTimer::singleShot(0, platform::WidgetOf(*Dialog), [this, Dialog] {
+      EXPECT_TRUE(Dialog->Visible());
       if (Act) Act(*Dialog);
       DialogMessages = Dialog->Messages;
       // Whatever the test did, the dialog ends here.
-      if (Dialog->isVisible()) Dialog->reject();
+      if (Dialog->Visible()) Dialog->SetModalResult(platform::mrCancel);
     });
     return Dialog;
   }
@@ -219,12 +220,12 @@ TEST_F(AboutBox, ButtonsAndLink) {
 TEST_F(AboutBox, MappingShownAndReadBack) {
   // The loader's defaults: speed 2400 and variance 130.
   Exchange([](TTestSettings& D) {
-    EXPECT_EQ(D.TrackBar1->value(), 4);
-    EXPECT_EQ(D.TrackBar2->value(), 6);
-    EXPECT_EQ(D.TrackBar3->value(), 4);
-    EXPECT_TRUE(D.RadioButton2->isChecked());
-    D.TrackBar1->setValue(10);
-    D.Button2->click();
+    EXPECT_EQ(D.TrackBar1->Position(), 4);
+    EXPECT_EQ(D.TrackBar2->Position(), 6);
+    EXPECT_EQ(D.TrackBar3->Position(), 4);
+    EXPECT_TRUE(D.RadioButton2->Checked());
+    D.TrackBar1->SetPosition(10);
+    D.Button2->Click();
   });
   EXPECT_EQ(Form->Settings.Variance, 120);
   EXPECT_EQ(Form->Settings.OverallSpeed, 0);
@@ -235,11 +236,11 @@ TEST_F(AboutBox, MappingShownAndReadBack) {
   Form->Settings.UserMode = 5;
   Form->Settings.DateTimeMode = 7;
   Exchange([](TTestSettings& D) {
-    EXPECT_TRUE(D.RadioButton3->isChecked());
-    EXPECT_TRUE(D.RadioButton5->isChecked());
-    D.Edit3->setText("-5");
-    D.LowPriorityCheckbox->setChecked(true);
-    D.Button2->click();
+    EXPECT_TRUE(D.RadioButton3->Checked());
+    EXPECT_TRUE(D.RadioButton5->Checked());
+    D.Edit3->SetText("-5");
+    D.LowPriorityCheckbox->SetChecked(true);
+    D.Button2->Click();
   });
   EXPECT_EQ(Form->Settings.UserMode, 2);
   EXPECT_EQ(Form->Settings.DateTimeMode, 1);
@@ -251,20 +252,20 @@ TEST_F(AboutBox, DensityStepsSurviveRepeatedOpenings) {
   for (const int Step : {3, 6, 7}) {
     SCOPED_TRACE(Step);
     Exchange([Step](TTestSettings& D) {
-      D.TrackBar3->setValue(Step);
-      D.Button2->click();
+      D.TrackBar3->SetPosition(Step);
+      D.Button2->Click();
     });
     for (int Round = 0; Round < 3; ++Round)
       Exchange([Step](TTestSettings& D) {
-        EXPECT_EQ(D.TrackBar3->value(), Step);
-        D.Button2->click();
+        EXPECT_EQ(D.TrackBar3->Position(), Step);
+        D.Button2->Click();
       });
     EXPECT_NE(ReadFile(Ini).find("Density=" + std::to_string(Step) + "\r\n"), std::string::npos);
   }
 }
 
 TEST_F(AboutBox, OkOnAMissingFileWritesEveryKeyInOrder) {
-  Exchange([](TTestSettings& D) { D.Button2->click(); });
+  Exchange([](TTestSettings& D) { D.Button2->Click(); });
   EXPECT_EQ(ReadFile(Ini),
             "[Settings]\r\nPhoneNumber=5550690\r\nUserName=Neo\r\nUserMode=1\r\nShowIntro=1\r\n"
             "ShowTitle=1\r\nDateTimeMode=0\r\nTintR=80\r\nTintG=248\r\nTintB=7\r\n"
@@ -278,7 +279,7 @@ TEST_F(AboutBox, SaveKeepsOtherLinesAndUnchangedValueBytes) {
       "; mine\n[Settings]\nUserName = \"Neo\"\nExtra=kept\nVariance=130\n[Other]\nA=1\n";
   WriteFile(Ini, Before);
   Form->Settings = LoadSettings(Ini);
-  Exchange([](TTestSettings& D) { D.Button2->click(); });
+  Exchange([](TTestSettings& D) { D.Button2->Click(); });
   const std::string After = ReadFile(Ini);
   EXPECT_EQ(After.rfind("; mine\n[Settings]\nUserName = \"Neo\"\nExtra=kept\n", 0), 0u) << After;
   EXPECT_NE(After.find("Variance=120\r\n"), std::string::npos);
@@ -290,11 +291,11 @@ TEST_F(AboutBox, DefaultsThenCancelChangesNothing) {
   WriteFile(Ini, Before);
   Form->Settings = LoadSettings(Ini);
   Exchange([](TTestSettings& D) {
-    D.Button1->click();
-    EXPECT_EQ(D.TrackBar1->value(), 7);
-    EXPECT_EQ(D.TrackBar2->value(), 5);
+    D.Button1->Click();
+    EXPECT_EQ(D.TrackBar1->Position(), 7);
+    EXPECT_EQ(D.TrackBar2->Position(), 5);
     EXPECT_EQ(D.CodeColour, (std::array<int, 3>{80, 248, 7}));
-    D.Button3->click();
+    D.Button3->Click();
   });
   EXPECT_EQ(ReadFile(Ini), Before);
   EXPECT_EQ(Form->Settings.OverallSpeed, 800);
@@ -306,9 +307,9 @@ TEST_F(AboutBox, EnterAndEscapeDoNotCloseTheSettingsDialog) {
   Exchange([&](TTestSettings& D) {
     for (Qt::Key Key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
       QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier);
-      QApplication::sendEvent(&D, &Press);
+      QApplication::sendEvent(platform::WidgetOf(D), &Press);
     }
-    StayedOpen = D.isVisible();
+    StayedOpen = D.Visible();
   });
   EXPECT_TRUE(StayedOpen);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Ini)));
@@ -339,9 +340,9 @@ TEST_F(AboutBox, OkWithoutEditingWritesTheTextsBackByteForByte) {
     const TSettingsValues Loaded = Form->Settings;
     Exchange([&](TTestSettings& D) {
       // Every character of the text is shown, whatever the edit's limit.
-      EXPECT_EQ(D.Edit1->text(), QString::fromStdString(Loaded.PhoneNumber));
-      EXPECT_EQ(D.Edit2->text(), QString::fromStdString(Loaded.UserName));
-      D.Button2->click();
+      EXPECT_EQ(LineEdit(D.Edit1)->text(), QString::fromStdString(Loaded.PhoneNumber));
+      EXPECT_EQ(LineEdit(D.Edit2)->text(), QString::fromStdString(Loaded.UserName));
+      D.Button2->Click();
     });
     EXPECT_TRUE(Form->Errors.empty());
     EXPECT_EQ(ReadFile(Ini), Before);
@@ -359,24 +360,24 @@ TEST_F(AboutBox, EditedTextsAreWrittenAndTheLimitsHoldBackTyping) {
   Form->Settings = LoadSettings(Ini);
   Exchange([&](TTestSettings& D) {
     // A text longer than the limit takes no typing, pasting or dropping...
-    TypeKeys(D.Edit2, "x");
+    TypeKeys(LineEdit(D.Edit2), "x");
     QGuiApplication::clipboard()->setText("y");
-    Type(D.Edit2, Qt::Key_V, "\x16", Qt::ControlModifier);
-    EXPECT_EQ(D.Edit2->text().toStdString(), LongName);
+    Type(LineEdit(D.Edit2), Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(LineEdit(D.Edit2)->text().toStdString(), LongName);
     // ...but loses characters as usual, and takes typing again only below
     // the limit.
-    for (int I = 0; I < 7; ++I) Type(D.Edit2, Qt::Key_Backspace, "\b");
-    TypeKeys(D.Edit2, "xyz");
-    EXPECT_EQ(D.Edit2->text().toStdString(), "Agent Smith of the Matrix");
-    D.Edit2->selectAll();
-    TypeKeys(D.Edit2, "Thomas A. Anderson, Capital City");
-    EXPECT_EQ(D.Edit2->text().toStdString(), "Thomas A. Anderson, Capit");
+    for (int I = 0; I < 7; ++I) Type(LineEdit(D.Edit2), Qt::Key_Backspace, "\b");
+    TypeKeys(LineEdit(D.Edit2), "xyz");
+    EXPECT_EQ(LineEdit(D.Edit2)->text().toStdString(), "Agent Smith of the Matrix");
+    D.Edit2->SelectAll();
+    TypeKeys(LineEdit(D.Edit2), "Thomas A. Anderson, Capital City");
+    EXPECT_EQ(LineEdit(D.Edit2)->text().toStdString(), "Thomas A. Anderson, Capit");
 
-    D.Edit1->selectAll();
+    D.Edit1->SelectAll();
     QGuiApplication::clipboard()->setText(QString::fromStdString(LongNumber));
-    Type(D.Edit1, Qt::Key_V, "\x16", Qt::ControlModifier);
-    EXPECT_EQ(D.Edit1->text().toStdString(), LongNumber.substr(0, 20));
-    D.Button2->click();
+    Type(LineEdit(D.Edit1), Qt::Key_V, "\x16", Qt::ControlModifier);
+    EXPECT_EQ(LineEdit(D.Edit1)->text().toStdString(), LongNumber.substr(0, 20));
+    D.Button2->Click();
   });
   const std::string After = ReadFile(Ini);
   EXPECT_NE(After.find("\nPhoneNumber=12345678901234567890\r\n"), std::string::npos) << After;
@@ -389,8 +390,8 @@ TEST_F(AboutBox, EditedTextsAreWrittenAndTheLimitsHoldBackTyping) {
                               "UserName=J\xF6rg"));
   Form->Settings = LoadSettings(Ini);
   Exchange([&](TTestSettings& D) {
-    TypeKeys(D.Edit1, "1");
-    D.Button2->click();
+    TypeKeys(LineEdit(D.Edit1), "1");
+    D.Button2->Click();
   });
   EXPECT_NE(ReadFile(Ini).find("\nPhoneNumber=555\xEF\xBF\xBD"
                                "06901\r\nUserName=J\xF6rg\n"),
@@ -405,10 +406,10 @@ TEST_F(AboutBox, SuspendAfterThatIsNoNumberKeepsTheDialogOpen) {
     SCOPED_TRACE(Text);
     bool StayedOpen = false;
     Exchange([&](TTestSettings& D) {
-      D.CheckBox1->setChecked(false);
-      D.Edit3->setText(Text);
-      D.Button2->click();
-      StayedOpen = D.isVisible();
+      D.CheckBox1->SetChecked(false);
+      D.Edit3->SetText(Text);
+      D.Button2->Click();
+      StayedOpen = D.Visible();
     });
     EXPECT_TRUE(StayedOpen);
     EXPECT_EQ(Form->DialogMessages.size(), 1u);
@@ -423,8 +424,8 @@ TEST_F(AboutBox, FailedWriteShowsAnErrorAndChangesNothing) {
   // A folder beneath a plain file can never be made.
   Form->SettingsWritePath = Ini + "/sub/TheZelmor.ini";
   Exchange([](TTestSettings& D) {
-    D.CheckBox2->setChecked(false);
-    D.Button2->click();
+    D.CheckBox2->SetChecked(false);
+    D.Button2->Click();
   });
   EXPECT_EQ(Form->Errors.size(), 1u);
   EXPECT_TRUE(Form->Settings.ShowIntro);
@@ -433,14 +434,14 @@ TEST_F(AboutBox, FailedWriteShowsAnErrorAndChangesNothing) {
 
 TEST_F(AboutBox, ColourPickers) {
   Exchange([](TTestSettings& D) {
-    EXPECT_EQ(D.Panel1->palette().color(QPalette::Window), QColor(80, 248, 7));
+    EXPECT_EQ(D.Panel1->Color(), platform::RGB(80, 248, 7));
     D.Answer.reset();
-    D.Button4->click();
+    D.Button4->Click();
     EXPECT_EQ(D.CodeColour, (std::array<int, 3>{80, 248, 7}));
-    D.Answer = QColor(1, 2, 3);
-    D.Button5->click();
-    EXPECT_EQ(D.Panel2->palette().color(QPalette::Window), QColor(1, 2, 3));
-    D.Button2->click();
+    D.Answer = platform::RGB(1, 2, 3);
+    D.Button5->Click();
+    EXPECT_EQ(D.Panel2->Color(), platform::RGB(1, 2, 3));
+    D.Button2->Click();
   });
   EXPECT_EQ(Form->Settings.TintR, 80);
   EXPECT_EQ(

@@ -107,7 +107,7 @@ TEST_F(RunWindows, ThreeScreensGiveThreeWindowsOnTheirRectangles) {
   EXPECT_EQ(Run->Mask->WindowRect(), (TRect{0, 0, 800, 2}));
   EXPECT_TRUE(Run->Mask->Visible());
   ASSERT_NE(Run->About, nullptr);
-  EXPECT_FALSE(Run->About->isVisible());
+  EXPECT_FALSE(Run->About->Visible());
 }
 
 TEST_F(RunWindows, WindowsStartWithTheDesktopBeneathThem) {

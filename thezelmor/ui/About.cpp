@@ -190,7 +190,7 @@ void TForm1::cgColorBtn2Click() {
   SettingsDlg = Dialog.get();
   SettingsDlg->SetControls(ShowSettings(Settings));
   // The settings dialog ends with the platform's own result for "Ok".
-  if (SettingsDlg->exec() == platform::mrOk) {
+  if (SettingsDlg->ShowModal() == platform::mrOk) {
     // The values go into memory only once the file holds them.
     if (const std::optional<TSettingsValues> Values = ReadBackSettings(SettingsDlg->Controls())) {
       if (SaveSettingsFile(SettingsReadPath, SettingsWritePath, *Values))

@@ -100,10 +100,6 @@ class TForm1 : public platform::TDialog {
   // The glyph sheet as a bitmap for the rain; empty while there is none.
   const platform::TBitmap32& GlyphSheet() const;
 
-  // The names the start-up and its test still call the box by.
-  int exec() { return ShowModal(); }
-  bool isVisible() const { return Visible(); }
-
   // The settings the exchange shows; a save that succeeds replaces them.
   TSettingsValues Settings;
   // Where the settings exchange reads the file and where it writes it.

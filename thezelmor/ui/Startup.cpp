@@ -107,7 +107,7 @@ int RunModule(char** Argv, const TSettingsValues& Settings,
 int RunConfigure(const TSettingsValues& Settings) {
   TForm1 About;
   About.Settings = Settings;
-  About.exec();
+  About.ShowModal();
   return 0;
 }
 
