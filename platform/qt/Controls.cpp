@@ -228,12 +228,22 @@ class TButtonWidget final : public QPushButton {
     QPushButton::changeEvent(Event);
     if (Event->type() == QEvent::FontChange || Event->type() == QEvent::EnabledChange) update();
   }
+  void focusOutEvent(QFocusEvent* Event) override {
+    QPushButton::focusOutEvent(Event);
+    // The toolkit hands the default role back to the first button that had
+    // the focus in a dialog without a default button; only a button marked
+    // default keeps it.
+    for (QPushButton* Button : window()->findChildren<QPushButton*>())
+      if (const auto* Control = dynamic_cast<TButton*>(ControlOf(Button));
+          Control && Button->isDefault() && !Button->hasFocus() && !Control->Default())
+        Button->setDefault(false);
+  }
 
  private:
   void FocusChanged(QWidget* Now) {
     const bool OtherControl =
         Now && Now != this && Now->window() == window() && !qobject_cast<QAbstractButton*>(Now);
-    TButtonAccess::SetActive(FOwner, Now == this || (isDefault() && OtherControl));
+    TButtonAccess::SetActive(FOwner, Now == this || (FOwner.Default() && OtherControl));
   }
 
   TButton& FOwner;
@@ -646,10 +656,13 @@ void TButton::SetCaption(const std::string& Caption) {
   Impl().Caption = Caption;
   As<QPushButton>(*this)->setText(Q(Caption));
 }
+// The toolkit's default role also passes to the button with the focus; the
+// platform's is kept apart.
 bool TButton::Default() const {
-  return As<QPushButton>(*this)->isDefault();
+  return As<QPushButton>(*this)->property("Default").toBool();
 }
 void TButton::SetDefault(bool Value) {
+  As<QPushButton>(*this)->setProperty("Default", Value);
   As<QPushButton>(*this)->setDefault(Value);
 }
 bool TButton::Cancel() const {

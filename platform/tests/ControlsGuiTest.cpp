@@ -77,6 +77,22 @@ TEST(DialogKeys, TheActiveButtonFollowsTheFocus) {
   EXPECT_TRUE(D.Ok->Active());
 }
 
+// In a dialog without a default button, a button that once had the focus
+// must not become one: Enter in an edit then presses nothing.
+TEST(DialogKeys, AButtonThatHadTheFocusDoesNotStayTheDefault) {
+  TOkCancel D;
+  D.Dialog.Show();
+  QApplication::setActiveWindow(WidgetOf(D.Dialog));
+  D.Ok->SetFocus();
+  D.Cancel->SetFocus();
+  D.Edit->SetFocus();
+  EXPECT_FALSE(D.Ok->Default());
+  EXPECT_FALSE(D.Ok->Active());
+  Type(*D.Edit, Qt::Key_Return, "\r");
+  EXPECT_EQ(D.Dialog.ModalResult(), mrNone);
+  EXPECT_TRUE(D.Dialog.Visible());
+}
+
 TEST(Edit, TheLimitHoldsTypingOnlyAndUntouchedBytesReadBack) {
   TDialog Dialog;
   auto* Edit = Dialog.Add<TEdit>("Edit");
