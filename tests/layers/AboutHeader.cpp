@@ -1,2 +1,0 @@
-// The About box's header, with its layout, is built without the toolkit.
-#include "thezelmor/ui/About.h"
