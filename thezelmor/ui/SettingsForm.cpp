@@ -107,7 +107,18 @@ void TSettings::CreateControls() {
                          P.Height > 0 ? P.Height : Control->Height());
   }
   for (const char* Name : settings::CHECKED_AT_START) Named<TRadioButton>(Name)->SetChecked(true);
+  FindControls();
 
+  Button1->OnClick = [this] { Button1Click(); };
+  Button2->OnClick = [this] { Button2Click(); };
+  Button3->OnClick = [this] { Button3Click(); };
+  Button4->OnClick = [this] { Button4Click(); };
+  Button5->OnClick = [this] { Button5Click(); };
+  OnShow = [this] { FormShow(); };
+}
+
+void TSettings::FindControls() {
+  using namespace platform;
   Button1 = Named<TButton>("Button1");
   Button2 = Named<TButton>("Button2");
   Button3 = Named<TButton>("Button3");
@@ -150,13 +161,6 @@ void TSettings::CreateControls() {
   CheckBox3 = Named<TCheckBox>("CheckBox3");
   LowPriorityCheckbox = Named<TCheckBox>("LowPriorityCheckbox");
   Label8 = Named<TLabel>("Label8");
-
-  Button1->OnClick = [this] { Button1Click(); };
-  Button2->OnClick = [this] { Button2Click(); };
-  Button3->OnClick = [this] { Button3Click(); };
-  Button4->OnClick = [this] { Button4Click(); };
-  Button5->OnClick = [this] { Button5Click(); };
-  OnShow = [this] { FormShow(); };
 }
 
 void TSettings::SetControls(const TSettingsControls& C) {

@@ -182,6 +182,8 @@ class TSettings : public platform::TDialog {
 
  private:
   void CreateControls();
+  // Points the members at the controls of their names.
+  void FindControls();
   platform::TControl* NewControl(const settings::TPlace& Place);
   template <class T>
   T* Named(const char* Name) const;
