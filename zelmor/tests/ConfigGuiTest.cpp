@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -707,91 +708,67 @@ QString Caption(const QWidget* Control) {
 
 TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
   TTestForm Form(CfgFile);
-  struct TRow {
-    const char* Name;
-    const char* Parent;
-    QRect Place;          // a zero size: the control takes the size of its caption
-    const char* Caption;  // null: any caption
-  };
-  const TRow Rows[] = {
-      {"Label3", "", {8, 8, 0, 0}, "分辨率 :"},
-      {"ResolCb", "", {72, 4, 175, 20}, ""},
-      {"Label1", "", {256, 8, 129, 13}, nullptr},
-      {"PageControl1", "", {8, 32, 377, 273}, ""},
-      {"CharacterDensityLbl", "TabSheet1", {8, 16, 0, 0}, "字符密度 :"},
-      {"CharacterDensityTrackBar", "TabSheet1", {152, 12, 174, 38}, ""},
-      {"CharacterDensityDeltaTrackBar", "TabSheet1", {328, 2, 33, 43}, ""},
-      {"FallingSpeedLbl", "TabSheet1", {8, 64, 0, 0}, "落下速度 :"},
-      {"FallingSpeedTrackBar", "TabSheet1", {152, 60, 174, 38}, ""},
-      {"FallingSpeedDeltaTrackBar", "TabSheet1", {328, 50, 33, 43}, ""},
-      {"FallingCodeDurationLbl", "TabSheet1", {8, 112, 0, 0}, "落下的代码持续时间 :"},
-      {"FallingCodeDurationTrackBar", "TabSheet1", {152, 108, 174, 38}, ""},
-      {"FallingCodeDurationDeltaTrackBar", "TabSheet1", {328, 98, 33, 43}, ""},
-      {"ChangingWindowFrequencyLbl", "TabSheet1", {8, 162, 0, 0}, "更新窗口的频率 :"},
-      {"ChangingWindowFrequencyTrackBar", "TabSheet1", {152, 156, 174, 38}, ""},
-      {"Label2", "TabSheet1", {8, 192, 0, 0}, "（输入）下落的文字 :"},
-      {"FallingTextEdt", "TabSheet1", {8, 212, 353, 20}, ""},
-      {"ActivatePhoneSequenceCheckBox", "TabSheet2", {8, 4, 225, 17}, "激活电话号码"},
-      {"Bevel1", "TabSheet2", {8, 24, 353, 105}, ""},
-      {"PhoneNumberLbl", "TabSheet2", {16, 44, 0, 0}, "电话号码 :"},
-      {"PhoneNumberEdt", "TabSheet2", {144, 40, 209, 20}, ""},
-      {"FindingNumberSpeedLbl", "TabSheet2", {16, 84, 0, 0}, "搜寻数字的速度 :"},
-      {"FindingNumberSpeedTrackBar", "TabSheet2", {139, 80, 214, 45}, ""},
-      {"ActivateTrinityTextCheckBox", "TabSheet3", {8, 4, 225, 17}, "激活崔妮蒂的书信"},
-      {"Bevel2", "TabSheet3", {8, 24, 353, 153}, ""},
-      {"WritingSpeedLbl", "TabSheet3", {16, 36, 0, 0}, "写书信速度 :"},
-      {"WritingSpeedTrackBar", "TabSheet3", {96, 32, 257, 45}, ""},
-      {"TrinityTextLbl", "TabSheet3", {16, 84, 0, 0}, "文字 :"},
-      {"TrinityTextMemo", "TabSheet3", {56, 80, 289, 81}, ""},
-      {"Panel1", "TabSheet3", {8, 182, 353, 59}, ""},
-      {"SpeedButton1", "Panel1", {322, 30, 23, 22}, ""},
-      {"ShowFPSCheckBox", "", {8, 312, 0, 0}, "Show FPS"},
-      {"OkBtn", "", {144, 320, 75, 25}, "确定"},
-      {"CancelBtn", "", {228, 320, 75, 25}, "取消"},
-      {"DefaultBtn", "", {312, 320, 75, 25}, "默认"}};
-  for (const TRow& Row : Rows) {
-    const auto* Control = Form.findChild<QWidget*>(Row.Name);
-    ASSERT_NE(Control, nullptr) << Row.Name;
+  for (const config::TPlace& Place : config::CONTROLS) {
+    if (Place.Kind == config::kPage) continue;
+    const auto* Control = Form.findChild<QWidget*>(Place.Name);
+    ASSERT_NE(Control, nullptr) << Place.Name;
     const QWidget* Parent = Control->parentWidget();
-    EXPECT_EQ(Parent == &Form ? QString() : Parent->objectName(), Row.Parent) << Row.Name;
-    EXPECT_EQ(Control->pos(), Row.Place.topLeft()) << Row.Name;
-    if (!Row.Place.size().isNull()) {
-      EXPECT_EQ(Control->size(), Row.Place.size()) << Row.Name;
+    EXPECT_EQ(Parent == &Form ? QString() : Parent->objectName(),
+              QString::fromUtf8(Place.Parent ? Place.Parent : ""))
+        << Place.Name;
+    EXPECT_EQ(Control->pos(), QPoint(Place.Left, Place.Top)) << Place.Name;
+    if (Place.Height > 0) {
+      EXPECT_EQ(Control->size(), QSize(Place.Width, Place.Height)) << Place.Name;
+    } else if (Place.Width > 0) {
+      EXPECT_EQ(Control->width(), Place.Width) << Place.Name;
+    } else {
+      // Sized to its caption.
+      EXPECT_EQ(Control->size(), Control->sizeHint()) << Place.Name;
     }
-    if (Row.Caption) {
-      EXPECT_EQ(Caption(Control), QString::fromUtf8(Row.Caption)) << Row.Name;
+    if (qobject_cast<const QLabel*>(Control) || qobject_cast<const QAbstractButton*>(Control)) {
+      EXPECT_EQ(Caption(Control), QString::fromUtf8(Place.Caption)) << Place.Name;
+    }
+    if (Place.Kind == config::kEdit) {
+      EXPECT_EQ(static_cast<const TEdit*>(Control)->MaxLength(), Place.Max) << Place.Name;
     }
   }
   // Each credit line is engraved: a second copy one pixel up and to the left.
   for (const auto& [Light, Shadow] :
        {std::pair{Form.Label4, Form.Label5}, {Form.Label6, Form.Label7}}) {
-    EXPECT_EQ(Light->parentWidget(), Form.Panel1);
-    EXPECT_EQ(Shadow->parentWidget(), Form.Panel1);
     EXPECT_EQ(Shadow->pos(), Light->pos() - QPoint(1, 1));
     EXPECT_EQ(Shadow->text(), Light->text());
     EXPECT_FALSE(Shadow->autoFillBackground());
+    EXPECT_NE(Shadow->palette().color(QPalette::WindowText),
+              Light->palette().color(QPalette::WindowText));
   }
 
-  const char* const Tabs[][2] = {
-      {"TabSheet1", "代码模拟"}, {"TabSheet2", "电话号码"}, {"TabSheet3", "崔妮蒂的书信"}};
-  ASSERT_EQ(Form.PageControl1->count(), 3);
-  for (int Index = 0; Index < 3; ++Index) {
-    EXPECT_EQ(Form.PageControl1->widget(Index)->objectName(), Tabs[Index][0]);
-    EXPECT_EQ(Form.PageControl1->tabText(Index), QString::fromUtf8(Tabs[Index][1]));
+  int Index = 0;
+  for (const config::TPlace& Place : config::CONTROLS) {
+    if (Place.Kind != config::kPage) continue;
+    ASSERT_LT(Index, Form.PageControl1->count());
+    EXPECT_EQ(Form.PageControl1->widget(Index)->objectName(), Place.Name);
+    EXPECT_EQ(Form.PageControl1->tabText(Index), QString::fromUtf8(Place.Caption));
+    ++Index;
   }
+  EXPECT_EQ(Form.PageControl1->count(), 3);
 
-  const char* const Items[] = {"800  × 600",         "1024 × 768",         "1152 × 864",
-                               "1280 × 1024",        "1600 × 1200",        "1280 × 800  (宽屏)",
-                               "1440 × 900  (宽屏)", "1680 × 1050 (宽屏)", "1920 × 1200 (宽屏)"};
-  ASSERT_EQ(Form.ResolCb->count(), 9);
+  ASSERT_EQ(Form.ResolCb->count(), int(std::size(config::RESOLUTION_ITEMS)));
   EXPECT_FALSE(Form.ResolCb->isEditable());
-  for (int Index = 0; Index < 9; ++Index)
-    EXPECT_EQ(Form.ResolCb->itemText(Index), QString::fromUtf8(Items[Index])) << Index;
+  for (int Item = 0; Item < Form.ResolCb->count(); ++Item)
+    EXPECT_EQ(Form.ResolCb->itemText(Item), QString::fromUtf8(config::RESOLUTION_ITEMS[Item]))
+        << Item;
+  // The boxes list the resolutions of the settings' own table.
+  ASSERT_EQ(std::size(config::RESOLUTION_ITEMS), RESOLUTIONS.size());
+  for (size_t Item = 0; Item < RESOLUTIONS.size(); ++Item) {
+    const std::string Text = config::RESOLUTION_ITEMS[Item];
+    EXPECT_EQ(Text.rfind(std::to_string(RESOLUTIONS[Item].Width), 0), 0u) << Text;
+    EXPECT_NE(Text.find(std::to_string(RESOLUTIONS[Item].Height)), std::string::npos) << Text;
+  }
 
-  EXPECT_EQ(Form.font().families().value(0), QString::fromUtf8("宋体"));
-  EXPECT_EQ(Form.font().pixelSize(), 12);
-  EXPECT_EQ(Form.Label1->font().families().value(0), "MS Sans Serif");
-  EXPECT_EQ(Form.Label1->font().pixelSize(), 11);
+  EXPECT_EQ(Form.font().families().value(0), QString::fromUtf8(config::FONT_FACES[0]));
+  EXPECT_EQ(Form.font().pixelSize(), config::FONT_HEIGHT);
+  EXPECT_EQ(Form.Label1->font().families().value(0), config::LINK_FONT_FACES[0]);
+  EXPECT_EQ(Form.Label1->font().pixelSize(), config::LINK_FONT_HEIGHT);
   EXPECT_EQ(Form.Label1->cursor().shape(), Qt::PointingHandCursor);
   EXPECT_EQ(Form.FallingTextEdt->MaxLength(), 50);
   EXPECT_EQ(Form.PhoneNumberEdt->MaxLength(), 10);
@@ -800,29 +777,37 @@ TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
 
 TEST_F(ConfigForm, SlidersHaveTheirRangesAndSteps) {
   TTestForm Form(CfgFile);
-  struct TRow {
-    TTrackBar* TrackBar;
-    Qt::Orientation Orientation;
-    int Min, Max, LineSize, PageSize, Frequency;
-  };
-  const TRow Rows[] = {{Form.CharacterDensityTrackBar, Qt::Horizontal, 14, 46, 4, 3, 4},
-                       {Form.CharacterDensityDeltaTrackBar, Qt::Vertical, 0, 4, 1, 2, 1},
-                       {Form.FallingSpeedTrackBar, Qt::Horizontal, 42, 58, 2, 10, 2},
-                       {Form.FallingSpeedDeltaTrackBar, Qt::Vertical, 0, 4, 1, 2, 1},
-                       {Form.FallingCodeDurationTrackBar, Qt::Horizontal, 60, 300, 30, 60, 30},
-                       {Form.FallingCodeDurationDeltaTrackBar, Qt::Vertical, 0, 4, 1, 2, 1},
-                       {Form.ChangingWindowFrequencyTrackBar, Qt::Horizontal, 6, 30, 5, 10, 3},
-                       {Form.FindingNumberSpeedTrackBar, Qt::Horizontal, 0, 100, 10, 10, 10},
-                       {Form.WritingSpeedTrackBar, Qt::Horizontal, 40, 100, 5, 10, 5}};
-  for (const TRow& Row : Rows) {
-    const std::string Name = Row.TrackBar->objectName().toStdString();
-    EXPECT_EQ(Row.TrackBar->orientation(), Row.Orientation) << Name;
-    EXPECT_EQ(Row.TrackBar->minimum(), Row.Min) << Name;
-    EXPECT_EQ(Row.TrackBar->maximum(), Row.Max) << Name;
-    EXPECT_EQ(Row.TrackBar->singleStep(), Row.LineSize) << Name;
-    EXPECT_EQ(Row.TrackBar->pageStep(), Row.PageSize) << Name;
-    EXPECT_EQ(Row.TrackBar->tickInterval(), Row.Frequency) << Name;
+  for (const config::TPlace& Place : config::CONTROLS) {
+    if (Place.Kind != config::kTrackBar && Place.Kind != config::kVerticalTrackBar) continue;
+    const auto* Slider = Form.findChild<QSlider*>(Place.Name);
+    ASSERT_NE(Slider, nullptr) << Place.Name;
+    EXPECT_EQ(Slider->orientation(),
+              Place.Kind == config::kTrackBar ? Qt::Horizontal : Qt::Vertical)
+        << Place.Name;
+    EXPECT_EQ(Slider->minimum(), Place.Min) << Place.Name;
+    EXPECT_EQ(Slider->maximum(), Place.Max) << Place.Name;
+    EXPECT_EQ(Slider->singleStep(), Place.LineSize) << Place.Name;
+    EXPECT_EQ(Slider->pageStep(), Place.PageSize) << Place.Name;
+    EXPECT_EQ(Slider->tickInterval(), Place.Frequency) << Place.Name;
   }
+}
+
+TEST_F(ConfigForm, TabVisitsTheControlsInTheOrderOfTheLayout) {
+  TTestForm Form(CfgFile);
+  Form.show();
+  std::vector<std::string> Expected;
+  for (const config::TPlace& Place : config::CONTROLS) {
+    const auto* Control = Form.findChild<QWidget*>(Place.Name);
+    if (Control && (Control->focusPolicy() & Qt::TabFocus)) Expected.push_back(Place.Name);
+  }
+  std::vector<std::string> Visited;
+  for (QWidget* Control = Form.nextInFocusChain(); Control != &Form;
+       Control = Control->nextInFocusChain())
+    if (std::find(Expected.begin(), Expected.end(), Control->objectName().toStdString()) !=
+        Expected.end())
+      Visited.push_back(Control->objectName().toStdString());
+  EXPECT_EQ(Visited, Expected);
+  EXPECT_GT(Expected.size(), 10u);
 }
 
 TEST_F(ConfigForm, EnterAndEscapeCloseNothing) {

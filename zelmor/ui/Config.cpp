@@ -16,7 +16,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
+#include <iterator>
+#include <map>
 #include <string>
+#include <type_traits>
 
 #include "platform/Application.h"
 #include "platform/IniFile.h"
@@ -26,12 +29,6 @@
 namespace zelmor {
 
 namespace {
-
-constexpr const char* LINK_ADDRESS = "www.example.org/zelmor";
-constexpr const char* RESOLUTION_TEXTS[] = {
-    "800  × 600",         "1024 × 768",         "1152 × 864",
-    "1280 × 1024",        "1600 × 1200",        "1280 × 800  (宽屏)",
-    "1440 × 900  (宽屏)", "1680 × 1050 (宽屏)", "1920 × 1200 (宽屏)"};
 
 QString Q(const char* Utf8) {
   return QString::fromUtf8(Utf8);
@@ -48,15 +45,27 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const char* Caption, int X, 
   return Label;
 }
 
-// Windows track bars step by one and page by two unless told otherwise.
-TTrackBar* NewTrackBar(QWidget* Parent, const char* Name, Qt::Orientation Orientation,
-                       const QRect& Rect, int Min, int Max, int LineSize = 1, int PageSize = 2,
-                       int Frequency = 1) {
-  auto* TrackBar = new TTrackBar(Orientation, Parent);
-  TrackBar->setObjectName(Name);
-  TrackBar->setGeometry(Rect);
-  TrackBar->SetParams(Min, Max, LineSize, PageSize, Frequency);
+TTrackBar* NewTrackBar(QWidget* Parent, const config::TPlace& Place) {
+  auto* TrackBar = new TTrackBar(
+      Place.Kind == config::kVerticalTrackBar ? Qt::Vertical : Qt::Horizontal, Parent);
+  TrackBar->setObjectName(Place.Name);
+  TrackBar->setGeometry(Place.Left, Place.Top, Place.Width, Place.Height);
+  TrackBar->SetParams(Place.Min, Place.Max, Place.LineSize, Place.PageSize, Place.Frequency);
   return TrackBar;
+}
+
+QLabel* NewLink(QWidget* Parent, const char* Name, const char* Caption, const QRect& Rect) {
+  auto* Link = new QLabel(Q(Caption), Parent);
+  Link->setObjectName(Name);
+  Link->setGeometry(Rect);
+  QFont Font;
+  Font.setFamilies({std::begin(config::LINK_FONT_FACES), std::end(config::LINK_FONT_FACES)});
+  Font.setPixelSize(config::LINK_FONT_HEIGHT);
+  Link->setFont(Font);
+  QPalette Palette = Link->palette();
+  Palette.setColor(QPalette::WindowText, QColor(0, 102, 204));
+  Link->setPalette(Palette);
+  return Link;
 }
 
 QCheckBox* NewCheckBox(QWidget* Parent, const char* Name, const char* Caption, const QRect& Rect) {
@@ -83,18 +92,16 @@ QFrame* NewBevel(QWidget* Parent, const char* Name, const QRect& Rect) {
   return Bevel;
 }
 
-// One credit line, engraved: the highlight copy below, the shadow copy one
+// A credit line is engraved: the highlight copy below, the shadow copy one
 // pixel up and to the left over it.
-void NewEngravedLine(QWidget* Parent, QLabel*& Light, QLabel*& Shadow, const char* LightName,
-                     const char* ShadowName, const char* Caption, int X, int Y) {
-  Light = NewLabel(Parent, LightName, Caption, X, Y);
-  Shadow = NewLabel(Parent, ShadowName, Caption, X - 1, Y - 1);
-  QPalette LightPalette = Light->palette();
-  LightPalette.setColor(QPalette::WindowText, Parent->palette().color(QPalette::Light));
-  Light->setPalette(LightPalette);
-  QPalette ShadowPalette = Shadow->palette();
-  ShadowPalette.setColor(QPalette::WindowText, Parent->palette().color(QPalette::Dark));
-  Shadow->setPalette(ShadowPalette);
+QLabel* NewEngravedLabel(QWidget* Parent, const config::TPlace& Place) {
+  QLabel* Label = NewLabel(Parent, Place.Name, Place.Caption, Place.Left, Place.Top);
+  QPalette Palette = Label->palette();
+  Palette.setColor(QPalette::WindowText,
+                   Parent->palette().color(Place.Kind == config::kLightLabel ? QPalette::Light
+                                                                             : QPalette::Dark));
+  Label->setPalette(Palette);
+  return Label;
 }
 
 QIcon FormIcon() {
@@ -131,6 +138,16 @@ QIcon ArchiveIcon() {
   const QPoint Arrow[] = {{3, 4}, {12, 4}, {8, 9}, {7, 9}};
   Painter.drawPolygon(Arrow, 4);
   return QIcon(Pixmap);
+}
+
+QToolButton* NewSpeedButton(QWidget* Parent, const char* Name, const QRect& Rect) {
+  auto* Button = new QToolButton(Parent);
+  Button->setObjectName(Name);
+  Button->setGeometry(Rect);
+  Button->setAutoRaise(true);
+  Button->setIcon(ArchiveIcon());
+  Button->setIconSize(QSize(16, 16));
+  return Button;
 }
 
 // The controls remember the bytes each loaded text was read from, so that a
@@ -185,12 +202,11 @@ TConfigForm::TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen, QWidget
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(Q("配置Zelmor代码"));
+  setWindowTitle(Q(config::CAPTION));
   setWindowIcon(FormIcon());
   QFont Font;
-  // The Chinese captions want a CJK face; the first one installed is used.
-  Font.setFamilies({Q("宋体"), Q("SimSun"), Q("WenQuanYi Micro Hei"), Q("Noto Sans CJK SC")});
-  Font.setPixelSize(12);
+  Font.setFamilies({std::begin(config::FONT_FACES), std::end(config::FONT_FACES)});
+  Font.setPixelSize(config::FONT_HEIGHT);
   setFont(Font);
 
   CreateControls();
@@ -202,112 +218,132 @@ TConfigForm::TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen, QWidget
   }
 }
 
+QWidget* TConfigForm::CreateControl(const config::TPlace& Place, QWidget* Parent) {
+  const QRect Rect(Place.Left, Place.Top, Place.Width, Place.Height);
+  switch (Place.Kind) {
+    case config::kLabel: {
+      QLabel* Label = NewLabel(Parent, Place.Name, Place.Caption, Place.Left, Place.Top);
+      if (Place.Width > 0) {
+        Label->setWordWrap(true);
+        Label->setFixedWidth(Place.Width);
+        Label->adjustSize();
+      }
+      return Label;
+    }
+    case config::kLink:
+      return NewLink(Parent, Place.Name, Place.Caption, Rect);
+    case config::kComboBox: {
+      auto* Box = new QComboBox(Parent);
+      Box->setObjectName(Place.Name);
+      Box->setGeometry(Rect);
+      for (const char* Text : config::RESOLUTION_ITEMS) Box->addItem(Q(Text));
+      return Box;
+    }
+    case config::kPageControl: {
+      auto* Pages = new QTabWidget(Parent);
+      Pages->setObjectName(Place.Name);
+      Pages->setGeometry(Rect);
+      return Pages;
+    }
+    case config::kPage: {
+      auto* Page = new QWidget;
+      Page->setObjectName(Place.Name);
+      static_cast<QTabWidget*>(Parent)->addTab(Page, Q(Place.Caption));
+      return Page;
+    }
+    case config::kTrackBar:
+    case config::kVerticalTrackBar:
+      return NewTrackBar(Parent, Place);
+    case config::kEdit: {
+      auto* Edit = new TEdit(Parent);
+      Edit->setObjectName(Place.Name);
+      Edit->setGeometry(Rect);
+      Edit->SetMaxLength(Place.Max);
+      return Edit;
+    }
+    case config::kCheckBox:
+      return NewCheckBox(Parent, Place.Name, Place.Caption, Rect);
+    case config::kBevel:
+      return NewBevel(Parent, Place.Name, Rect);
+    case config::kMemo: {
+      auto* Memo = new QPlainTextEdit(Parent);
+      Memo->setObjectName(Place.Name);
+      Memo->setGeometry(Rect);
+      Memo->setTabChangesFocus(true);
+      return Memo;
+    }
+    case config::kPanel: {
+      auto* Panel = new TPanel(Parent);
+      Panel->setObjectName(Place.Name);
+      Panel->setGeometry(Rect);
+      return Panel;
+    }
+    case config::kLightLabel:
+    case config::kShadowLabel:
+      return NewEngravedLabel(Parent, Place);
+    case config::kSpeedButton:
+      return NewSpeedButton(Parent, Place.Name, Rect);
+    case config::kButton:
+      return NewButton(Parent, Place.Name, Place.Caption, Rect);
+  }
+  return nullptr;
+}
+
 void TConfigForm::CreateControls() {
-  Label3 = NewLabel(this, "Label3", "分辨率 :", 8, 8);
-  ResolCb = new QComboBox(this);
-  ResolCb->setObjectName("ResolCb");
-  ResolCb->setGeometry(72, 4, 175, 20);
-  for (const char* Text : RESOLUTION_TEXTS) ResolCb->addItem(Q(Text));
+  std::map<std::string, QWidget*> Made;
+  for (const config::TPlace& Place : config::CONTROLS)
+    Made[Place.Name] = CreateControl(Place, Place.Parent ? Made.at(Place.Parent) : this);
+  const auto Take = [&Made](auto*& Member, const char* Name) {
+    Member = static_cast<std::remove_reference_t<decltype(Member)>>(Made.at(Name));
+  };
+  Take(Label3, "Label3");
+  Take(ResolCb, "ResolCb");
+  Take(Label1, "Label1");
+  Take(PageControl1, "PageControl1");
+  Take(TabSheet1, "TabSheet1");
+  Take(CharacterDensityLbl, "CharacterDensityLbl");
+  Take(CharacterDensityTrackBar, "CharacterDensityTrackBar");
+  Take(CharacterDensityDeltaTrackBar, "CharacterDensityDeltaTrackBar");
+  Take(FallingSpeedLbl, "FallingSpeedLbl");
+  Take(FallingSpeedTrackBar, "FallingSpeedTrackBar");
+  Take(FallingSpeedDeltaTrackBar, "FallingSpeedDeltaTrackBar");
+  Take(FallingCodeDurationLbl, "FallingCodeDurationLbl");
+  Take(FallingCodeDurationTrackBar, "FallingCodeDurationTrackBar");
+  Take(FallingCodeDurationDeltaTrackBar, "FallingCodeDurationDeltaTrackBar");
+  Take(ChangingWindowFrequencyLbl, "ChangingWindowFrequencyLbl");
+  Take(ChangingWindowFrequencyTrackBar, "ChangingWindowFrequencyTrackBar");
+  Take(Label2, "Label2");
+  Take(FallingTextEdt, "FallingTextEdt");
+  Take(TabSheet2, "TabSheet2");
+  Take(ActivatePhoneSequenceCheckBox, "ActivatePhoneSequenceCheckBox");
+  Take(Bevel1, "Bevel1");
+  Take(PhoneNumberLbl, "PhoneNumberLbl");
+  Take(PhoneNumberEdt, "PhoneNumberEdt");
+  Take(FindingNumberSpeedLbl, "FindingNumberSpeedLbl");
+  Take(FindingNumberSpeedTrackBar, "FindingNumberSpeedTrackBar");
+  Take(TabSheet3, "TabSheet3");
+  Take(ActivateTrinityTextCheckBox, "ActivateTrinityTextCheckBox");
+  Take(Bevel2, "Bevel2");
+  Take(WritingSpeedLbl, "WritingSpeedLbl");
+  Take(WritingSpeedTrackBar, "WritingSpeedTrackBar");
+  Take(TrinityTextLbl, "TrinityTextLbl");
+  Take(TrinityTextMemo, "TrinityTextMemo");
+  Take(Panel1, "Panel1");
+  Take(Label4, "Label4");
+  Take(Label5, "Label5");
+  Take(Label6, "Label6");
+  Take(Label7, "Label7");
+  Take(SpeedButton1, "SpeedButton1");
+  Take(ShowFPSCheckBox, "ShowFPSCheckBox");
+  Take(OkBtn, "OkBtn");
+  Take(CancelBtn, "CancelBtn");
+  Take(DefaultBtn, "DefaultBtn");
 
-  Label1 = new QLabel(Q(LINK_ADDRESS), this);
-  Label1->setObjectName("Label1");
-  Label1->setGeometry(256, 8, 129, 13);
-  QFont LinkFont;
-  LinkFont.setFamilies({Q("MS Sans Serif"), Q("Liberation Sans")});
-  LinkFont.setPixelSize(11);
-  Label1->setFont(LinkFont);
-  QPalette LinkPalette = Label1->palette();
-  LinkPalette.setColor(QPalette::WindowText, QColor(0, 102, 204));
-  Label1->setPalette(LinkPalette);
   Label1->installEventFilter(this);
-
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName("PageControl1");
-  PageControl1->setGeometry(8, 32, 377, 273);
-
-  TabSheet1 = new QWidget;
-  TabSheet1->setObjectName("TabSheet1");
-  PageControl1->addTab(TabSheet1, Q("代码模拟"));
-  CharacterDensityLbl = NewLabel(TabSheet1, "CharacterDensityLbl", "字符密度 :", 8, 16);
-  CharacterDensityTrackBar = NewTrackBar(TabSheet1, "CharacterDensityTrackBar", Qt::Horizontal,
-                                         {152, 12, 174, 38}, 14, 46, 4, 3, 4);
-  CharacterDensityDeltaTrackBar =
-      NewTrackBar(TabSheet1, "CharacterDensityDeltaTrackBar", Qt::Vertical, {328, 2, 33, 43}, 0, 4);
-  FallingSpeedLbl = NewLabel(TabSheet1, "FallingSpeedLbl", "落下速度 :", 8, 64);
-  FallingSpeedTrackBar = NewTrackBar(TabSheet1, "FallingSpeedTrackBar", Qt::Horizontal,
-                                     {152, 60, 174, 38}, 42, 58, 2, 10, 2);
-  FallingSpeedDeltaTrackBar =
-      NewTrackBar(TabSheet1, "FallingSpeedDeltaTrackBar", Qt::Vertical, {328, 50, 33, 43}, 0, 4);
-  FallingCodeDurationLbl =
-      NewLabel(TabSheet1, "FallingCodeDurationLbl", "落下的代码持续时间 :", 8, 112);
-  FallingCodeDurationTrackBar =
-      NewTrackBar(TabSheet1, "FallingCodeDurationTrackBar", Qt::Horizontal, {152, 108, 174, 38}, 60,
-                  300, 30, 60, 30);
-  FallingCodeDurationDeltaTrackBar = NewTrackBar(TabSheet1, "FallingCodeDurationDeltaTrackBar",
-                                                 Qt::Vertical, {328, 98, 33, 43}, 0, 4);
-  ChangingWindowFrequencyLbl =
-      NewLabel(TabSheet1, "ChangingWindowFrequencyLbl", "更新窗口的频率 :", 8, 162);
-  ChangingWindowFrequencyLbl->setWordWrap(true);
-  ChangingWindowFrequencyLbl->setFixedWidth(140);
-  ChangingWindowFrequencyLbl->adjustSize();
-  ChangingWindowFrequencyTrackBar =
-      NewTrackBar(TabSheet1, "ChangingWindowFrequencyTrackBar", Qt::Horizontal, {152, 156, 174, 38},
-                  6, 30, 5, 10, 3);
-  Label2 = NewLabel(TabSheet1, "Label2", "（输入）下落的文字 :", 8, 192);
-  FallingTextEdt = new TEdit(TabSheet1);
-  FallingTextEdt->setObjectName("FallingTextEdt");
-  FallingTextEdt->setGeometry(8, 212, 353, 20);
-  FallingTextEdt->SetMaxLength(50);
-
-  TabSheet2 = new QWidget;
-  TabSheet2->setObjectName("TabSheet2");
-  PageControl1->addTab(TabSheet2, Q("电话号码"));
-  ActivatePhoneSequenceCheckBox =
-      NewCheckBox(TabSheet2, "ActivatePhoneSequenceCheckBox", "激活电话号码", {8, 4, 225, 17});
-  Bevel1 = NewBevel(TabSheet2, "Bevel1", {8, 24, 353, 105});
-  PhoneNumberLbl = NewLabel(TabSheet2, "PhoneNumberLbl", "电话号码 :", 16, 44);
-  PhoneNumberEdt = new TEdit(TabSheet2);
-  PhoneNumberEdt->setObjectName("PhoneNumberEdt");
-  PhoneNumberEdt->setGeometry(144, 40, 209, 20);
-  PhoneNumberEdt->SetMaxLength(10);
   PhoneNumberEdt->OnKeyPress = [this](char16_t& Key) {
     PhoneNumberEdtKeyPress(PhoneNumberEdt, Key);
   };
-  FindingNumberSpeedLbl = NewLabel(TabSheet2, "FindingNumberSpeedLbl", "搜寻数字的速度 :", 16, 84);
-  FindingNumberSpeedTrackBar = NewTrackBar(TabSheet2, "FindingNumberSpeedTrackBar", Qt::Horizontal,
-                                           {139, 80, 214, 45}, 0, 100, 10, 10, 10);
-
-  TabSheet3 = new QWidget;
-  TabSheet3->setObjectName("TabSheet3");
-  PageControl1->addTab(TabSheet3, Q("崔妮蒂的书信"));
-  ActivateTrinityTextCheckBox =
-      NewCheckBox(TabSheet3, "ActivateTrinityTextCheckBox", "激活崔妮蒂的书信", {8, 4, 225, 17});
-  Bevel2 = NewBevel(TabSheet3, "Bevel2", {8, 24, 353, 153});
-  WritingSpeedLbl = NewLabel(TabSheet3, "WritingSpeedLbl", "写书信速度 :", 16, 36);
-  WritingSpeedTrackBar = NewTrackBar(TabSheet3, "WritingSpeedTrackBar", Qt::Horizontal,
-                                     {96, 32, 257, 45}, 40, 100, 5, 10, 5);
-  TrinityTextLbl = NewLabel(TabSheet3, "TrinityTextLbl", "文字 :", 16, 84);
-  TrinityTextMemo = new QPlainTextEdit(TabSheet3);
-  TrinityTextMemo->setObjectName("TrinityTextMemo");
-  TrinityTextMemo->setGeometry(56, 80, 289, 81);
-  TrinityTextMemo->setTabChangesFocus(true);
-  Panel1 = new TPanel(TabSheet3);
-  Panel1->setObjectName("Panel1");
-  Panel1->setGeometry(8, 182, 353, 59);
-  NewEngravedLine(Panel1, Label4, Label5, "Label4", "Label5", "Zelmor 代码雨屏幕保护程序", 12, 12);
-  NewEngravedLine(Panel1, Label6, Label7, "Label6", "Label7", "程序源代码: 请按右边的按钮", 12, 34);
-  SpeedButton1 = new QToolButton(Panel1);
-  SpeedButton1->setObjectName("SpeedButton1");
-  SpeedButton1->setGeometry(322, 30, 23, 22);
-  SpeedButton1->setAutoRaise(true);
-  SpeedButton1->setIcon(ArchiveIcon());
-  SpeedButton1->setIconSize(QSize(16, 16));
-
-  ShowFPSCheckBox = NewCheckBox(this, "ShowFPSCheckBox", "Show FPS", {8, 312, 97, 17});
   ShowFPSCheckBox->setVisible(false);
-  OkBtn = NewButton(this, "OkBtn", "确定", {144, 320, 75, 25});
-  CancelBtn = NewButton(this, "CancelBtn", "取消", {228, 320, 75, 25});
-  DefaultBtn = NewButton(this, "DefaultBtn", "默认", {312, 320, 75, 25});
 
   connect(ResolCb, &QComboBox::activated, this, [this] { ResolCbChange(); });
   for (QPushButton* Button : {OkBtn, CancelBtn, DefaultBtn})
@@ -324,7 +360,7 @@ void TConfigForm::CreateControls() {
 
 void TConfigForm::FormCreate() {
   Label1->setCursor(Qt::PointingHandCursor);
-  setFixedSize(DefaultBtn->x() + DefaultBtn->width() + 8, OkBtn->y() + OkBtn->height() + 8);
+  setFixedSize(config::CLIENT_WIDTH, config::CLIENT_HEIGHT);
   PageControl1->setCurrentIndex(0);
   LoadConfig();
   TrackBarChange();

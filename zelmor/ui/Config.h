@@ -27,6 +27,119 @@ class TApplication;
 
 namespace zelmor {
 
+// The dialog's layout, which the dialog is built from and its tests read.
+namespace config {
+
+constexpr int CLIENT_WIDTH = 395;
+constexpr int CLIENT_HEIGHT = 353;
+constexpr const char* CAPTION = "配置Zelmor代码";
+// The Chinese captions want a CJK face; the first one installed is used.
+constexpr const char* FONT_FACES[] = {"宋体", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"};
+constexpr int FONT_HEIGHT = 12;
+constexpr const char* LINK_FONT_FACES[] = {"MS Sans Serif", "Liberation Sans"};
+constexpr int LINK_FONT_HEIGHT = 11;
+constexpr const char* LINK_ADDRESS = "www.example.org/zelmor";
+
+enum TKind {
+  kLabel,
+  kLink,
+  kComboBox,
+  kPageControl,
+  kPage,
+  kTrackBar,
+  kVerticalTrackBar,
+  kEdit,
+  kCheckBox,
+  kBevel,
+  kMemo,
+  kPanel,
+  // A credit line: the highlight copy, and the shadow copy drawn over it.
+  kLightLabel,
+  kShadowLabel,
+  kSpeedButton,
+  kButton,
+};
+
+struct TPlace {
+  const char* Name;
+  TKind Kind;
+  // The control it sits in; null for the dialog itself.
+  const char* Parent;
+  // A label's height of 0 sizes it to its caption, and a width given with
+  // it wraps the caption at that width; a page fills its page control.
+  int Left, Top, Width, Height;
+  const char* Caption;
+  // An edit's limit on typing; a track bar's range, arrow-key step, page
+  // step and the steps between its ticks.
+  int Min = 0, Max = 0, LineSize = 0, PageSize = 0, Frequency = 0;
+};
+
+// Every control in the order it is made, which is the order Tab visits them.
+// Track bars step by one and page by two unless told otherwise.
+constexpr TPlace CONTROLS[] = {
+    {"Label3", kLabel, nullptr, 8, 8, 0, 0, "分辨率 :"},
+    {"ResolCb", kComboBox, nullptr, 72, 4, 175, 20, ""},
+    {"Label1", kLink, nullptr, 256, 8, 129, 13, LINK_ADDRESS},
+    {"PageControl1", kPageControl, nullptr, 8, 32, 377, 273, ""},
+
+    {"TabSheet1", kPage, "PageControl1", 0, 0, 0, 0, "代码模拟"},
+    {"CharacterDensityLbl", kLabel, "TabSheet1", 8, 16, 0, 0, "字符密度 :"},
+    {"CharacterDensityTrackBar", kTrackBar, "TabSheet1", 152, 12, 174, 38, "", 14, 46, 4, 3, 4},
+    {"CharacterDensityDeltaTrackBar", kVerticalTrackBar, "TabSheet1", 328, 2, 33, 43, "", 0, 4, 1,
+     2, 1},
+    {"FallingSpeedLbl", kLabel, "TabSheet1", 8, 64, 0, 0, "落下速度 :"},
+    {"FallingSpeedTrackBar", kTrackBar, "TabSheet1", 152, 60, 174, 38, "", 42, 58, 2, 10, 2},
+    {"FallingSpeedDeltaTrackBar", kVerticalTrackBar, "TabSheet1", 328, 50, 33, 43, "", 0, 4, 1, 2,
+     1},
+    {"FallingCodeDurationLbl", kLabel, "TabSheet1", 8, 112, 0, 0, "落下的代码持续时间 :"},
+    {"FallingCodeDurationTrackBar", kTrackBar, "TabSheet1", 152, 108, 174, 38, "", 60, 300, 30, 60,
+     30},
+    {"FallingCodeDurationDeltaTrackBar", kVerticalTrackBar, "TabSheet1", 328, 98, 33, 43, "", 0, 4,
+     1, 2, 1},
+    {"ChangingWindowFrequencyLbl", kLabel, "TabSheet1", 8, 162, 140, 0, "更新窗口的频率 :"},
+    {"ChangingWindowFrequencyTrackBar", kTrackBar, "TabSheet1", 152, 156, 174, 38, "", 6, 30, 5, 10,
+     3},
+    {"Label2", kLabel, "TabSheet1", 8, 192, 0, 0, "（输入）下落的文字 :"},
+    {"FallingTextEdt", kEdit, "TabSheet1", 8, 212, 353, 20, "", 0, 50},
+
+    {"TabSheet2", kPage, "PageControl1", 0, 0, 0, 0, "电话号码"},
+    {"ActivatePhoneSequenceCheckBox", kCheckBox, "TabSheet2", 8, 4, 225, 17, "激活电话号码"},
+    {"Bevel1", kBevel, "TabSheet2", 8, 24, 353, 105, ""},
+    {"PhoneNumberLbl", kLabel, "TabSheet2", 16, 44, 0, 0, "电话号码 :"},
+    {"PhoneNumberEdt", kEdit, "TabSheet2", 144, 40, 209, 20, "", 0, 10},
+    {"FindingNumberSpeedLbl", kLabel, "TabSheet2", 16, 84, 0, 0, "搜寻数字的速度 :"},
+    {"FindingNumberSpeedTrackBar", kTrackBar, "TabSheet2", 139, 80, 214, 45, "", 0, 100, 10, 10,
+     10},
+
+    {"TabSheet3", kPage, "PageControl1", 0, 0, 0, 0, "崔妮蒂的书信"},
+    {"ActivateTrinityTextCheckBox", kCheckBox, "TabSheet3", 8, 4, 225, 17, "激活崔妮蒂的书信"},
+    {"Bevel2", kBevel, "TabSheet3", 8, 24, 353, 153, ""},
+    {"WritingSpeedLbl", kLabel, "TabSheet3", 16, 36, 0, 0, "写书信速度 :"},
+    {"WritingSpeedTrackBar", kTrackBar, "TabSheet3", 96, 32, 257, 45, "", 40, 100, 5, 10, 5},
+    {"TrinityTextLbl", kLabel, "TabSheet3", 16, 84, 0, 0, "文字 :"},
+    {"TrinityTextMemo", kMemo, "TabSheet3", 56, 80, 289, 81, ""},
+    {"Panel1", kPanel, "TabSheet3", 8, 182, 353, 59, ""},
+    {"Label4", kLightLabel, "Panel1", 12, 12, 0, 0, "Zelmor 代码雨屏幕保护程序"},
+    {"Label5", kShadowLabel, "Panel1", 11, 11, 0, 0, "Zelmor 代码雨屏幕保护程序"},
+    {"Label6", kLightLabel, "Panel1", 12, 34, 0, 0, "程序源代码: 请按右边的按钮"},
+    {"Label7", kShadowLabel, "Panel1", 11, 33, 0, 0, "程序源代码: 请按右边的按钮"},
+    {"SpeedButton1", kSpeedButton, "Panel1", 322, 30, 23, 22, ""},
+
+    // Never shown.
+    {"ShowFPSCheckBox", kCheckBox, nullptr, 8, 312, 97, 17, "Show FPS"},
+    {"OkBtn", kButton, nullptr, 144, 320, 75, 25, "确定"},
+    {"CancelBtn", kButton, nullptr, 228, 320, 75, 25, "取消"},
+    {"DefaultBtn", kButton, nullptr, 312, 320, 75, 25, "默认"},
+};
+
+// The items of the resolution box, in the order of the resolution index.
+constexpr const char* RESOLUTION_ITEMS[] = {
+    "800  × 600",         "1024 × 768",         "1152 × 864",
+    "1280 × 1024",        "1600 × 1200",        "1280 × 800  (宽屏)",
+    "1440 × 900  (宽屏)", "1680 × 1050 (宽屏)", "1920 × 1200 (宽屏)"};
+
+}  // namespace config
+
 // The text of the message shown before the sources are written out.
 constexpr const char* SOURCES_MESSAGE = "本程序源代码由7z压缩.\n\r并将释放到本程序所在目录下.";
 constexpr const char* SOURCES_FILE_NAME = "sources.7z";
@@ -132,6 +245,7 @@ class TConfigForm : public QWidget {
 
  private:
   void CreateControls();
+  QWidget* CreateControl(const config::TPlace& Place, QWidget* Parent);
   void SetMemoLines(const std::vector<std::string>& Lines);
   void UpdateFallingTextWidth();
 
