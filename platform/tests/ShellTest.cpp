@@ -117,7 +117,7 @@ TEST(SystemFolders, AnInstalledProgramIsOneInAFolderOfTheSystem) {
       {"/lib64/", true},
       {"//usr//bin/", true},
       {"/home/user/zelmor/build/bin/", false},
-      {"/root/zelmor/build-rel/bin/", false},
+      {"/home/someone/src/zelmor/build-rel/bin/", false},
       {"/tmp/stage/usr/bin/", false},
       {"/srv/usr/bin/", false},
       {"/usrlocal/bin/", false},
