@@ -19,12 +19,16 @@
 //                 context, takes keys and the pointer, and presents only what
 //                 changed), SetMainForm, MainForm, RunApplication,
 //                 ShowCursor, GrabDesktop (what the screen shows now).
-// Controls.h      TControl and its kinds (TDialog with its modal loop and
-//                 the Enter and Escape rules, TLabel, TButton with owner
-//                 drawing and the active-button notice, TEdit, TCheckBox,
-//                 TRadioButton, TTrackBar, TPageControl with compact tabs,
-//                 TTabSheet, TGroupBox, TPanel, TImage, TPaintBox),
-//                 SysColor, MessageBox, ChooseColour.
+// Controls.h      TControl and its kinds (TDialog with its modal loop, the
+//                 Enter and Escape rules, the minimise box and the icon,
+//                 TLabel, TButton with owner drawing and the active-button
+//                 notice, TEdit with its key filter, TMemo, TComboBox,
+//                 TCheckBox, TRadioButton, TTrackBar with its orientation,
+//                 steps and selection, TPageControl with compact tabs,
+//                 TTabSheet, TGroupBox, TPanel with its bevels, TBevel,
+//                 TSpeedButton, TImage, TPaintBox), SysColor, MessageBox,
+//                 ChooseSaveFile, ChooseColour. The bevels and a track bar's
+//                 channel are drawn by the portable ControlPaint.h.
 // Timer.h         TTimer (a repeating timer on the message loop).
 // DXDraw.h        TDXDraw (a drawing surface of a chosen size, stretched to
 //                 its window and presented by Flip).
@@ -34,7 +38,8 @@
 // Shell.h         ProgramDir, IsSystemFolder, UserConfigFolder,
 //                 SettingsPlaces, SettingsFilePath, SettingsWritePath,
 //                 EnsureFolderFor, RuntimeFolder, TNamedGuard,
-//                 LoggedOnUserName, SetLowPriority, OpenUrl, WriteFileAtomic.
+//                 LoggedOnUserName, SetLowPriority, OpenUrl, HomeFolder,
+//                 ProgramResource, WriteFileAtomic.
 // IniFile.h       the file-system seam of the profile files:
 //                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile.
 // Bitmap.h        LoadBitmap (BMP and PNG files into a bitmap).

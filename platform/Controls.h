@@ -12,7 +12,8 @@
 //
 // Controls that paint themselves (TPaintBox, an owner-drawn TButton) paint
 // through a device context over a bitmap of their size, so they look the
-// same on every backend.
+// same on every backend; so do the bevels of panels and frames and a track
+// bar's selection.
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,8 +28,18 @@ namespace platform {
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 enum TCursor { crDefault, crHandPoint };
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
-// Colours of the system's current scheme.
-enum TSysColor { clBtnFace, clBtnText, clWindowFrame, cl3DDkShadow };
+// Colours of the system's current scheme: a button's face and text, the
+// frame of a window, the darkest shade of a 3-D edge, the highlight and the
+// shadow of a bevel, and the colour of a link under the pointer.
+enum TSysColor {
+  clBtnFace,
+  clBtnText,
+  clWindowFrame,
+  cl3DDkShadow,
+  clBtnHighlight,
+  clBtnShadow,
+  clHotLight
+};
 TColorRef SysColor(TSysColor Which);
 
 class TWinControl;
@@ -117,6 +128,15 @@ class TDialog : public TWinControl {
   // bsNone has neither border nor title bar.
   void SetBorderStyle(TBorderStyle Style);
   TBorderStyle BorderStyle() const;
+  // A minimise box in the title bar, beside the close box.
+  void SetMinimizeBox(bool Value);
+  bool MinimizeBox() const;
+  // The picture of the title bar and the task bar.
+  void SetIcon(const TBitmap32& Icon);
+  // Whether Enter presses buttons at all (see above); a window whose buttons
+  // answer only to clicks and the space bar turns it off.
+  void SetEnterPressesButtons(bool Value);
+  bool EnterPressesButtons() const;
   void SetColor(TColorRef Colour);
   TColorRef Color() const;
   // Places the dialog in the middle of the primary screen.
@@ -156,7 +176,8 @@ class TLabel : public TControl {
   // A transparent label shows its parent beneath the text.
   void SetTransparent(bool Value);
   // A word-wrapped label breaks its caption into lines at blanks to fit its
-  // width.
+  // width; one that sizes itself then keeps its width and takes the height
+  // of its lines.
   void SetWordWrap(bool Value);
   bool WordWrap() const;
   // A left-button click released over the label.
@@ -216,6 +237,45 @@ class TEdit : public TControl {
   // Selects the whole text, so that what is typed next replaces it.
   void SelectAll();
   std::function<void()> OnChange;
+  // Each character the user types, pastes, drops or commits from an input
+  // method passes here first, before the length limit; setting it to 0
+  // discards it. Control characters never enter the text.
+  std::function<void(char16_t& Key)> OnKeyPress;
+};
+
+// A multi-line edit; Tab leaves it for the next control. Its lines are the
+// bytes they were given while each shows them unchanged, and UTF-8 once the
+// user has edited them.
+class TMemo : public TControl {
+ public:
+  TMemo(TWinControl& Parent, const std::string& Name);
+  // A line break at the very end starts no further line, and an empty memo
+  // has no lines. CR, LF and CR LF all break lines.
+  std::vector<std::string> Lines() const;
+  void SetLines(const std::vector<std::string>& Bytes);
+  void Clear();
+  std::function<void()> OnChange;
+};
+
+// A drop-down list: the user picks one of its items and cannot type.
+class TComboBox : public TControl {
+ public:
+  TComboBox(TWinControl& Parent, const std::string& Name);
+  void AddItem(const std::string& Text);
+  int ItemCount() const;
+  const std::string& Item(int Index) const;
+  // The selected item; -1 when none is. An index outside the items selects
+  // none.
+  int ItemIndex() const;
+  void SetItemIndex(int Index);
+  // The selected item's text; empty when none is selected.
+  std::string Text() const;
+  // The user chose an item, even the one already selected; never for a
+  // selection made by the program.
+  std::function<void()> OnChange;
+
+ private:
+  std::vector<std::string> FItems;
 };
 
 class TCheckBox : public TControl {
@@ -240,9 +300,30 @@ class TRadioButton : public TControl {
   std::function<void()> OnClick;
 };
 
+enum TTrackBarOrientation { trHorizontal, trVertical };
+
+// A slider. The arrow keys move it by its line size, Page Up and Page Down
+// by its page size. An upright one has its minimum at the top, and the down
+// key raises its value.
 class TTrackBar : public TControl {
  public:
   TTrackBar(TWinControl& Parent, const std::string& Name);
+  void SetOrientation(TTrackBarOrientation Value);
+  TTrackBarOrientation Orientation() const;
+  // 1 and 2 unless set.
+  void SetLineSize(int Value);
+  int LineSize() const;
+  void SetPageSize(int Value);
+  int PageSize() const;
+  // A track bar that shows its selection draws a wide sunken channel, the
+  // band from SelStart to SelEnd in it (when SelEnd > SelStart) and its tick
+  // marks, through a device context, so they look the same on every
+  // backend.
+  void SetShowSelRange(bool Value);
+  bool ShowSelRange() const;
+  void SetSelection(int Start, int End);
+  int SelStart() const;
+  int SelEnd() const;
   void SetRange(int Min, int Max);
   int Min() const;
   int Max() const;
@@ -288,6 +369,8 @@ class TGroupBox : public TWinControl {
   void SetCaption(const std::string& Caption);
 };
 
+enum TBevelCut { bvNone, bvLowered, bvRaised };
+
 // A plain panel in a colour, sunken or flat.
 class TPanel : public TWinControl {
  public:
@@ -295,6 +378,31 @@ class TPanel : public TWinControl {
   void SetColor(TColorRef Colour);
   TColorRef Color() const;
   void SetSunken(bool Value);
+  // One-pixel bevels, the outer one along the edge and the inner one inside
+  // it, drawn through a device context in the bevel colours of the system
+  // (clBtnHighlight, clBtnShadow); a panel with bevels shows its parent
+  // within them.
+  void SetBevels(TBevelCut Outer, TBevelCut Inner);
+};
+
+// A frame drawn as an engraved (lowered) or embossed (raised) box, through
+// a device context; it shows its parent within.
+class TBevel : public TControl {
+ public:
+  TBevel(TWinControl& Parent, const std::string& Name);
+  void SetStyle(TBevelCut Value);
+  TBevelCut Style() const;
+};
+
+// A flat button with a picture, raised while the pointer is over it. The picture's lower-left
+// pixel gives its transparent colour.
+class TSpeedButton : public TControl {
+ public:
+  TSpeedButton(TWinControl& Parent, const std::string& Name);
+  void SetGlyph(const TBitmap32& Glyph);
+  // Presses the button as a click of the user does.
+  void Click();
+  std::function<void()> OnClick;
 };
 
 class TImage : public TControl {
@@ -329,10 +437,18 @@ class TPaintBox : public TWinControl {
   friend struct TPaintBoxAccess;
 };
 
-enum TMsgDlgType { mtInformation, mtWarning, mtError };
+// mtCustom shows no picture.
+enum TMsgDlgType { mtInformation, mtWarning, mtError, mtCustom };
 // A message box with an OK button, modal over Owner (or the application).
+// A line feed followed by a carriage return is one line break.
 void MessageBox(TDialog* Owner, const std::string& Text, const std::string& Caption,
                 TMsgDlgType Type);
+// The system's save dialog, starting at Suggested (a full path, whose file
+// name is filled in) and listing the files Filter matches, given as
+// "Description (*.ext)". The chosen path in the file system's bytes; empty
+// when the user cancels.
+std::string ChooseSaveFile(TDialog* Owner, const std::string& Title, const std::string& Suggested,
+                           const std::string& Filter);
 // The system's colour dialog starting at Colour; true and the chosen colour
 // in Colour when the user confirms it.
 bool ChooseColour(TDialog* Owner, TColorRef& Colour);

@@ -1,6 +1,7 @@
 #pragma once
 // Operating-system services the programs use beyond windows and drawing.
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -79,6 +80,14 @@ void SetLowPriority();
 
 // Opens a web address with the desktop's default browser.
 bool OpenUrl(const std::string& Url);
+
+// The user's home folder, in the file system's bytes, without a trailing
+// separator.
+std::string HomeFolder();
+
+// The bytes of a resource the program carries, of a type and a name (as
+// "DATA" and "CS"); nothing when it has none of them.
+std::optional<std::string> ProgramResource(const std::string& Type, const std::string& Name);
 
 // Writes Bytes to Path atomically: a temporary file beside it, then a rename.
 // On failure nothing is left behind and the old file stays.

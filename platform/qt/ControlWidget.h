@@ -15,6 +15,8 @@ struct TControl::TImpl {
   QPointer<QWidget> Widget;
   std::string Caption;
   bool AutoSize = false;
+  // The width the program last gave; -1 before it gave one.
+  int GivenWidth = -1;
 
   TImpl(TControl& Owner, const std::string& Name) : Owner(Owner), Name(Name) {}
   // Gives the control its widget, which it owns from now on.

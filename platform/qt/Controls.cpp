@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -22,16 +25,22 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSlider>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <map>
 
+#include "platform/ControlPaint.h"
 #include "platform/qt/ControlWidget.h"
 
 namespace platform {
@@ -57,6 +66,8 @@ QStringList Families(const std::string& Face) {
   QStringList List{Q(Face)};
   if (Face == "MS Sans Serif") List << "Liberation Sans";
   if (Face == "Courier New") List << "Liberation Mono";
+  if (Face == "宋体" || Face == "SimSun")
+    List = QStringList{"宋体", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"};
   return List;
 }
 
@@ -98,6 +109,23 @@ W* As(const TControl& Control) {
   return static_cast<W*>(WidgetOf(Control));
 }
 
+// A label that sizes itself fits its caption; a word-wrapped one keeps the
+// width it was given and takes the height the toolkit gives it at that
+// width.
+void FitToCaption(TLabel& Label) {
+  if (!Label.AutoSize()) return;
+  auto* W = As<QLabel>(Label);
+  if (!W->wordWrap()) {
+    W->resize(W->sizeHint());
+    return;
+  }
+  const int Given = Label.Impl().GivenWidth;
+  W->setFixedWidth(Given >= 0 ? Given : W->width());
+  W->adjustSize();
+  W->setMinimumWidth(0);
+  W->setMaximumWidth(QWIDGETSIZE_MAX);
+}
+
 QString Printable(const QString& Text) {
   QString Kept;
   for (const QChar Char : Text)
@@ -134,6 +162,34 @@ void ShowBitmap(QWidget& Widget, const TBitmap32& Bitmap) {
   QPainter(&Widget).drawImage(QPoint(0, 0), ToQImage(Bitmap));
 }
 
+// The bitmap with its pixels of colour Key left transparent.
+QImage ToKeyedQImage(const TBitmap32& Bitmap, uint32_t Key) {
+  QImage Image(Bitmap.Width(), Bitmap.Height(), QImage::Format_ARGB32);
+  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
+    const uint32_t* Source = Bitmap.ScanLine(Y);
+    auto* Target = reinterpret_cast<uint32_t*>(Image.scanLine(Y));
+    for (int X = 0; X < Bitmap.Width(); ++X)
+      Target[X] = Source[X] == Key ? 0u : Source[X] | 0xFF000000u;
+  }
+  return Image;
+}
+
+// Paints part of a control through a device context: on a bitmap filled
+// with a colour none of Used is, which stays transparent, so that only the
+// pixels drawn cover what lies beneath.
+template <class F>
+void PaintOver(QWidget& Widget, QPainter& Painter, std::initializer_list<TColorRef> Used,
+               F&& Paint) {
+  TBitmap32 Bitmap(Widget.width(), Widget.height());
+  if (Bitmap.Empty()) return;
+  uint32_t Key = RGBPixel(255, 0, 255);
+  while (std::find(Used.begin(), Used.end(), PixelToColorRef(Key)) != Used.end()) --Key;
+  Bitmap.Fill(Key);
+  TDeviceContext DC(Bitmap);
+  Paint(DC);
+  Painter.drawImage(QPoint(0, 0), ToKeyedQImage(Bitmap, Key));
+}
+
 }  // namespace
 
 // Gives the protected hooks of the controls to their widgets.
@@ -154,14 +210,33 @@ struct TPaintBoxAccess {
 
 namespace {
 
+bool IsEnter(const QKeyEvent& Event) {
+  return Event.key() == Qt::Key_Return || Event.key() == Qt::Key_Enter;
+}
+
+Qt::WindowFlags DialogFlags(bool Frameless, bool MinimizeBox) {
+  if (Frameless) return Qt::Dialog | Qt::FramelessWindowHint;
+  const Qt::WindowFlags Flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  // Window managers give dialogs no minimise box: a window with one is a
+  // plain window.
+  return MinimizeBox ? Flags | Qt::Window | Qt::WindowMinimizeButtonHint : Flags | Qt::Dialog;
+}
+
 class TDialogWidget final : public QDialog {
  public:
   explicit TDialogWidget(TDialog& Owner) : FOwner(Owner) {}
+  bool MinimizeBox = false;
+  bool EnterPressesButtons = true;
 
   void reject() override { done(mrCancel); }
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override {
+    if (IsEnter(*Event) && !EnterPressesButtons) {
+      Event->accept();
+      return;
+    }
     // Escape belongs to the cancel button; a dialog without one ignores it.
     if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
       for (QPushButton* Button : findChildren<QPushButton*>())
@@ -228,6 +303,15 @@ class TButtonWidget final : public QPushButton {
     QPushButton::changeEvent(Event);
     if (Event->type() == QEvent::FontChange || Event->type() == QEvent::EnabledChange) update();
   }
+  void keyPressEvent(QKeyEvent* Event) override {
+    // Left to the dialog, which keeps Enter from every button.
+    if (const auto* Dialog = dynamic_cast<TDialogWidget*>(window());
+        Dialog && !Dialog->EnterPressesButtons && IsEnter(*Event)) {
+      Event->ignore();
+      return;
+    }
+    QPushButton::keyPressEvent(Event);
+  }
   void focusOutEvent(QFocusEvent* Event) override {
     QPushButton::focusOutEvent(Event);
     // The toolkit hands the default role back to the first button that had
@@ -251,15 +335,16 @@ class TButtonWidget final : public QPushButton {
 
 class TEditWidget final : public QLineEdit {
  public:
-  TEditWidget(QWidget* Parent) : QLineEdit(Parent) {}
+  TEditWidget(TEdit& Owner, QWidget* Parent) : QLineEdit(Parent), FOwner(Owner) {}
   int MaxLength = 0;
   std::string Bytes;
   QString Shown;
 
-  // Inserts Text at the cursor as the user's own input, limited.
+  // Inserts Text at the cursor as the user's own input, filtered and
+  // limited.
   void TypeText(const QString& Text) {
     if (isReadOnly()) return;
-    QString Kept = Printable(Text);
+    QString Kept = KeptCharacters(Text);
     // A text set longer than the limit takes nothing until the user has
     // shortened it below the limit.
     if (MaxLength > 0) {
@@ -317,23 +402,41 @@ class TEditWidget final : public QLineEdit {
     Event->acceptProposedAction();
   }
   void inputMethodEvent(QInputMethodEvent* Event) override {
-    if (Event->commitString().isEmpty() || isReadOnly() || MaxLength <= 0) {
+    if (Event->commitString().isEmpty() || isReadOnly()) {
       QLineEdit::inputMethodEvent(Event);
       return;
     }
-    // A commit may replace text around the cursor; what it adds is held to
-    // the same limit as typing, and the composition is left to the edit.
-    const int Remaining = int(text().size() - selectedText().size());
-    const int Cursor = hasSelectedText() ? selectionStart() : cursorPosition();
-    const int From = std::clamp(Cursor + Event->replacementStart(), 0, Remaining);
-    const int Replaced = std::clamp(Event->replacementLength(), 0, Remaining - From);
-    QString Kept = Event->commitString();
-    Kept.truncate(std::max(0, MaxLength - (Remaining - Replaced)));
-    QInputMethodEvent Limited(Event->preeditString(), Event->attributes());
-    Limited.setCommitString(Kept, Event->replacementStart(), Event->replacementLength());
-    QLineEdit::inputMethodEvent(&Limited);
-    Event->setAccepted(Limited.isAccepted());
+    // A commit may come with the next composition or replace text around
+    // the cursor; either way its characters pass the same filter and limit
+    // as typed ones, and the composition is left to the edit.
+    QString Kept = KeptCharacters(Event->commitString());
+    if (MaxLength > 0) {
+      const int Remaining = int(text().size() - selectedText().size());
+      const int Cursor = hasSelectedText() ? selectionStart() : cursorPosition();
+      const int From = std::clamp(Cursor + Event->replacementStart(), 0, Remaining);
+      const int Replaced = std::clamp(Event->replacementLength(), 0, Remaining - From);
+      Kept.truncate(std::max(0, MaxLength - (Remaining - Replaced)));
+    }
+    QInputMethodEvent Filtered(Event->preeditString(), Event->attributes());
+    Filtered.setCommitString(Kept, Event->replacementStart(), Event->replacementLength());
+    QLineEdit::inputMethodEvent(&Filtered);
+    Event->setAccepted(Filtered.isAccepted());
   }
+
+ private:
+  // Text less the characters that OnKeyPress or the edit refuses; control
+  // characters never enter the text.
+  QString KeptCharacters(const QString& Text) const {
+    QString Kept;
+    for (const QChar Char : Text) {
+      char16_t Key = Char.unicode();
+      if (FOwner.OnKeyPress) FOwner.OnKeyPress(Key);
+      if (Key != 0 && QChar(Key).isPrint()) Kept += QChar(Key);
+    }
+    return Kept;
+  }
+
+  TEdit& FOwner;
 };
 
 // Tabs as narrow as their captions allow.
@@ -343,6 +446,134 @@ class TCompactTabStyle final : public QProxyStyle {
                   const QWidget* Widget) const override {
     if (Metric == PM_TabBarTabHSpace) return 14;
     return QProxyStyle::pixelMetric(Metric, Option, Widget);
+  }
+};
+
+// A memo's text split into lines: CR LF, CR and LF each end one, and a
+// break at the very end starts no further line.
+QStringList SplitLines(QString Text) {
+  Text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QChar('\r'), QChar('\n'));
+  if (Text.isEmpty()) return {};
+  if (Text.endsWith(QChar('\n'))) Text.chop(1);
+  return Text.split(QChar('\n'));
+}
+
+class TMemoWidget final : public QPlainTextEdit {
+ public:
+  explicit TMemoWidget(QWidget* Parent) : QPlainTextEdit(Parent) { setTabChangesFocus(true); }
+  // The bytes each line was set from, by the text it shows, so that a line
+  // the user leaves alone reads back as it was given, even when it is no
+  // valid UTF-8.
+  std::map<QString, std::string> Loaded;
+  bool Setting = false;
+};
+
+class TTrackBarWidget final : public QSlider {
+ public:
+  explicit TTrackBarWidget(QWidget* Parent) : QSlider(Qt::Horizontal, Parent) {}
+  bool ShowSelRange = false;
+  int SelStart = 0, SelEnd = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    if (!ShowSelRange) {
+      QSlider::paintEvent(Event);
+      return;
+    }
+    QPainter Painter(this);
+    QStyleOptionSlider Option;
+    initStyleOption(&Option);
+    const TTrackBarLook Look = LookOf(Option);
+    PaintOver(*this, Painter, {Look.Shadow, Look.Highlight, Look.Face, Look.Band, Look.Tick},
+              [&Look](TDeviceContext& DC) { DrawTrackBarChannel(DC, Look); });
+    Option.subControls = QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &Option, &Painter, this);
+  }
+
+ private:
+  // Where the style puts the handle, and the colours of the scheme.
+  TTrackBarLook LookOf(const QStyleOptionSlider& Option) const {
+    const bool Horizontal = orientation() == Qt::Horizontal;
+    const QRect Handle =
+        style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderHandle, this);
+    const int Length = Horizontal ? Handle.width() : Handle.height();
+    const int Span = (Horizontal ? width() : height()) - Length;
+    // Pixels follow from where the style put the handle for the current
+    // value, so that the band lines up with the handle on any style.
+    const int Origin = (Horizontal ? Handle.left() : Handle.top()) -
+                       QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), Span,
+                                                       Option.upsideDown);
+    TTrackBarLook Look;
+    Look.Horizontal = Horizontal;
+    Look.Min = minimum();
+    Look.Max = maximum();
+    Look.Frequency = tickPosition() == NoTicks ? 0 : tickInterval();
+    Look.SelStart = SelStart;
+    Look.SelEnd = SelEnd;
+    Look.PixelOf = [=, Min = minimum(), Max = maximum(), Down = Option.upsideDown](int Value) {
+      return Origin + Length / 2 + QStyle::sliderPositionFromValue(Min, Max, Value, Span, Down);
+    };
+    Look.Middle = Horizontal ? Handle.center().y() : Handle.center().x();
+    Look.TickStart = (Horizontal ? Handle.bottom() : Handle.right()) + 3;
+    const QPalette::ColorGroup Group = isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor Face = palette().color(Group, QPalette::Base);
+    // A shade that would vanish in the face gives way to the next one.
+    QColor Shadow = palette().color(QPalette::Dark);
+    QColor Highlight = palette().color(QPalette::Light);
+    if (Shadow == Face) Shadow = palette().color(QPalette::Shadow);
+    if (Highlight == Face) Highlight = palette().color(QPalette::Midlight);
+    Look.Shadow = FromQColor(Shadow);
+    Look.Highlight = FromQColor(Highlight);
+    Look.Face = FromQColor(Face);
+    Look.Band = FromQColor(palette().color(Group, QPalette::Highlight));
+    Look.Tick = FromQColor(palette().color(Group, QPalette::WindowText));
+    return Look;
+  }
+};
+
+// Draws a one-pixel bevel along the edge of Rect.
+void DrawBevel(TDeviceContext& DC, const TRect& Rect, TBevelCut Cut) {
+  const TColorRef Light = SysColor(clBtnHighlight), Dark = SysColor(clBtnShadow);
+  if (Cut == bvLowered) DrawShadeEdge(DC, Rect, Dark, Light);
+  if (Cut == bvRaised) DrawShadeEdge(DC, Rect, Light, Dark);
+}
+
+class TPanelWidget final : public QFrame {
+ public:
+  explicit TPanelWidget(QWidget* Parent) : QFrame(Parent) {}
+  TBevelCut Outer = bvNone, Inner = bvNone;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    if (Outer == bvNone && Inner == bvNone) {
+      QFrame::paintEvent(Event);
+      return;
+    }
+    QPainter Painter(this);
+    PaintOver(*this, Painter, {SysColor(clBtnHighlight), SysColor(clBtnShadow)},
+              [this](TDeviceContext& DC) {
+                const TRect Edge{0, 0, width(), height()};
+                DrawBevel(DC, Edge, Outer);
+                DrawBevel(DC, {1, 1, Edge.Right - 1, Edge.Bottom - 1}, Inner);
+              });
+  }
+};
+
+class TBevelWidget final : public QWidget {
+ public:
+  explicit TBevelWidget(QWidget* Parent) : QWidget(Parent) {}
+  TBevelCut Style = bvLowered;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (Style == bvNone) return;
+    const TColorRef Light = SysColor(clBtnHighlight), Dark = SysColor(clBtnShadow);
+    QPainter Painter(this);
+    PaintOver(*this, Painter, {Light, Dark}, [&](TDeviceContext& DC) {
+      const TRect Box{0, 0, width(), height()};
+      if (Style == bvLowered) DrawEngravedBox(DC, Box, Dark, Light);
+      if (Style == bvRaised) DrawEngravedBox(DC, Box, Light, Dark);
+    });
   }
 };
 
@@ -412,6 +643,13 @@ TColorRef SysColor(TSysColor Which) {
       return FromQColor(Palette.color(QPalette::ButtonText));
     case clWindowFrame:
       return FromQColor(Palette.color(QPalette::WindowText));
+    case clBtnHighlight:
+      return FromQColor(Palette.color(QPalette::Light));
+    case clBtnShadow:
+      return FromQColor(Palette.color(QPalette::Dark));
+    case clHotLight:
+      // The toolkit has no colour for links; this is the usual one.
+      return RGB(0, 102, 204);
     case cl3DDkShadow:
       break;
   }
@@ -432,6 +670,7 @@ const std::string& TControl::Name() const {
 }
 
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
+  FImpl->GivenWidth = std::max(0, Width);
   FImpl->Widget->setGeometry(Left, Top, std::max(0, Width), std::max(0, Height));
 }
 int TControl::Left() const {
@@ -469,8 +708,7 @@ TLogFont TControl::Font() const {
 }
 void TControl::SetFont(const TLogFont& Font) {
   FImpl->Widget->setFont(ToQFont(Font, FImpl->Widget->font()));
-  if (auto* Label = dynamic_cast<TLabel*>(this); Label && Label->AutoSize())
-    FImpl->Widget->resize(FImpl->Widget->sizeHint());
+  if (auto* Label = dynamic_cast<TLabel*>(this)) FitToCaption(*Label);
 }
 TColorRef TControl::FontColor() const {
   return FromQColor(FImpl->Widget->palette().color(QPalette::WindowText));
@@ -501,8 +739,7 @@ TWinControl::~TWinControl() = default;
 TDialog::TDialog() : TWinControl(nullptr, "") {
   auto* Widget = new TDialogWidget(*this);
   Impl().Attach(Widget);
-  Widget->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  Widget->setWindowFlags(DialogFlags(false, false));
 }
 
 TDialog::~TDialog() {
@@ -522,15 +759,28 @@ void TDialog::SetClientSize(int Width, int Height) {
   Impl().Widget->setFixedSize(Width, Height);
 }
 void TDialog::SetBorderStyle(TBorderStyle Style) {
-  QWidget* W = Impl().Widget;
-  if (Style == bsNone)
-    W->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-  else
-    W->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  auto* W = As<TDialogWidget>(*this);
+  W->setWindowFlags(DialogFlags(Style == bsNone, W->MinimizeBox));
 }
 TBorderStyle TDialog::BorderStyle() const {
   return Impl().Widget->windowFlags() & Qt::FramelessWindowHint ? bsNone : bsSizeable;
+}
+void TDialog::SetMinimizeBox(bool Value) {
+  auto* W = As<TDialogWidget>(*this);
+  W->MinimizeBox = Value;
+  W->setWindowFlags(DialogFlags(BorderStyle() == bsNone, Value));
+}
+bool TDialog::MinimizeBox() const {
+  return As<TDialogWidget>(*this)->MinimizeBox;
+}
+void TDialog::SetIcon(const TBitmap32& Icon) {
+  Impl().Widget->setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(Icon))));
+}
+void TDialog::SetEnterPressesButtons(bool Value) {
+  As<TDialogWidget>(*this)->EnterPressesButtons = Value;
+}
+bool TDialog::EnterPressesButtons() const {
+  return As<TDialogWidget>(*this)->EnterPressesButtons;
 }
 void TDialog::SetColor(TColorRef Colour) {
   SetPaletteColour(Impl().Widget, QPalette::Window, ToQColor(Colour));
@@ -599,7 +849,7 @@ const std::string& TLabel::Caption() const {
 void TLabel::SetCaption(const std::string& Caption) {
   Impl().Caption = Caption;
   As<QLabel>(*this)->setText(Q(Caption));
-  if (AutoSize()) As<QLabel>(*this)->resize(As<QLabel>(*this)->sizeHint());
+  FitToCaption(*this);
 }
 void TLabel::SetAlignment(TAlignment Value) {
   const Qt::Alignment Across = Value == taCenter         ? Qt::AlignHCenter
@@ -613,7 +863,7 @@ TAlignment TLabel::Alignment() const {
 }
 void TLabel::SetAutoSize(bool Value) {
   Impl().AutoSize = Value;
-  if (Value) As<QLabel>(*this)->resize(As<QLabel>(*this)->sizeHint());
+  FitToCaption(*this);
 }
 bool TLabel::AutoSize() const {
   return Impl().AutoSize;
@@ -623,6 +873,7 @@ void TLabel::SetTransparent(bool Value) {
 }
 void TLabel::SetWordWrap(bool Value) {
   As<QLabel>(*this)->setWordWrap(Value);
+  FitToCaption(*this);
 }
 bool TLabel::WordWrap() const {
   return As<QLabel>(*this)->wordWrap();
@@ -687,7 +938,7 @@ void TButton::SetButtonStyle(bool) {}
 // Edits.
 
 TEdit::TEdit(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
-  auto* Widget = new TEditWidget(ParentWidget(&Parent));
+  auto* Widget = new TEditWidget(*this, ParentWidget(&Parent));
   Impl().Attach(Widget);
   QObject::connect(Widget, &QLineEdit::textChanged, Widget, [this] {
     if (OnChange) OnChange();
@@ -711,6 +962,69 @@ void TEdit::SetMaxLength(int Value) {
 }
 void TEdit::SelectAll() {
   As<TEditWidget>(*this)->selectAll();
+}
+
+TMemo::TMemo(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new TMemoWidget(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  QObject::connect(Widget, &QPlainTextEdit::textChanged, Widget, [this, Widget] {
+    if (OnChange && !Widget->Setting) OnChange();
+  });
+}
+std::vector<std::string> TMemo::Lines() const {
+  const auto* W = As<TMemoWidget>(*this);
+  std::vector<std::string> Lines;
+  for (const QString& Line : SplitLines(W->toPlainText())) {
+    const auto Found = W->Loaded.find(Line);
+    Lines.push_back(Found != W->Loaded.end() ? Found->second : Line.toStdString());
+  }
+  return Lines;
+}
+void TMemo::SetLines(const std::vector<std::string>& Bytes) {
+  auto* W = As<TMemoWidget>(*this);
+  QStringList Text;
+  for (const std::string& Line : Bytes) Text << Q(Line);
+  W->Setting = true;
+  W->setPlainText(Text.join(QChar('\n')));
+  W->Setting = false;
+  // Each line is known by the text it shows; the first of equal ones wins.
+  W->Loaded.clear();
+  const QStringList Shown = SplitLines(W->toPlainText());
+  if (size_t(Shown.size()) == Bytes.size())
+    for (size_t I = 0; I < Bytes.size(); ++I) W->Loaded.emplace(Shown[qsizetype(I)], Bytes[I]);
+  if (OnChange) OnChange();
+}
+void TMemo::Clear() {
+  SetLines({});
+}
+
+TComboBox::TComboBox(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new QComboBox(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  Widget->setEditable(false);
+  QObject::connect(Widget, &QComboBox::activated, Widget, [this] {
+    if (OnChange) OnChange();
+  });
+}
+void TComboBox::AddItem(const std::string& Text) {
+  FItems.push_back(Text);
+  As<QComboBox>(*this)->addItem(Q(Text));
+}
+int TComboBox::ItemCount() const {
+  return int(FItems.size());
+}
+const std::string& TComboBox::Item(int Index) const {
+  return FItems.at(size_t(Index));
+}
+int TComboBox::ItemIndex() const {
+  return As<QComboBox>(*this)->currentIndex();
+}
+void TComboBox::SetItemIndex(int Index) {
+  As<QComboBox>(*this)->setCurrentIndex(Index >= 0 && Index < ItemCount() ? Index : -1);
+}
+std::string TComboBox::Text() const {
+  const int Index = ItemIndex();
+  return Index >= 0 ? FItems[size_t(Index)] : std::string();
 }
 
 // Check boxes and radio buttons.
@@ -760,12 +1074,56 @@ void TRadioButton::SetChecked(bool Value) {
 // Track bars.
 
 TTrackBar::TTrackBar(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
-  auto* Widget = new QSlider(Qt::Horizontal, ParentWidget(&Parent));
+  auto* Widget = new TTrackBarWidget(ParentWidget(&Parent));
   Impl().Attach(Widget);
   Widget->setPageStep(2);
   QObject::connect(Widget, &QSlider::valueChanged, Widget, [this] {
     if (OnChange) OnChange();
   });
+}
+void TTrackBar::SetOrientation(TTrackBarOrientation Value) {
+  auto* W = As<QSlider>(*this);
+  const bool Upright = Value == trVertical;
+  W->setOrientation(Upright ? Qt::Vertical : Qt::Horizontal);
+  // The minimum at the top, and the down key and the wheel turned towards
+  // the user raise the value.
+  W->setInvertedAppearance(Upright);
+  W->setInvertedControls(Upright);
+}
+TTrackBarOrientation TTrackBar::Orientation() const {
+  return As<QSlider>(*this)->orientation() == Qt::Vertical ? trVertical : trHorizontal;
+}
+void TTrackBar::SetLineSize(int Value) {
+  As<QSlider>(*this)->setSingleStep(Value);
+}
+int TTrackBar::LineSize() const {
+  return As<QSlider>(*this)->singleStep();
+}
+void TTrackBar::SetPageSize(int Value) {
+  As<QSlider>(*this)->setPageStep(Value);
+}
+int TTrackBar::PageSize() const {
+  return As<QSlider>(*this)->pageStep();
+}
+void TTrackBar::SetShowSelRange(bool Value) {
+  As<TTrackBarWidget>(*this)->ShowSelRange = Value;
+  Invalidate();
+}
+bool TTrackBar::ShowSelRange() const {
+  return As<TTrackBarWidget>(*this)->ShowSelRange;
+}
+void TTrackBar::SetSelection(int Start, int End) {
+  auto* W = As<TTrackBarWidget>(*this);
+  if (Start == W->SelStart && End == W->SelEnd) return;
+  W->SelStart = Start;
+  W->SelEnd = End;
+  Invalidate();
+}
+int TTrackBar::SelStart() const {
+  return As<TTrackBarWidget>(*this)->SelStart;
+}
+int TTrackBar::SelEnd() const {
+  return As<TTrackBarWidget>(*this)->SelEnd;
 }
 void TTrackBar::SetRange(int Min, int Max) {
   As<QSlider>(*this)->setRange(Min, Max);
@@ -855,7 +1213,7 @@ void TGroupBox::SetCaption(const std::string& Caption) {
 }
 
 TPanel::TPanel(TWinControl& Parent, const std::string& Name) : TWinControl(&Parent, Name) {
-  auto* Widget = new QFrame(ParentWidget(&Parent));
+  auto* Widget = new TPanelWidget(ParentWidget(&Parent));
   Impl().Attach(Widget);
   Widget->setAutoFillBackground(true);
 }
@@ -869,6 +1227,45 @@ void TPanel::SetSunken(bool Value) {
   auto* W = As<QFrame>(*this);
   W->setFrameStyle(Value ? QFrame::Panel | QFrame::Sunken : QFrame::NoFrame);
   W->setLineWidth(1);
+}
+void TPanel::SetBevels(TBevelCut Outer, TBevelCut Inner) {
+  auto* W = As<TPanelWidget>(*this);
+  W->Outer = Outer;
+  W->Inner = Inner;
+  W->setAutoFillBackground(Outer == bvNone && Inner == bvNone);
+  W->update();
+}
+
+TBevel::TBevel(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  Impl().Attach(new TBevelWidget(ParentWidget(&Parent)));
+}
+void TBevel::SetStyle(TBevelCut Value) {
+  As<TBevelWidget>(*this)->Style = Value;
+  Invalidate();
+}
+TBevelCut TBevel::Style() const {
+  return As<TBevelWidget>(*this)->Style;
+}
+
+TSpeedButton::TSpeedButton(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
+  auto* Widget = new QToolButton(ParentWidget(&Parent));
+  Impl().Attach(Widget);
+  Widget->setAutoRaise(true);
+  Widget->setIconSize(QSize(16, 16));
+  QObject::connect(Widget, &QToolButton::clicked, Widget, [this] {
+    if (OnClick) OnClick();
+  });
+}
+void TSpeedButton::SetGlyph(const TBitmap32& Glyph) {
+  if (Glyph.Empty()) {
+    As<QToolButton>(*this)->setIcon(QIcon());
+    return;
+  }
+  const uint32_t Key = Glyph.Pixel(0, Glyph.Height() - 1);
+  As<QToolButton>(*this)->setIcon(QIcon(QPixmap::fromImage(ToKeyedQImage(Glyph, Key))));
+}
+void TSpeedButton::Click() {
+  As<QToolButton>(*this)->click();
 }
 
 TImage::TImage(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
@@ -901,9 +1298,20 @@ void MessageBox(TDialog* Owner, const std::string& Text, const std::string& Capt
                 TMsgDlgType Type) {
   const QMessageBox::Icon Icon = Type == mtError     ? QMessageBox::Critical
                                  : Type == mtWarning ? QMessageBox::Warning
+                                 : Type == mtCustom  ? QMessageBox::NoIcon
                                                      : QMessageBox::Information;
-  QMessageBox Box(Icon, Q(Caption), Q(Text), QMessageBox::Ok, Owner ? WidgetOf(*Owner) : nullptr);
+  // A line feed with a carriage return after it is one line break.
+  const QString Shown = Q(Text).replace(QLatin1String("\n\r"), QLatin1String("\n"));
+  QMessageBox Box(Icon, Q(Caption), Shown, QMessageBox::Ok, Owner ? WidgetOf(*Owner) : nullptr);
   Box.exec();
+}
+
+std::string ChooseSaveFile(TDialog* Owner, const std::string& Title, const std::string& Suggested,
+                           const std::string& Filter) {
+  const QString Chosen = QFileDialog::getSaveFileName(
+      Owner ? WidgetOf(*Owner) : nullptr, Q(Title),
+      QFile::decodeName(QByteArray::fromStdString(Suggested)), Q(Filter));
+  return Chosen.isEmpty() ? std::string() : QFile::encodeName(Chosen).toStdString();
 }
 
 bool ChooseColour(TDialog* Owner, TColorRef& Colour) {

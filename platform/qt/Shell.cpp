@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QSaveFile>
 #include <QUrl>
 #include <cerrno>
@@ -160,6 +162,16 @@ void SetLowPriority() {
 
 bool OpenUrl(const std::string& Url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(Url)));
+}
+
+std::string HomeFolder() {
+  return QFile::encodeName(QDir::homePath()).toStdString();
+}
+
+std::optional<std::string> ProgramResource(const std::string& Type, const std::string& Name) {
+  QFile Resource(QString::fromStdString(":/" + Type + "/" + Name));
+  if (!Resource.open(QIODevice::ReadOnly)) return std::nullopt;
+  return Resource.readAll().toStdString();
 }
 
 bool WriteFileAtomic(const std::string& Path, const std::string& Bytes) {
