@@ -1,0 +1,84 @@
+// BMP and PNG files through the system's image codecs (GDI+).
+#include <vector>
+
+#include "platform/Bitmap.h"
+// The codecs' headers use the system's colour macros and the object
+// interfaces that a lean windows.h leaves out, so they come before the
+// backend's header takes the macros away.
+#include <windows.h>
+//
+#include <objidl.h>
+//
+#include <gdiplus.h>
+//
+#include "platform/win32/Win32.h"
+
+namespace platform {
+
+namespace win32 {
+
+namespace {
+
+namespace gp = Gdiplus::DllExports;
+
+// The codecs are started once and stay for the life of the process.
+bool CodecsReady() {
+  static const bool Ready = [] {
+    ULONG_PTR Token = 0;
+    const Gdiplus::GdiplusStartupInput Input;
+    return Gdiplus::GdiplusStartup(&Token, &Input, nullptr) == Gdiplus::Ok;
+  }();
+  return Ready;
+}
+
+// The PNG encoder's class, as the system registers it.
+const CLSID PNG_ENCODER = {
+    0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+
+}  // namespace
+
+bool SavePng(const TBitmap32& Bitmap, const std::string& Path) {
+  if (!CodecsReady() || Bitmap.Empty()) return false;
+  std::vector<uint32_t> Pixels(Bitmap.Bits(),
+                               Bitmap.Bits() + size_t(Bitmap.Width()) * size_t(Bitmap.Height()));
+  for (uint32_t& P : Pixels) P |= 0xFF000000u;
+  Gdiplus::GpBitmap* Image = nullptr;
+  if (gp::GdipCreateBitmapFromScan0(Bitmap.Width(), Bitmap.Height(), Bitmap.Width() * 4,
+                                    PixelFormat32bppRGB, reinterpret_cast<BYTE*>(Pixels.data()),
+                                    &Image) != Gdiplus::Ok)
+    return false;
+  const bool Saved =
+      gp::GdipSaveImageToFile(Image, Widen(Path).c_str(), &PNG_ENCODER, nullptr) == Gdiplus::Ok;
+  gp::GdipDisposeImage(Image);
+  return Saved;
+}
+
+}  // namespace win32
+
+bool LoadBitmap(const std::string& Path, TBitmap32& Bitmap) {
+  namespace gp = Gdiplus::DllExports;
+  if (!win32::CodecsReady()) return false;
+  Gdiplus::GpBitmap* Image = nullptr;
+  if (gp::GdipCreateBitmapFromFile(win32::Widen(Path).c_str(), &Image) != Gdiplus::Ok) return false;
+  UINT Width = 0, Height = 0;
+  gp::GdipGetImageWidth(Image, &Width);
+  gp::GdipGetImageHeight(Image, &Height);
+  const Gdiplus::GpRect Area(0, 0, INT(Width), INT(Height));
+  Gdiplus::BitmapData Data{};
+  const bool Locked = gp::GdipBitmapLockBits(Image, &Area, Gdiplus::ImageLockModeRead,
+                                             PixelFormat32bppRGB, &Data) == Gdiplus::Ok;
+  if (Locked) {
+    Bitmap.SetSize(int(Width), int(Height));
+    for (UINT Y = 0; Y < Height; ++Y) {
+      const auto* Line = reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(Data.Scan0) +
+                                                           ptrdiff_t(Y) * Data.Stride);
+      uint32_t* Out = Bitmap.ScanLine(int(Y));
+      for (UINT X = 0; X < Width; ++X) Out[X] = Line[X] & 0xFFFFFF;
+    }
+    gp::GdipBitmapUnlockBits(Image, &Data);
+  }
+  gp::GdipDisposeImage(Image);
+  return Locked;
+}
+
+}  // namespace platform

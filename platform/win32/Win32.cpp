@@ -1,0 +1,43 @@
+#include "platform/win32/Win32.h"
+
+#include <algorithm>
+
+namespace platform::win32 {
+
+std::wstring Widen(std::string_view Text) {
+  if (Text.empty()) return {};
+  const int Size = int(Text.size());
+  const int Length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), Size, nullptr, 0);
+  std::wstring Wide(size_t(Length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, Text.data(), Size, Wide.data(), Length);
+  return Wide;
+}
+
+std::string Narrow(std::wstring_view Text) {
+  if (Text.empty()) return {};
+  const int Size = int(Text.size());
+  const int Length =
+      WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, nullptr, 0, nullptr, nullptr);
+  std::string Bytes(size_t(Length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, Text.data(), Size, Bytes.data(), Length, nullptr, nullptr);
+  return Bytes;
+}
+
+bool WriteNewFile(const std::wstring& Path, std::string_view Bytes) {
+  const HANDLE File = CreateFileW(Path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (File == INVALID_HANDLE_VALUE) return false;
+  bool Ok = true;
+  while (Ok && !Bytes.empty()) {
+    DWORD Count = 0;
+    const DWORD Want = DWORD(std::min<size_t>(Bytes.size(), 1u << 20));
+    Ok = WriteFile(File, Bytes.data(), Want, &Count, nullptr) && Count > 0;
+    Bytes.remove_prefix(Count);
+  }
+  Ok = FlushFileBuffers(File) && Ok;
+  Ok = CloseHandle(File) && Ok;
+  if (!Ok) DeleteFileW(Path.c_str());
+  return Ok;
+}
+
+}  // namespace platform::win32
