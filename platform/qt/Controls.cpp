@@ -988,10 +988,14 @@ void TMemo::SetLines(const std::vector<std::string>& Bytes) {
   W->setPlainText(Text.join(QChar('\n')));
   W->Setting = false;
   // Each line is known by the text it shows; the first of equal ones wins.
+  // A line with a break in it shows as more than one, and the lines after
+  // it are no longer known by their places.
   W->Loaded.clear();
   const QStringList Shown = SplitLines(W->toPlainText());
-  if (size_t(Shown.size()) == Bytes.size())
-    for (size_t I = 0; I < Bytes.size(); ++I) W->Loaded.emplace(Shown[qsizetype(I)], Bytes[I]);
+  for (size_t I = 0; I < Bytes.size() && I < size_t(Shown.size()); ++I) {
+    if (Bytes[I].find_first_of("\r\n") != std::string::npos) break;
+    W->Loaded.emplace(Shown[qsizetype(I)], Bytes[I]);
+  }
   if (OnChange) OnChange();
 }
 void TMemo::Clear() {
