@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#endif
 #include <cmath>
 #include <memory>
 #include <string>
@@ -347,6 +349,9 @@ TEST(Ellipses, RingLeavesExcludedAreasAlone) {
   EXPECT_EQ(Whole.Pixel(20, 20), RGBPixel(0, 255, 0));
 }
 
+// The text tests compare with the toolkit's own painter, which the Windows
+// build has not; its font tests are the backend's.
+#ifndef _WIN32
 // Text needs the application object; the tests make one on the offscreen
 // platform.
 class Text : public ::testing::Test {
@@ -450,6 +455,8 @@ TEST_F(Text, DrawsTheSamePixelsAsThePainter) {
                     << X << "," << Y;
           }
 }
+
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace platform

@@ -1,11 +1,15 @@
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <grp.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -23,7 +27,9 @@
 #include "platform/IniFile.h"
 #include "platform/Random.h"
 #include "platform/fuzz/IniFileProperties.h"
+#ifndef _WIN32
 #include "platform/tests/OpenCount.h"
+#endif
 
 namespace platform {
 namespace {
@@ -254,13 +260,25 @@ TEST(ParseIniIntegerTest, ReadsLikeTheWrapper) {
 class TIniFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    static int Serial = 0;
+    FDir = fs::temp_directory_path() /
+           ("inifile-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++Serial));
+    fs::remove_all(FDir);
+    ASSERT_TRUE(fs::create_directory(FDir));
+#else
     std::string Pattern = (fs::temp_directory_path() / "inifile-XXXXXX").string();
     ASSERT_NE(mkdtemp(Pattern.data()), nullptr);
     FDir = Pattern;
+#endif
   }
-  void TearDown() override { fs::remove_all(FDir); }
+  void TearDown() override {
+    fs::remove_all(FDir);
+  }
 
-  std::string PathOf(const std::string& Name) const { return (FDir / Name).string(); }
+  std::string PathOf(const std::string& Name) const {
+    return (FDir / Name).string();
+  }
 
   std::string Put(const std::string& Name, std::string_view Bytes) const {
     std::ofstream(PathOf(Name), std::ios::binary).write(Bytes.data(), Bytes.size());
@@ -281,10 +299,22 @@ class TIniFileTest : public ::testing::Test {
     return Names;
   }
 
+#ifdef _WIN32
+  // The file's index on its volume, which a replacement changes.
+  static uint64_t InodeOf(const std::string& Path) {
+    const HANDLE File = CreateFileA(Path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    BY_HANDLE_FILE_INFORMATION Info{};
+    const bool Known = File != INVALID_HANDLE_VALUE && GetFileInformationByHandle(File, &Info);
+    if (File != INVALID_HANDLE_VALUE) CloseHandle(File);
+    return Known ? (uint64_t(Info.nFileIndexHigh) << 32) | Info.nFileIndexLow : 0;
+  }
+#else
   static ino_t InodeOf(const std::string& Path) {
     struct stat Info {};
     return stat(Path.c_str(), &Info) == 0 ? Info.st_ino : 0;
   }
+#endif
 
   fs::path FDir;
 };
@@ -561,6 +591,11 @@ TEST_F(TIniFileTest, AFolderInPlaceOfTheFileIsNeitherReadNorReplaced) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"x.ini"});
 }
 
+// File sizes limited per process, POSIX modes and owners, symbolic links,
+// forked savers and the kernel's count of opens are POSIX fixtures; the
+// Windows backend's tests check its own read-only files and failed
+// replacements.
+#ifndef _WIN32
 // A write that runs out of room must leave the old file whole and no
 // temporary file behind. The file size limit makes the write fail part way
 // even for a privileged user.
@@ -676,7 +711,7 @@ TEST_F(TIniFileTest, AReadOnlyFileIsNeverReplaced) {
     const std::string Before = "; mine\r\n[s]\r\nk=1\r\n";
     const std::string Path = Put("p.ini", Before);
     ASSERT_EQ(chmod(Path.c_str(), Case.Mode), 0);
-    const ino_t Inode = InodeOf(Path);
+    const auto Inode = InodeOf(Path);
 
     // Saving what the file holds already fails just the same.
     TMemIniFile Ini(Path);
@@ -735,7 +770,7 @@ TEST_F(TIniFileTest, AnotherUsersFileIsNeverReplaced) {
     const std::string Path = Put("zelmor.ini", Before);
     ASSERT_EQ(chown(Path.c_str(), Case.Owner, Case.Group), 0);
     ASSERT_EQ(chmod(Path.c_str(), Case.Mode), 0);
-    const ino_t Inode = InodeOf(Path);
+    const auto Inode = InodeOf(Path);
 
     const pid_t Child = fork();
     ASSERT_GE(Child, 0);
@@ -836,6 +871,7 @@ TEST_F(TIniFileTest, ReadsTheFileOnceForAnyNumberOfReads) {
   EXPECT_EQ(Ini.ReadString("Trinity", "Line0", ""), "new");
   EXPECT_FALSE(Ini.ValueExists("Trinity", "Line1"));
 }
+#endif  // _WIN32
 
 TEST_F(TIniFileTest, ABatchOfEditsIsCommittedInOneReplacement) {
   const std::string Before =
@@ -864,7 +900,7 @@ TEST_F(TIniFileTest, ABatchOfEditsIsCommittedInOneReplacement) {
   EXPECT_EQ(Ini.Image(), After);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"batch.ini"});
   // Nothing left to write: no second replacement.
-  const ino_t Inode = InodeOf(Path);
+  const auto Inode = InodeOf(Path);
   ASSERT_TRUE(Ini.UpdateFile());
   EXPECT_EQ(InodeOf(Path), Inode);
 }
@@ -875,7 +911,7 @@ TEST_F(TIniFileTest, ValuesThatReadTheSameKeepTheirBytes) {
   const std::string Before =
       "[Trinity]\nLine0 =  \xD6\xD0\xCE\xC4  \n[Phone]\r\nPhoneNumber=\"555\xFF\"\rEmpty=\n";
   const std::string Path = Put("same.ini", Before);
-  const ino_t Inode = InodeOf(Path);
+  const auto Inode = InodeOf(Path);
   TMemIniFile Ini(Path);
   EXPECT_TRUE(Ini.WriteString("trinity", "LINE0", "\xD6\xD0\xCE\xC4"));
   EXPECT_TRUE(Ini.WriteString("Phone", "PhoneNumber", "555\xFF"));
@@ -891,6 +927,9 @@ TEST_F(TIniFileTest, ValuesThatReadTheSameKeepTheirBytes) {
             "[Trinity]\nLine0 =  \xD6\xD0\xCE\xC4  \n[Phone]\r\nPhoneNumber=556\r\nEmpty=\n");
 }
 
+// FIFOs, devices and sparse files are made with POSIX calls, owners are
+// POSIX owners, and file names are bytes only there (Windows takes UTF-8).
+#ifndef _WIN32
 // Anything but a regular file of a sane size is neither read nor replaced,
 // and nothing waits on it.
 TEST_F(TIniFileTest, SpecialAndOversizedFilesAreUnreadable) {
@@ -972,6 +1011,8 @@ TEST_F(TIniFileTest, FileNamesAreBytes) {
   EXPECT_EQ(Get(Path), "[s]\r\nk=2\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator{}), 1);
 }
+
+#endif  // _WIN32
 
 // Many edits on one image give what the same edits give one at a time on
 // fresh images, duplicates, deletions and erased sections included.

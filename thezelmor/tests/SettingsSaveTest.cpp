@@ -37,7 +37,7 @@ TEST_F(SettingsSave, UnchangedValuesKeepTheirBytesAndOtherLinesStay) {
   Values.TintR = 80;
   Values.UserName = "Trin\xFF";
   Values.TintG = 1;
-  ASSERT_TRUE(SaveSettingsFile(Ini, Ini, Values));
+  ASSERT_TRUE(SaveSettingsFile(Ini.string(), Ini.string(), Values));
   const std::string After = ReadAll(Ini);
   EXPECT_EQ(After.rfind("; mine\r\n[Settings]\r\nTintR = 80 \r\nUserName=\"Trin\xFF\"\n", 0), 0u)
       << After;
@@ -65,25 +65,28 @@ TEST_F(SettingsSave, AValueThatReadsAsTheTextToWriteIsLeftAlone) {
     std::ofstream(Ini, std::ios::binary) << Before;
     TSettingsValues Values = LoadSettings(Ini.string());
     Values.TintR = 2;
-    ASSERT_TRUE(SaveSettingsFile(Ini, Ini, Values));
+    ASSERT_TRUE(SaveSettingsFile(Ini.string(), Ini.string(), Values));
     const std::string After = ReadAll(Ini);
     EXPECT_EQ(After.rfind("[Settings]\n" + Case.Line + "\nTintR=2\r\n", 0), 0u) << After;
   }
 }
 
+// FIFOs are a POSIX fixture.
+#ifndef _WIN32
 TEST_F(SettingsSave, AFileThatIsNoRegularFileIsNeverReplaced) {
   const fs::path Fifo = Dir / "TheZelmor.ini";
   ASSERT_EQ(mkfifo(Fifo.c_str(), 0600), 0);
   EXPECT_FALSE(SaveSettingsFile(Fifo, Fifo, TSettingsValues{}));
   EXPECT_TRUE(fs::is_fifo(Fifo));
 }
+#endif  // _WIN32
 
 TEST_F(SettingsSave, AValueThatWouldBreakALineSavesNothing) {
   const fs::path Ini = Dir / "TheZelmor.ini";
   std::ofstream(Ini, std::ios::binary) << "[Settings]\r\nTintR=1\r\n";
   TSettingsValues Values;
   Values.UserName = "two\nlines";
-  EXPECT_FALSE(SaveSettingsFile(Ini, Ini, Values));
+  EXPECT_FALSE(SaveSettingsFile(Ini.string(), Ini.string(), Values));
   EXPECT_EQ(ReadAll(Ini), "[Settings]\r\nTintR=1\r\n");
 }
 

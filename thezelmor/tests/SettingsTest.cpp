@@ -5,7 +5,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#ifndef _WIN32
 #include "platform/tests/OpenCount.h"
+#endif
 #include "thezelmor/core/Settings.h"
 
 namespace thezelmor {
@@ -55,6 +57,8 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefault) {
   ExpectDefaults(Load());
 }
 
+// The kernel's count of opens and FIFOs are POSIX fixtures.
+#ifndef _WIN32
 TEST_F(SettingsFile, AllKeysAreReadWithOneOpenOfTheFile) {
   Write("[Settings]\r\nUserName=Trin\r\nTintR=1\r\nDensity=10\r\n[PowerSave]\r\nLowPriority=1\r\n");
   platform::TOpenCount Opens(Path.string());
@@ -71,6 +75,7 @@ TEST_F(SettingsFile, AFifoInPlaceOfTheFileGivesEveryDefaultWithoutWaiting) {
   ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0);
   ExpectDefaults(Load());
 }
+#endif  // _WIN32
 
 TEST_F(SettingsFile, EmptyFileGivesEveryDefault) {
   Write("");

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
 #include "platform/tests/OpenCount.h"
+#endif
 #include "zelmor/core/Settings.h"
 
 namespace zelmor {
@@ -207,6 +209,8 @@ TEST_F(SettingsFile, LetterLinesStopAtTheFirstMissingNumber) {
   EXPECT_EQ(Read("[Trinity]\nLine0=\nLine1=b\n").Lines, (std::vector<std::string>{"", "b"}));
 }
 
+// The kernel's count of opens and FIFOs are POSIX fixtures.
+#ifndef _WIN32
 // The program's first window waits for this read: a long letter must not
 // make it read the file once per key.
 TEST_F(SettingsFile, ALongLetterIsReadWithOneOpenOfTheFile) {
@@ -229,6 +233,7 @@ TEST_F(SettingsFile, AFifoInPlaceOfTheFileGivesTheDefaultsWithoutWaiting) {
   EXPECT_EQ(S.CharacterDensity, TZelmorSettings{}.CharacterDensity);
   EXPECT_TRUE(S.Lines.empty());
 }
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace zelmor

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the Windows build (mingw-w64, cmake/mingw-w64-x86_64.cmake) in a
+# build folder (build-windows unless one is given) and runs its unit tests
+# under Wine, in a fresh Wine prefix made in a temporary folder, on a virtual
+# display when none is set. Prints one line with the result and fails when a
+# test fails. The prefix and its server are gone when it ends.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+BUILD=${1:-build-windows}
+WINE=${WINE:-/usr/lib/wine/wine64}
+TESTS=(platform_tests platform_win32_tests zelmor_tests thezelmor_tests)
+
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" >/dev/null
+BIN=$(realpath "$BUILD/bin")
+
+WINEPREFIX=$(mktemp -d)
+LOGS=$(mktemp -d)
+export WINEPREFIX WINEDEBUG=-all
+# No prompts to install the .NET and HTML engines into the new prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+stop_wine() {
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX" "$LOGS"
+}
+trap stop_wine EXIT
+"$WINE" wineboot -i >/dev/null 2>&1
+wineserver -w
+
+# The count gtest gives on its line of passed or failed tests.
+count() {
+  local n
+  n=$(sed -n "s/^\[  $1  \] \([0-9]*\) tests\{0,1\}[.,].*/\1/p" "$2" | head -n1)
+  echo "${n:-0}"
+}
+
+passed=0 failed=0 broken=()
+for t in "${TESTS[@]}"; do
+  log="$LOGS/$t.log"
+  # The loader wants the program's absolute path.
+  if timeout 900 "$WINE" "$BIN/$t.exe" --gtest_color=no >"$log" 2>&1; then :; else
+    broken+=("$t")
+    cat "$log"
+  fi
+  passed=$((passed + $(count PASSED "$log")))
+  failed=$((failed + $(count FAILED "$log")))
+done
+
+if [ ${#broken[@]} -eq 0 ]; then
+  echo "windows tests: $passed passed in ${#TESTS[@]} programs under Wine"
+else
+  echo "windows tests: $passed passed, $failed failed; failing: ${broken[*]}" >&2
+  exit 1
+fi
