@@ -281,8 +281,10 @@ class TButtonWidget final : public QPushButton {
  public:
   TButtonWidget(TButton& Owner, QWidget* Parent) : QPushButton(Parent), FOwner(Owner) {
     setFocusPolicy(Qt::StrongFocus);
-    // Enter presses the button that has the focus, as on the platform.
-    setAutoDefault(true);
+    // Enter presses the button that has the focus, as on the platform,
+    // unless the dialog keeps Enter from its buttons.
+    const auto* Dialog = dynamic_cast<TDialogWidget*>(window());
+    setAutoDefault(!Dialog || Dialog->EnterPressesButtons);
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* Now) { FocusChanged(Now); });
   }
@@ -777,7 +779,13 @@ void TDialog::SetIcon(const TBitmap32& Icon) {
   Impl().Widget->setWindowIcon(QIcon(QPixmap::fromImage(ToQImage(Icon))));
 }
 void TDialog::SetEnterPressesButtons(bool Value) {
-  As<TDialogWidget>(*this)->EnterPressesButtons = Value;
+  auto* W = As<TDialogWidget>(*this);
+  W->EnterPressesButtons = Value;
+  // Nor does a button of such a dialog look like the one Enter presses.
+  for (QPushButton* Button : W->findChildren<QPushButton*>()) {
+    Button->setAutoDefault(Value);
+    if (!Value) Button->setDefault(false);
+  }
 }
 bool TDialog::EnterPressesButtons() const {
   return As<TDialogWidget>(*this)->EnterPressesButtons;

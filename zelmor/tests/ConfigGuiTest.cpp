@@ -16,6 +16,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -34,6 +35,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "platform/qt/ControlWidget.h"
 #include "zelmor/ui/Config.h"
 
 namespace zelmor {
@@ -47,23 +49,23 @@ class TTestForm : public TConfigForm {
  public:
   explicit TTestForm(const std::string& CfgFile, TSurfaceSize Screen = {1024, 768},
                      const std::string& CfgWriteFile = "")
-      : TConfigForm(TSettingsPath{CfgFile, CfgWriteFile}, Screen, nullptr) {}
+      : TConfigForm(TSettingsPath{CfgFile, CfgWriteFile}, Screen) {}
 
-  std::vector<std::pair<QString, QString>> Messages;
-  std::vector<QString> Errors;
-  std::vector<QString> Links;
+  std::vector<std::pair<std::string, std::string>> Messages;
+  std::vector<std::string> Errors;
+  std::vector<std::string> Links;
   // What the save dialog offered, and the answer it gives: empty cancels;
   // without an answer the real dialog asks.
-  std::vector<QString> Offered;
-  std::optional<QString> SourcesChoice = QString();
+  std::vector<std::string> Offered;
+  std::optional<std::string> SourcesChoice = std::string();
 
  protected:
-  void ShowMessage(const QString& Title, const QString& Text) override {
+  void ShowMessage(const std::string& Title, const std::string& Text) override {
     Messages.emplace_back(Title, Text);
   }
-  void ShowError(const QString& Text) override { Errors.push_back(Text); }
-  void OpenLink(const QString& Url) override { Links.push_back(Url); }
-  QString ChooseSourcesPath(const QString& Suggested) override {
+  void ShowError(const std::string& Text) override { Errors.push_back(Text); }
+  void OpenLink(const std::string& Url) override { Links.push_back(Url); }
+  std::string ChooseSourcesPath(const std::string& Suggested) override {
     Offered.push_back(Suggested);
     return SourcesChoice ? *SourcesChoice : TConfigForm::ChooseSourcesPath(Suggested);
   }
@@ -87,12 +89,37 @@ std::vector<std::string> LineKeys(const std::string& Path) {
   return Keys;
 }
 
+using platform::WidgetOf;
+
 void Type(QWidget* Target, Qt::Key Key, const QString& Text,
           Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
   QKeyEvent Press(QEvent::KeyPress, Key, Modifiers, Text);
   QApplication::sendEvent(Target, &Press);
   QKeyEvent Release(QEvent::KeyRelease, Key, Modifiers, Text);
   QApplication::sendEvent(Target, &Release);
+}
+void Type(const platform::TControl* Target, Qt::Key Key, const QString& Text,
+          Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+  Type(WidgetOf(*Target), Key, Text, Modifiers);
+}
+
+// What the user does with the pointer and the keyboard.
+void ClickOn(platform::TCheckBox* CheckBox) {
+  static_cast<QAbstractButton*>(WidgetOf(*CheckBox))->click();
+}
+void Choose(platform::TComboBox* Box, int Index) {
+  auto* Widget = static_cast<QComboBox*>(WidgetOf(*Box));
+  Widget->setCurrentIndex(Index);
+  emit Widget->activated(Index);
+}
+void EditMemo(platform::TMemo* Memo, const QString& Text) {
+  static_cast<QPlainTextEdit*>(WidgetOf(*Memo))->setPlainText(Text);
+}
+QString MemoText(platform::TMemo* Memo) {
+  return static_cast<QPlainTextEdit*>(WidgetOf(*Memo))->toPlainText();
+}
+QLineEdit* LineEdit(platform::TEdit* Edit) {
+  return static_cast<QLineEdit*>(WidgetOf(*Edit));
 }
 
 class ConfigForm : public ::testing::Test {
@@ -136,26 +163,26 @@ const char* const FULL_FILE =
 TEST_F(ConfigForm, LoadShowsEveryKey) {
   WriteBytes(CfgFile, FULL_FILE);
   TTestForm Form(CfgFile);
-  EXPECT_EQ(Form.ResolCb->currentIndex(), 5);
-  EXPECT_TRUE(Form.ShowFPSCheckBox->isChecked());
-  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
-  EXPECT_EQ(Form.CharacterDensityDeltaTrackBar->value(), 3);
-  EXPECT_EQ(Form.FallingSpeedTrackBar->value(), 44);
-  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->value(), 1);
-  EXPECT_EQ(Form.FallingCodeDurationTrackBar->value(), 240);
-  EXPECT_EQ(Form.FallingCodeDurationDeltaTrackBar->value(), 4);
-  EXPECT_EQ(Form.ChangingWindowFrequencyTrackBar->value(), 12);
+  EXPECT_EQ(Form.ResolCb->ItemIndex(), 5);
+  EXPECT_TRUE(Form.ShowFPSCheckBox->Checked());
+  EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), 30);
+  EXPECT_EQ(Form.CharacterDensityDeltaTrackBar->Position(), 3);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->Position(), 44);
+  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->Position(), 1);
+  EXPECT_EQ(Form.FallingCodeDurationTrackBar->Position(), 240);
+  EXPECT_EQ(Form.FallingCodeDurationDeltaTrackBar->Position(), 4);
+  EXPECT_EQ(Form.ChangingWindowFrequencyTrackBar->Position(), 12);
   // Loading shows the text as stored; it is shaped only on a change or a save.
-  EXPECT_EQ(Form.FallingTextEdt->text(), "__HELLO__");
-  EXPECT_FALSE(Form.ActivatePhoneSequenceCheckBox->isChecked());
-  EXPECT_EQ(Form.PhoneNumberEdt->text(), "0123");
-  EXPECT_EQ(Form.FindingNumberSpeedTrackBar->value(), 20);
-  EXPECT_FALSE(Form.ActivateTrinityTextCheckBox->isChecked());
-  EXPECT_EQ(Form.WritingSpeedTrackBar->value(), 45);
+  EXPECT_EQ(Form.FallingTextEdt->Text(), "__HELLO__");
+  EXPECT_FALSE(Form.ActivatePhoneSequenceCheckBox->Checked());
+  EXPECT_EQ(Form.PhoneNumberEdt->Text(), "0123");
+  EXPECT_EQ(Form.FindingNumberSpeedTrackBar->Position(), 20);
+  EXPECT_FALSE(Form.ActivateTrinityTextCheckBox->Checked());
+  EXPECT_EQ(Form.WritingSpeedTrackBar->Position(), 45);
   EXPECT_EQ(Form.MemoLines(), (std::vector<std::string>{"first", "second"}));
   // The check boxes have already switched their controls off.
-  EXPECT_FALSE(Form.PhoneNumberEdt->isEnabled());
-  EXPECT_FALSE(Form.TrinityTextMemo->isEnabled());
+  EXPECT_FALSE(Form.PhoneNumberEdt->Enabled());
+  EXPECT_FALSE(Form.TrinityTextMemo->Enabled());
   // The bands follow the loaded deltas.
   EXPECT_EQ(Form.CharacterDensityTrackBar->SelStart(), 30 - 6);
   EXPECT_EQ(Form.CharacterDensityTrackBar->SelEnd(), 30 + 6);
@@ -170,20 +197,21 @@ TEST_F(ConfigForm, SlidersClampOutOfRangeValues) {
              "ChangingWindowFrequency=0\n"
              "[Phone]\nFindingNumberSpeed=250\n[Trinity]\nWritingSpeed=-7\n");
   TTestForm Form(CfgFile);
-  const std::pair<TTrackBar*, int> Expected[] = {{Form.CharacterDensityTrackBar, 46},
-                                                 {Form.CharacterDensityDeltaTrackBar, 0},
-                                                 {Form.FallingSpeedTrackBar, 42},
-                                                 {Form.FallingSpeedDeltaTrackBar, 4},
-                                                 {Form.FallingCodeDurationTrackBar, 300},
-                                                 {Form.FallingCodeDurationDeltaTrackBar, 4},
-                                                 {Form.ChangingWindowFrequencyTrackBar, 6},
-                                                 {Form.FindingNumberSpeedTrackBar, 100},
-                                                 {Form.WritingSpeedTrackBar, 40}};
+  const std::pair<platform::TTrackBar*, int> Expected[] = {
+      {Form.CharacterDensityTrackBar, 46},
+      {Form.CharacterDensityDeltaTrackBar, 0},
+      {Form.FallingSpeedTrackBar, 42},
+      {Form.FallingSpeedDeltaTrackBar, 4},
+      {Form.FallingCodeDurationTrackBar, 300},
+      {Form.FallingCodeDurationDeltaTrackBar, 4},
+      {Form.ChangingWindowFrequencyTrackBar, 6},
+      {Form.FindingNumberSpeedTrackBar, 100},
+      {Form.WritingSpeedTrackBar, 40}};
   for (const auto& [TrackBar, Value] : Expected)
-    EXPECT_EQ(TrackBar->value(), Value) << TrackBar->objectName().toStdString();
+    EXPECT_EQ(TrackBar->Position(), Value) << TrackBar->Name();
 
   // OK writes the clamped values back.
-  Form.OkBtn->click();
+  Form.OkBtn->Click();
   const platform::TIniFile Ini(CfgFile);
   EXPECT_EQ(Ini.ReadString("Code", "CharacterDensity", ""), "46");
   EXPECT_EQ(Ini.ReadString("Code", "CharacterDensityDelta", ""), "0");
@@ -201,10 +229,10 @@ TEST_F(ConfigForm, WithoutAFileTheListShowsTheScreenAndTheLetterBoxIsEmpty) {
       {{1366, 768}, 1}};
   for (const auto& [Screen, Index] : Screens) {
     TTestForm Form(CfgFile, Screen);
-    EXPECT_EQ(Form.ResolCb->currentIndex(), Index) << Screen.Width << "x" << Screen.Height;
+    EXPECT_EQ(Form.ResolCb->ItemIndex(), Index) << Screen.Width << "x" << Screen.Height;
     EXPECT_TRUE(Form.MemoLines().empty());
-    EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->isChecked());
-    EXPECT_EQ(Form.FallingTextEdt->text(), DEFAULT_FALLING_TEXT);
+    EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->Checked());
+    EXPECT_EQ(Form.FallingTextEdt->Text(), DEFAULT_FALLING_TEXT);
   }
   EXPECT_FALSE(fs::exists(CfgFile));
 }
@@ -212,28 +240,28 @@ TEST_F(ConfigForm, WithoutAFileTheListShowsTheScreenAndTheLetterBoxIsEmpty) {
 TEST_F(ConfigForm, DefaultsResetAllButTheResolution) {
   WriteBytes(CfgFile, FULL_FILE);
   TTestForm Form(CfgFile);
-  Form.FallingTextEdt->setText("ABC");
-  Form.DefaultBtn->click();
+  Form.FallingTextEdt->SetText("ABC");
+  Form.DefaultBtn->Click();
 
   const TZelmorSettings D;
-  EXPECT_EQ(Form.ResolCb->currentIndex(), 5);
-  EXPECT_FALSE(Form.ShowFPSCheckBox->isChecked());
-  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), D.CharacterDensity);
-  EXPECT_EQ(Form.CharacterDensityDeltaTrackBar->value(), D.CharacterDensityDelta);
-  EXPECT_EQ(Form.FallingSpeedTrackBar->value(), D.FallingSpeed);
-  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->value(), D.FallingSpeedDelta);
-  EXPECT_EQ(Form.FallingCodeDurationTrackBar->value(), D.FallingCodeDuration);
-  EXPECT_EQ(Form.FallingCodeDurationDeltaTrackBar->value(), D.FallingCodeDurationDelta);
-  EXPECT_EQ(Form.ChangingWindowFrequencyTrackBar->value(), D.ChangingWindowFrequency);
+  EXPECT_EQ(Form.ResolCb->ItemIndex(), 5);
+  EXPECT_FALSE(Form.ShowFPSCheckBox->Checked());
+  EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), D.CharacterDensity);
+  EXPECT_EQ(Form.CharacterDensityDeltaTrackBar->Position(), D.CharacterDensityDelta);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->Position(), D.FallingSpeed);
+  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->Position(), D.FallingSpeedDelta);
+  EXPECT_EQ(Form.FallingCodeDurationTrackBar->Position(), D.FallingCodeDuration);
+  EXPECT_EQ(Form.FallingCodeDurationDeltaTrackBar->Position(), D.FallingCodeDurationDelta);
+  EXPECT_EQ(Form.ChangingWindowFrequencyTrackBar->Position(), D.ChangingWindowFrequency);
   // The default text as it is, not yet shaped to the selected 106 columns.
-  EXPECT_EQ(Form.FallingTextEdt->text(), DEFAULT_FALLING_TEXT);
-  EXPECT_EQ(Form.PhoneNumberEdt->text(), DEFAULT_PHONE_NUMBER);
-  EXPECT_EQ(Form.FindingNumberSpeedTrackBar->value(), D.FindingNumberSpeed);
-  EXPECT_EQ(Form.WritingSpeedTrackBar->value(), D.WritingSpeed);
-  EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->isChecked());
-  EXPECT_TRUE(Form.ActivateTrinityTextCheckBox->isChecked());
-  EXPECT_TRUE(Form.PhoneNumberEdt->isEnabled());
-  EXPECT_TRUE(Form.TrinityTextMemo->isEnabled());
+  EXPECT_EQ(Form.FallingTextEdt->Text(), DEFAULT_FALLING_TEXT);
+  EXPECT_EQ(Form.PhoneNumberEdt->Text(), DEFAULT_PHONE_NUMBER);
+  EXPECT_EQ(Form.FindingNumberSpeedTrackBar->Position(), D.FindingNumberSpeed);
+  EXPECT_EQ(Form.WritingSpeedTrackBar->Position(), D.WritingSpeed);
+  EXPECT_TRUE(Form.ActivatePhoneSequenceCheckBox->Checked());
+  EXPECT_TRUE(Form.ActivateTrinityTextCheckBox->Checked());
+  EXPECT_TRUE(Form.PhoneNumberEdt->Enabled());
+  EXPECT_TRUE(Form.TrinityTextMemo->Enabled());
   EXPECT_EQ(Form.MemoLines(),
             std::vector<std::string>(DEFAULT_LETTER_LINES.begin(), DEFAULT_LETTER_LINES.end()));
   // Nothing is written until OK.
@@ -244,23 +272,23 @@ TEST_F(ConfigForm, DefaultsResetAllButTheResolution) {
 TEST_F(ConfigForm, OkWritesEveryKey) {
   WriteBytes(CfgFile, "; kept\r\n[Other]\r\nKey=value\r\n");
   TTestForm Form(CfgFile);
-  Form.show();
-  Form.ResolCb->setCurrentIndex(0);
-  Form.ShowFPSCheckBox->setChecked(true);
-  Form.CharacterDensityTrackBar->setValue(18);
-  Form.FallingSpeedDeltaTrackBar->setValue(3);
-  Form.FallingCodeDurationTrackBar->setValue(90);
-  Form.ChangingWindowFrequencyTrackBar->setValue(9);
-  Form.FallingTextEdt->setText("HELLO");
-  Form.ActivatePhoneSequenceCheckBox->setChecked(false);
-  Form.PhoneNumberEdt->setText("555123456789");
-  Form.FindingNumberSpeedTrackBar->setValue(70);
-  Form.WritingSpeedTrackBar->setValue(55);
-  Form.TrinityTextMemo->setPlainText("one\n\ntwo\n");
-  Form.OkBtn->click();
+  Form.Show();
+  Form.ResolCb->SetItemIndex(0);
+  Form.ShowFPSCheckBox->SetChecked(true);
+  Form.CharacterDensityTrackBar->SetPosition(18);
+  Form.FallingSpeedDeltaTrackBar->SetPosition(3);
+  Form.FallingCodeDurationTrackBar->SetPosition(90);
+  Form.ChangingWindowFrequencyTrackBar->SetPosition(9);
+  Form.FallingTextEdt->SetText("HELLO");
+  Form.ActivatePhoneSequenceCheckBox->SetChecked(false);
+  Form.PhoneNumberEdt->SetText("555123456789");
+  Form.FindingNumberSpeedTrackBar->SetPosition(70);
+  Form.WritingSpeedTrackBar->SetPosition(55);
+  EditMemo(Form.TrinityTextMemo, "one\n\ntwo\n");
+  Form.OkBtn->Click();
 
   EXPECT_TRUE(Form.Errors.empty());
-  EXPECT_FALSE(Form.isVisible());
+  EXPECT_FALSE(Form.Visible());
   const platform::TIniFile Ini(CfgFile);
   const std::pair<const char*, const char*> Keys[] = {{"Resolution", "0"},
                                                       {"ShowFPS", "1"},
@@ -296,7 +324,7 @@ TEST_F(ConfigForm, OkWritesEveryKey) {
 
 TEST_F(ConfigForm, OkWritesTheKeysInTheirOrder) {
   TTestForm Form(CfgFile, {800, 600});
-  Form.OkBtn->click();
+  Form.OkBtn->Click();
   EXPECT_EQ(ReadBytes(CfgFile),
             "[Common]\r\nResolution=0\r\nShowFPS=0\r\n"
             "[Code]\r\nCharacterDensity=24\r\nCharacterDensityDelta=2\r\nFallingSpeed=50\r\n"
@@ -315,8 +343,8 @@ TEST_F(ConfigForm, OkWithAnEmptyLetterBoxWritesTheDefaultLetter) {
   WriteBytes(CfgFile,
              "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nLine5=f\r\n");
   TTestForm Form(CfgFile);
-  Form.TrinityTextMemo->clear();
-  Form.OkBtn->click();
+  Form.TrinityTextMemo->Clear();
+  Form.OkBtn->Click();
 
   const platform::TIniFile Ini(CfgFile);
   EXPECT_EQ(ReadLetterLines(Ini),
@@ -330,8 +358,8 @@ TEST_F(ConfigForm, OkDeletesTheLineKeysAboveTheLetter) {
   WriteBytes(CfgFile,
              "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nLine3=d\r\nLine4=e\r\nNote=x\r\n");
   TTestForm Form(CfgFile);
-  Form.TrinityTextMemo->setPlainText("first\nsecond");
-  Form.OkBtn->click();
+  EditMemo(Form.TrinityTextMemo, "first\nsecond");
+  Form.OkBtn->Click();
   EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0", "Line1"}));
   EXPECT_EQ(ReadLetterLines(platform::TIniFile(CfgFile)),
             (std::vector<std::string>{"first", "second"}));
@@ -342,8 +370,8 @@ TEST_F(ConfigForm, DeletingStopsAtTheFirstMissingLineKey) {
   // A key past a gap was never part of the letter and is left alone.
   WriteBytes(CfgFile, "[Trinity]\r\nLine0=a\r\nLine1=b\r\nLine2=c\r\nline4=e\r\n");
   TTestForm Form(CfgFile);
-  Form.TrinityTextMemo->setPlainText("only");
-  Form.OkBtn->click();
+  EditMemo(Form.TrinityTextMemo, "only");
+  Form.OkBtn->Click();
   EXPECT_EQ(LineKeys(CfgFile), (std::vector<std::string>{"Line0"}));
   EXPECT_TRUE(platform::TIniFile(CfgFile).ValueExists("Trinity", "Line4"));
 }
@@ -352,31 +380,31 @@ TEST_F(ConfigForm, CancelAndTheCloseBoxWriteNothing) {
   for (const bool UseCancel : {true, false}) {
     WriteBytes(CfgFile, FULL_FILE);
     TTestForm Form(CfgFile);
-    Form.show();
-    Form.CharacterDensityTrackBar->setValue(40);
-    Form.TrinityTextMemo->clear();
-    Form.DefaultBtn->click();
+    Form.Show();
+    Form.CharacterDensityTrackBar->SetPosition(40);
+    Form.TrinityTextMemo->Clear();
+    Form.DefaultBtn->Click();
     if (UseCancel)
-      Form.CancelBtn->click();
+      Form.CancelBtn->Click();
     else
-      Form.close();
-    EXPECT_FALSE(Form.isVisible());
+      Form.Close();
+    EXPECT_FALSE(Form.Visible());
     EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE) << (UseCancel ? "Cancel" : "close box");
   }
   fs::remove(CfgFile);
   TTestForm Form(CfgFile);
-  Form.show();
-  Form.CancelBtn->click();
+  Form.Show();
+  Form.CancelBtn->Click();
   EXPECT_FALSE(fs::exists(CfgFile));
 }
 
 TEST_F(ConfigForm, AnUnknownResolutionShowsNoSelectionAndIsSavedAsMinusOne) {
   WriteBytes(CfgFile, "[Common]\r\nResolution=12\r\n");
   TTestForm Form(CfgFile, {1280, 1024});
-  EXPECT_EQ(Form.ResolCb->currentIndex(), -1);
-  EXPECT_TRUE(Form.ResolCb->currentText().isEmpty());
-  Form.FallingTextEdt->setText("X");
-  Form.OkBtn->click();
+  EXPECT_EQ(Form.ResolCb->ItemIndex(), -1);
+  EXPECT_TRUE(Form.ResolCb->Text().empty());
+  Form.FallingTextEdt->SetText("X");
+  Form.OkBtn->Click();
   const platform::TIniFile Ini(CfgFile);
   EXPECT_EQ(Ini.ReadString("Common", "Resolution", ""), "-1");
   // Without a selection the text is shaped to the screen's own width.
@@ -385,42 +413,38 @@ TEST_F(ConfigForm, AnUnknownResolutionShowsNoSelectionAndIsSavedAsMinusOne) {
 
 TEST_F(ConfigForm, ChoosingAResolutionShapesTheFallingText) {
   TTestForm Form(CfgFile, {1024, 768});
-  Form.FallingTextEdt->setText("HELLO");
-  Form.ResolCb->setCurrentIndex(0);
-  emit Form.ResolCb->activated(0);
+  Form.FallingTextEdt->SetText("HELLO");
+  Choose(Form.ResolCb, 0);
   EXPECT_EQ(Form.FallingTextColumns(), 66);
-  EXPECT_EQ(Form.FallingTextEdt->text().toStdString(),
-            std::string(31, '_') + "HELLO" + std::string(30, '_'));
+  EXPECT_EQ(Form.FallingTextEdt->Text(), std::string(31, '_') + "HELLO" + std::string(30, '_'));
 
-  Form.ResolCb->setCurrentIndex(1);
-  emit Form.ResolCb->activated(1);
+  Choose(Form.ResolCb, 1);
   EXPECT_EQ(Form.FallingTextColumns(), 85);
   // A shaped text may be longer than what can be typed into the box.
-  EXPECT_EQ(Form.FallingTextEdt->text().toStdString(),
-            std::string(40, '_') + "HELLO" + std::string(40, '_'));
+  EXPECT_EQ(Form.FallingTextEdt->Text(), std::string(40, '_') + "HELLO" + std::string(40, '_'));
 }
 
 TEST_F(ConfigForm, PhoneNumberTakesOnlyDigits) {
   TTestForm Form(CfgFile);
-  TEdit* Edit = Form.PhoneNumberEdt;
-  Edit->setText("123");
-  Edit->setCursorPosition(3);
+  platform::TEdit* Edit = Form.PhoneNumberEdt;
+  Edit->SetText("123");
+  LineEdit(Edit)->setCursorPosition(3);
   Type(Edit, Qt::Key_A, "a");
   Type(Edit, Qt::Key_Space, " ");
   Type(Edit, Qt::Key_Minus, "-");
-  EXPECT_EQ(Edit->text(), "123");
+  EXPECT_EQ(Edit->Text(), "123");
   Type(Edit, Qt::Key_4, "4");
-  EXPECT_EQ(Edit->text(), "1234");
+  EXPECT_EQ(Edit->Text(), "1234");
   Type(Edit, Qt::Key_Backspace, "\b");
   Type(Edit, Qt::Key_Backspace, "\b");
-  EXPECT_EQ(Edit->text(), "12");
+  EXPECT_EQ(Edit->Text(), "12");
 
   // Pasted text is filtered the same way and limited to ten digits.
   QGuiApplication::clipboard()->setText("+1 (555) 846-2871 x99");
   Type(Edit, Qt::Key_V, "\x16", Qt::ControlModifier);
-  EXPECT_EQ(Edit->text(), "1215558462");
+  EXPECT_EQ(Edit->Text(), "1215558462");
   Type(Edit, Qt::Key_9, "9");
-  EXPECT_EQ(Edit->text(), "1215558462");
+  EXPECT_EQ(Edit->Text(), "1215558462");
 
   // The filter itself: digits and the three editing keys pass.
   for (char16_t Key = 0; Key < 128; ++Key) {
@@ -433,7 +457,7 @@ TEST_F(ConfigForm, PhoneNumberTakesOnlyDigits) {
 
 TEST_F(ConfigForm, InputMethodCommitsAreFilteredAndLimited) {
   TTestForm Form(CfgFile);
-  TEdit* Edit = Form.PhoneNumberEdt;
+  platform::TEdit* Edit = Form.PhoneNumberEdt;
   struct TCase {
     const char* Name;
     QString Start;
@@ -451,33 +475,33 @@ TEST_F(ConfigForm, InputMethodCommitsAreFilteredAndLimited) {
       {"commit past the limit", "123456789", "x", "1234", 0, 0, "1234567891"},
       {"replacing within the limit", "1234567890", "", "77", -2, 2, "1234567877"}};
   for (const TCase& Case : Cases) {
-    Edit->setText(Case.Start);
-    Edit->setCursorPosition(int(Case.Start.size()));
+    Edit->SetText(Case.Start.toStdString());
+    LineEdit(Edit)->setCursorPosition(int(Case.Start.size()));
     QInputMethodEvent Event(Case.Preedit, {});
     Event.setCommitString(Case.Commit, Case.ReplaceFrom, Case.ReplaceLength);
-    QApplication::sendEvent(Edit, &Event);
-    EXPECT_EQ(Edit->text(), Case.Expected) << Case.Name;
+    QApplication::sendEvent(LineEdit(Edit), &Event);
+    EXPECT_EQ(Edit->Text(), Case.Expected.toStdString()) << Case.Name;
     // End any composition before the next case.
     QInputMethodEvent Done;
-    QApplication::sendEvent(Edit, &Done);
+    QApplication::sendEvent(LineEdit(Edit), &Done);
   }
 }
 
 TEST_F(ConfigForm, FallingTextTypingStopsAtFiftyButLoadedTextIsWhole) {
   TTestForm Form(CfgFile);
-  TEdit* Edit = Form.FallingTextEdt;
-  EXPECT_EQ(Edit->text().size(), 66);  // the default, longer than can be typed
-  Edit->clear();
+  platform::TEdit* Edit = Form.FallingTextEdt;
+  EXPECT_EQ(Edit->Text().size(), 66);  // the default, longer than can be typed
+  Edit->SetText("");
   for (int I = 0; I < 60; ++I) Type(Edit, Qt::Key_X, "X");
-  EXPECT_EQ(Edit->text(), QString(50, 'X'));
+  EXPECT_EQ(Edit->Text(), std::string(50, 'X'));
   Type(Edit, Qt::Key_Backspace, "\b");
   Type(Edit, Qt::Key_Y, "y");
-  EXPECT_EQ(Edit->text(), QString(49, 'X') + "y");
+  EXPECT_EQ(Edit->Text(), std::string(49, 'X') + "y");
 }
 
 TEST_F(ConfigForm, CheckBoxesSwitchTheirControls) {
   TTestForm Form(CfgFile);
-  const std::pair<QCheckBox*, std::vector<QWidget*>> Groups[] = {
+  const std::pair<platform::TCheckBox*, std::vector<platform::TControl*>> Groups[] = {
       {Form.ActivatePhoneSequenceCheckBox,
        {Form.PhoneNumberLbl, Form.PhoneNumberEdt, Form.FindingNumberSpeedLbl,
         Form.FindingNumberSpeedTrackBar}},
@@ -486,22 +510,22 @@ TEST_F(ConfigForm, CheckBoxesSwitchTheirControls) {
         Form.TrinityTextMemo}}};
   for (const auto& [CheckBox, Controls] : Groups) {
     for (const bool On : {false, true}) {
-      CheckBox->click();
-      ASSERT_EQ(CheckBox->isChecked(), On);
-      for (QWidget* Control : Controls)
-        EXPECT_EQ(Control->isEnabled(), On) << Control->objectName().toStdString();
+      ClickOn(CheckBox);
+      ASSERT_EQ(CheckBox->Checked(), On);
+      for (platform::TControl* Control : Controls)
+        EXPECT_EQ(Control->Enabled(), On) << Control->Name();
     }
   }
   // The other box's controls are untouched by a click on one.
-  Form.ActivatePhoneSequenceCheckBox->click();
-  EXPECT_TRUE(Form.TrinityTextMemo->isEnabled());
+  ClickOn(Form.ActivatePhoneSequenceCheckBox);
+  EXPECT_TRUE(Form.TrinityTextMemo->Enabled());
 }
 
 TEST_F(ConfigForm, DeltaSlidersSetTheBandAroundTheThumb) {
   TTestForm Form(CfgFile);
   struct TCase {
-    TTrackBar* Main;
-    TTrackBar* Delta;
+    platform::TTrackBar* Main;
+    platform::TTrackBar* Delta;
     int Value;
     int DeltaValue;
     int Half;
@@ -512,23 +536,22 @@ TEST_F(ConfigForm, DeltaSlidersSetTheBandAroundTheThumb) {
       {Form.FallingCodeDurationTrackBar, Form.FallingCodeDurationDeltaTrackBar, 120, 1, 15},
       {Form.FallingCodeDurationTrackBar, Form.FallingCodeDurationDeltaTrackBar, 120, 0, 0}};
   for (const TCase& Case : Cases) {
-    Case.Main->setValue(Case.Value);
-    Case.Delta->setValue(Case.DeltaValue);
-    EXPECT_EQ(Case.Main->SelStart(), Case.Value - Case.Half)
-        << Case.Main->objectName().toStdString();
-    EXPECT_EQ(Case.Main->SelEnd(), Case.Value + Case.Half) << Case.Main->objectName().toStdString();
+    Case.Main->SetPosition(Case.Value);
+    Case.Delta->SetPosition(Case.DeltaValue);
+    EXPECT_EQ(Case.Main->SelStart(), Case.Value - Case.Half) << Case.Main->Name();
+    EXPECT_EQ(Case.Main->SelEnd(), Case.Value + Case.Half) << Case.Main->Name();
   }
   // Moving the thumb moves the band.
-  Form.FallingSpeedTrackBar->setValue(56);
+  Form.FallingSpeedTrackBar->SetPosition(56);
   EXPECT_EQ(Form.FallingSpeedTrackBar->SelStart(), 53);
   EXPECT_EQ(Form.FallingSpeedTrackBar->SelEnd(), 59);
 
   // The keys step by the line size; an upright delta grows downwards.
   Type(Form.FallingSpeedTrackBar, Qt::Key_Left, "");
-  EXPECT_EQ(Form.FallingSpeedTrackBar->value(), 54);
-  Form.FallingSpeedDeltaTrackBar->setValue(1);
+  EXPECT_EQ(Form.FallingSpeedTrackBar->Position(), 54);
+  Form.FallingSpeedDeltaTrackBar->SetPosition(1);
   Type(Form.FallingSpeedDeltaTrackBar, Qt::Key_Down, "");
-  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->value(), 2);
+  EXPECT_EQ(Form.FallingSpeedDeltaTrackBar->Position(), 2);
   EXPECT_EQ(Form.FallingSpeedTrackBar->SelStart(), 52);
   EXPECT_EQ(Form.FallingSpeedTrackBar->SelEnd(), 56);
 }
@@ -538,11 +561,11 @@ TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
   WriteBytes(FDir + "/plain", "x");
   CfgFile = FDir + "/plain/zelmor.ini";
   TTestForm Form(CfgFile);
-  Form.show();
-  Form.OkBtn->click();
+  Form.Show();
+  Form.OkBtn->Click();
   ASSERT_EQ(Form.Errors.size(), 1u);
-  EXPECT_TRUE(Form.Errors[0].contains(QString::fromStdString(CfgFile)));
-  EXPECT_TRUE(Form.isVisible());
+  EXPECT_NE(Form.Errors[0].find(CfgFile), std::string::npos);
+  EXPECT_TRUE(Form.Visible());
   EXPECT_EQ(ReadBytes(FDir + "/plain"), "x");
 }
 
@@ -555,13 +578,13 @@ TEST_F(ConfigForm, CharactersALineCannotHoldAreRemovedBeforeSaving) {
                "23");
   WriteBytes(CfgFile, File);
   TTestForm Form(CfgFile);
-  Form.show();
-  Form.CharacterDensityTrackBar->setValue(40);
-  Form.TrinityTextMemo->setPlainText(QString::fromUtf16(u"one\nt\0wo", 8));
-  Form.OkBtn->click();
+  Form.Show();
+  Form.CharacterDensityTrackBar->SetPosition(40);
+  EditMemo(Form.TrinityTextMemo, QString::fromUtf16(u"one\nt\0wo", 8));
+  Form.OkBtn->Click();
 
   EXPECT_TRUE(Form.Errors.empty());
-  EXPECT_FALSE(Form.isVisible());
+  EXPECT_FALSE(Form.Visible());
   const platform::TIniFile Ini(CfgFile);
   EXPECT_EQ(Ini.ReadString("Code", "CharacterDensity", ""), "40");
   EXPECT_EQ(Ini.ReadString("Phone", "PhoneNumber", ""), "0123");
@@ -574,11 +597,11 @@ TEST_F(ConfigForm, CharactersALineCannotHoldAreRemovedBeforeSaving) {
 TEST_F(ConfigForm, AFailedSaveLeavesTheFileAsItWas) {
   WriteBytes(CfgFile, FULL_FILE);
   TTestForm Form(CfgFile);
-  Form.show();
-  Form.CharacterDensityTrackBar->setValue(40);
+  Form.Show();
+  Form.CharacterDensityTrackBar->SetPosition(40);
   QStringList Letter;
   for (int I = 0; I < 2000; ++I) Letter << QString(100, QChar('x'));
-  Form.TrinityTextMemo->setPlainText(Letter.join(QChar('\n')));
+  EditMemo(Form.TrinityTextMemo, Letter.join(QChar('\n')));
 
   rlimit Old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &Old), 0);
@@ -586,12 +609,12 @@ TEST_F(ConfigForm, AFailedSaveLeavesTheFileAsItWas) {
   Small.rlim_cur = 64 * 1024;
   const auto OldHandler = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &Small), 0);
-  Form.OkBtn->click();
+  Form.OkBtn->Click();
   setrlimit(RLIMIT_FSIZE, &Old);
   signal(SIGXFSZ, OldHandler);
 
   ASSERT_EQ(Form.Errors.size(), 1u);
-  EXPECT_TRUE(Form.isVisible());
+  EXPECT_TRUE(Form.Visible());
   EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE);
   EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator{}), 1);
 }
@@ -606,7 +629,7 @@ TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
   WriteBytes(CfgFile, File + "Line2=" + Chinese + "!\r\n");
   {
     TTestForm Form(CfgFile);
-    Form.OkBtn->click();
+    Form.OkBtn->Click();
     EXPECT_TRUE(Form.Errors.empty());
   }
   std::string Saved = ReadBytes(CfgFile);
@@ -616,11 +639,11 @@ TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
 
   // An edited text is saved as shown; the others keep their bytes.
   TTestForm Form(CfgFile);
-  Form.PhoneNumberEdt->setText("5550");
-  QStringList Lines = Form.TrinityTextMemo->toPlainText().split(QChar('\n'));
+  Form.PhoneNumberEdt->SetText("5550");
+  QStringList Lines = MemoText(Form.TrinityTextMemo).split(QChar('\n'));
   Lines[1] = "changed";
-  Form.TrinityTextMemo->setPlainText(Lines.join(QChar('\n')));
-  Form.OkBtn->click();
+  EditMemo(Form.TrinityTextMemo, Lines.join(QChar('\n')));
+  Form.OkBtn->Click();
   Saved = ReadBytes(CfgFile);
   EXPECT_NE(Saved.find("\r\nPhoneNumber=5550\r\n"), std::string::npos);
   EXPECT_NE(Saved.find("\r\nLine0=" + Chinese + "\r\nLine1=changed\r\nLine2=" + Chinese + "!\r\n"),
@@ -633,9 +656,9 @@ TEST_F(ConfigForm, SettingsInAFolderNamedWithoutUtf8AreReadAndSaved) {
   CfgFile = Folder + "/zelmor.ini";
   WriteBytes(CfgFile, FULL_FILE);
   TTestForm Form(CfgFile);
-  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
-  Form.CharacterDensityTrackBar->setValue(40);
-  Form.OkBtn->click();
+  EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), 30);
+  Form.CharacterDensityTrackBar->SetPosition(40);
+  Form.OkBtn->Click();
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_EQ(platform::TIniFile(CfgFile).ReadInteger("Code", "CharacterDensity", 0), 40);
   EXPECT_EQ(std::distance(fs::directory_iterator(Folder), fs::directory_iterator{}), 1);
@@ -656,11 +679,11 @@ TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
     Make();
     const fs::file_type Type = fs::status(CfgFile).type();
     TTestForm Form(CfgFile);
-    Form.show();
-    EXPECT_EQ(Form.CharacterDensityTrackBar->value(), TZelmorSettings{}.CharacterDensity);
-    Form.OkBtn->click();
+    Form.Show();
+    EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), TZelmorSettings{}.CharacterDensity);
+    Form.OkBtn->Click();
     ASSERT_EQ(Form.Errors.size(), 1u);
-    EXPECT_TRUE(Form.isVisible());
+    EXPECT_TRUE(Form.Visible());
     EXPECT_EQ(fs::status(CfgFile).type(), Type);
     if (Type == fs::file_type::regular) {
       EXPECT_EQ(fs::file_size(CfgFile), uintmax_t(platform::MAX_INI_FILE_SIZE + 1));
@@ -671,92 +694,99 @@ TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
 TEST_F(ConfigForm, OkCreatesTheSettingsFolder) {
   CfgFile = FDir + "/config/Zelmor/zelmor.ini";
   TTestForm Form(CfgFile);
-  Form.OkBtn->click();
+  Form.OkBtn->Click();
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_EQ(platform::TIniFile(CfgFile).ReadString("Code", "FallingSpeed", ""), "50");
 }
 
 TEST_F(ConfigForm, TheLinkOpensItsAddress) {
   TTestForm Form(CfgFile);
+  QWidget* Link = WidgetOf(*Form.Label1);
   const QPointF Inside(5, 5);
-  QMouseEvent Press(QEvent::MouseButtonPress, Inside, Form.Label1->mapToGlobal(Inside),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Form.Label1, &Press);
-  QMouseEvent Release(QEvent::MouseButtonRelease, Inside, Form.Label1->mapToGlobal(Inside),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(Form.Label1, &Release);
+  QMouseEvent Press(QEvent::MouseButtonPress, Inside, Link->mapToGlobal(Inside), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(Link, &Press);
+  QMouseEvent Release(QEvent::MouseButtonRelease, Inside, Link->mapToGlobal(Inside), Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Link, &Release);
   ASSERT_EQ(Form.Links.size(), 1u);
-  EXPECT_EQ(Form.Links[0], "http://" + Form.Label1->text());
+  EXPECT_EQ(Form.Links[0], "http://" + Form.Label1->Caption());
 }
 
 TEST_F(ConfigForm, TheFormHasItsCaptionSizeAndFirstTab) {
   TTestForm Form(CfgFile);
-  EXPECT_EQ(Form.windowTitle(), QString::fromUtf8("配置Zelmor代码"));
-  EXPECT_EQ(Form.size(), QSize(395, 353));
-  EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
-  EXPECT_EQ(Form.PageControl1->currentIndex(), 0);
-  Form.show();
-  EXPECT_FALSE(Form.ShowFPSCheckBox->isVisible());
-  EXPECT_TRUE(Form.OkBtn->isVisible());
+  EXPECT_EQ(Form.Caption(), "配置Zelmor代码");
+  EXPECT_EQ(Form.ClientWidth(), 395);
+  EXPECT_EQ(Form.ClientHeight(), 353);
+  EXPECT_EQ(WidgetOf(Form)->minimumSize(), WidgetOf(Form)->maximumSize());
+  EXPECT_TRUE(Form.MinimizeBox());
+  EXPECT_FALSE(Form.EnterPressesButtons());
+  EXPECT_EQ(Form.PageControl1->ActivePage(), Form.TabSheet1);
+  Form.Show();
+  EXPECT_FALSE(WidgetOf(*Form.ShowFPSCheckBox)->isVisible());
+  EXPECT_TRUE(WidgetOf(*Form.OkBtn)->isVisible());
 }
 
-QString Caption(const QWidget* Control) {
-  if (const auto* Label = qobject_cast<const QLabel*>(Control)) return Label->text();
-  if (const auto* Button = qobject_cast<const QAbstractButton*>(Control)) return Button->text();
-  return {};
+std::string Caption(const platform::TControl* Control) {
+  if (const auto* Label = dynamic_cast<const platform::TLabel*>(Control)) return Label->Caption();
+  if (const auto* Button = dynamic_cast<const platform::TButton*>(Control))
+    return Button->Caption();
+  if (const auto* Box = dynamic_cast<const platform::TCheckBox*>(Control)) return Box->Caption();
+  return "";
 }
 
 TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
   TTestForm Form(CfgFile);
   for (const config::TPlace& Place : config::CONTROLS) {
     if (Place.Kind == config::kPage) continue;
-    const auto* Control = Form.findChild<QWidget*>(Place.Name);
+    const platform::TControl* Control = Form.FindControl(Place.Name);
     ASSERT_NE(Control, nullptr) << Place.Name;
-    const QWidget* Parent = Control->parentWidget();
-    EXPECT_EQ(Parent == &Form ? QString() : Parent->objectName(),
-              QString::fromUtf8(Place.Parent ? Place.Parent : ""))
+    const platform::TWinControl* Parent = Control->Parent();
+    EXPECT_EQ(Parent == &Form ? "" : Parent->Name(), Place.Parent ? Place.Parent : "")
         << Place.Name;
-    EXPECT_EQ(Control->pos(), QPoint(Place.Left, Place.Top)) << Place.Name;
+    EXPECT_EQ(Control->Left(), Place.Left) << Place.Name;
+    EXPECT_EQ(Control->Top(), Place.Top) << Place.Name;
+    const QWidget* Widget = WidgetOf(*Control);
     if (Place.Height > 0) {
-      EXPECT_EQ(Control->size(), QSize(Place.Width, Place.Height)) << Place.Name;
+      EXPECT_EQ(Control->Width(), Place.Width) << Place.Name;
+      EXPECT_EQ(Control->Height(), Place.Height) << Place.Name;
     } else if (Place.Width > 0) {
-      EXPECT_EQ(Control->width(), Place.Width) << Place.Name;
+      // Wrapped to its width, as tall as its lines.
+      EXPECT_EQ(Control->Width(), Place.Width) << Place.Name;
+      EXPECT_EQ(Control->Height(), Widget->heightForWidth(Place.Width)) << Place.Name;
     } else {
       // Sized to its caption.
-      EXPECT_EQ(Control->size(), Control->sizeHint()) << Place.Name;
+      EXPECT_EQ(Widget->size(), Widget->sizeHint()) << Place.Name;
     }
-    if (qobject_cast<const QLabel*>(Control) || qobject_cast<const QAbstractButton*>(Control)) {
-      EXPECT_EQ(Caption(Control), QString::fromUtf8(Place.Caption)) << Place.Name;
-    }
+    EXPECT_EQ(Caption(Control), Place.Caption) << Place.Name;
     if (Place.Kind == config::kEdit) {
-      EXPECT_EQ(static_cast<const TEdit*>(Control)->MaxLength(), Place.Max) << Place.Name;
+      EXPECT_EQ(static_cast<const platform::TEdit*>(Control)->MaxLength(), Place.Max) << Place.Name;
     }
   }
   // Each credit line is engraved: a second copy one pixel up and to the left.
   for (const auto& [Light, Shadow] :
        {std::pair{Form.Label4, Form.Label5}, {Form.Label6, Form.Label7}}) {
-    EXPECT_EQ(Shadow->pos(), Light->pos() - QPoint(1, 1));
-    EXPECT_EQ(Shadow->text(), Light->text());
-    EXPECT_FALSE(Shadow->autoFillBackground());
-    EXPECT_NE(Shadow->palette().color(QPalette::WindowText),
-              Light->palette().color(QPalette::WindowText));
+    EXPECT_EQ(Shadow->Left(), Light->Left() - 1);
+    EXPECT_EQ(Shadow->Top(), Light->Top() - 1);
+    EXPECT_EQ(Shadow->Caption(), Light->Caption());
+    EXPECT_FALSE(WidgetOf(*Shadow)->autoFillBackground());
+    EXPECT_EQ(Light->FontColor(), platform::SysColor(platform::clBtnHighlight));
+    EXPECT_EQ(Shadow->FontColor(), platform::SysColor(platform::clBtnShadow));
   }
 
   int Index = 0;
   for (const config::TPlace& Place : config::CONTROLS) {
     if (Place.Kind != config::kPage) continue;
-    ASSERT_LT(Index, Form.PageControl1->count());
-    EXPECT_EQ(Form.PageControl1->widget(Index)->objectName(), Place.Name);
-    EXPECT_EQ(Form.PageControl1->tabText(Index), QString::fromUtf8(Place.Caption));
+    ASSERT_LT(Index, Form.PageControl1->PageCount());
+    EXPECT_EQ(Form.PageControl1->Page(Index)->Name(), Place.Name);
+    EXPECT_EQ(Form.PageControl1->Page(Index)->Caption(), Place.Caption);
     ++Index;
   }
-  EXPECT_EQ(Form.PageControl1->count(), 3);
+  EXPECT_EQ(Form.PageControl1->PageCount(), 3);
 
-  ASSERT_EQ(Form.ResolCb->count(), int(std::size(config::RESOLUTION_ITEMS)));
-  EXPECT_FALSE(Form.ResolCb->isEditable());
-  for (int Item = 0; Item < Form.ResolCb->count(); ++Item)
-    EXPECT_EQ(Form.ResolCb->itemText(Item), QString::fromUtf8(config::RESOLUTION_ITEMS[Item]))
-        << Item;
+  ASSERT_EQ(Form.ResolCb->ItemCount(), int(std::size(config::RESOLUTION_ITEMS)));
+  for (int Item = 0; Item < Form.ResolCb->ItemCount(); ++Item)
+    EXPECT_EQ(Form.ResolCb->Item(Item), config::RESOLUTION_ITEMS[Item]) << Item;
   // The boxes list the resolutions of the settings' own table.
   ASSERT_EQ(std::size(config::RESOLUTION_ITEMS), RESOLUTIONS.size());
   for (size_t Item = 0; Item < RESOLUTIONS.size(); ++Item) {
@@ -765,47 +795,55 @@ TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
     EXPECT_NE(Text.find(std::to_string(RESOLUTIONS[Item].Height)), std::string::npos) << Text;
   }
 
-  EXPECT_EQ(Form.font().families().value(0), QString::fromUtf8(config::FONT_FACES[0]));
-  EXPECT_EQ(Form.font().pixelSize(), config::FONT_HEIGHT);
-  EXPECT_EQ(Form.Label1->font().families().value(0), config::LINK_FONT_FACES[0]);
-  EXPECT_EQ(Form.Label1->font().pixelSize(), config::LINK_FONT_HEIGHT);
-  EXPECT_EQ(Form.Label1->cursor().shape(), Qt::PointingHandCursor);
-  EXPECT_EQ(Form.FallingTextEdt->MaxLength(), 50);
-  EXPECT_EQ(Form.PhoneNumberEdt->MaxLength(), 10);
-  EXPECT_TRUE(Form.ChangingWindowFrequencyLbl->wordWrap());
+  // The dialog's face, or a CJK face standing in for it.
+  const std::set<std::string> Cjk = {config::FONT_FACE, "SimSun", "WenQuanYi Micro Hei",
+                                     "Noto Sans CJK SC"};
+  EXPECT_TRUE(Cjk.count(Form.Font().FaceName)) << Form.Font().FaceName;
+  EXPECT_EQ(Form.Font().Height, -config::FONT_HEIGHT);
+  EXPECT_TRUE(Form.Label1->Font().FaceName == config::LINK_FONT_FACE ||
+              Form.Label1->Font().FaceName == "Liberation Sans")
+      << Form.Label1->Font().FaceName;
+  EXPECT_EQ(Form.Label1->Font().Height, -config::LINK_FONT_HEIGHT);
+  EXPECT_EQ(Form.Label1->FontColor(), platform::SysColor(platform::clHotLight));
+  EXPECT_EQ(WidgetOf(*Form.Label1)->cursor().shape(), Qt::PointingHandCursor);
+  EXPECT_TRUE(Form.ChangingWindowFrequencyLbl->WordWrap());
+  EXPECT_TRUE(Form.Panel1 && Form.Bevel1 && Form.Bevel2 && Form.SpeedButton1);
 }
 
 TEST_F(ConfigForm, SlidersHaveTheirRangesAndSteps) {
   TTestForm Form(CfgFile);
   for (const config::TPlace& Place : config::CONTROLS) {
     if (Place.Kind != config::kTrackBar && Place.Kind != config::kVerticalTrackBar) continue;
-    const auto* Slider = Form.findChild<QSlider*>(Place.Name);
-    ASSERT_NE(Slider, nullptr) << Place.Name;
-    EXPECT_EQ(Slider->orientation(),
-              Place.Kind == config::kTrackBar ? Qt::Horizontal : Qt::Vertical)
+    const auto* TrackBar = dynamic_cast<platform::TTrackBar*>(Form.FindControl(Place.Name));
+    ASSERT_NE(TrackBar, nullptr) << Place.Name;
+    EXPECT_EQ(TrackBar->Orientation(),
+              Place.Kind == config::kTrackBar ? platform::trHorizontal : platform::trVertical)
         << Place.Name;
-    EXPECT_EQ(Slider->minimum(), Place.Min) << Place.Name;
-    EXPECT_EQ(Slider->maximum(), Place.Max) << Place.Name;
-    EXPECT_EQ(Slider->singleStep(), Place.LineSize) << Place.Name;
-    EXPECT_EQ(Slider->pageStep(), Place.PageSize) << Place.Name;
-    EXPECT_EQ(Slider->tickInterval(), Place.Frequency) << Place.Name;
+    EXPECT_EQ(TrackBar->Min(), Place.Min) << Place.Name;
+    EXPECT_EQ(TrackBar->Max(), Place.Max) << Place.Name;
+    EXPECT_EQ(TrackBar->LineSize(), Place.LineSize) << Place.Name;
+    EXPECT_EQ(TrackBar->PageSize(), Place.PageSize) << Place.Name;
+    EXPECT_EQ(TrackBar->Frequency(), Place.Frequency) << Place.Name;
+    EXPECT_TRUE(TrackBar->ShowSelRange()) << Place.Name;
   }
 }
 
 TEST_F(ConfigForm, TabVisitsTheControlsInTheOrderOfTheLayout) {
   TTestForm Form(CfgFile);
-  Form.show();
+  Form.Show();
   std::vector<std::string> Expected;
   for (const config::TPlace& Place : config::CONTROLS) {
-    const auto* Control = Form.findChild<QWidget*>(Place.Name);
-    if (Control && (Control->focusPolicy() & Qt::TabFocus)) Expected.push_back(Place.Name);
+    const platform::TControl* Control = Form.FindControl(Place.Name);
+    if (Control && (WidgetOf(*Control)->focusPolicy() & Qt::TabFocus))
+      Expected.push_back(Place.Name);
   }
   std::vector<std::string> Visited;
-  for (QWidget* Control = Form.nextInFocusChain(); Control != &Form;
-       Control = Control->nextInFocusChain())
-    if (std::find(Expected.begin(), Expected.end(), Control->objectName().toStdString()) !=
-        Expected.end())
-      Visited.push_back(Control->objectName().toStdString());
+  QWidget* Window = WidgetOf(Form);
+  for (QWidget* Widget = Window->nextInFocusChain(); Widget != Window;
+       Widget = Widget->nextInFocusChain())
+    if (const platform::TControl* Control = platform::ControlOf(Widget);
+        Control && std::find(Expected.begin(), Expected.end(), Control->Name()) != Expected.end())
+      Visited.push_back(Control->Name());
   EXPECT_EQ(Visited, Expected);
   EXPECT_GT(Expected.size(), 10u);
 }
@@ -813,29 +851,37 @@ TEST_F(ConfigForm, TabVisitsTheControlsInTheOrderOfTheLayout) {
 TEST_F(ConfigForm, EnterAndEscapeCloseNothing) {
   WriteBytes(CfgFile, FULL_FILE);
   TTestForm Form(CfgFile);
-  Form.show();
-  for (QPushButton* Button : {Form.OkBtn, Form.CancelBtn, Form.DefaultBtn})
+  Form.Show();
+  for (const platform::TButton* Button : {Form.OkBtn, Form.CancelBtn, Form.DefaultBtn})
     for (const Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      WidgetOf(*Button)->setFocus();
       Type(Button, Key, "");
       Type(&Form, Key, "");
     }
-  EXPECT_TRUE(Form.isVisible());
-  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
+  EXPECT_TRUE(Form.Visible());
+  EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), 30);
   EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE);
+  // Nor is a button drawn as the one Enter would press.
+  for (const platform::TButton* Button : {Form.OkBtn, Form.CancelBtn, Form.DefaultBtn})
+    EXPECT_FALSE(static_cast<QPushButton*>(WidgetOf(*Button))->isDefault()) << Button->Name();
 }
 
 class SourcesArchive : public ConfigForm {};
 
+// The archive as the toolkit's resource system holds it.
+std::string SourcesBytes() {
+  QFile Resource(":/DATA/CS");
+  return Resource.open(QIODevice::ReadOnly) ? Resource.readAll().toStdString() : "";
+}
+
 TEST_F(SourcesArchive, IsAn7zFileOfTheProgramsSources) {
-  QFile Resource(SOURCES_RESOURCE);
-  ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
-  const QByteArray Bytes = Resource.readAll();
-  ASSERT_GT(Bytes.size(), 6);
-  EXPECT_EQ(Bytes.left(6), QByteArray("7z\xBC\xAF\x27\x1C", 6));
+  const std::string Bytes = SourcesBytes();
+  ASSERT_GT(Bytes.size(), 6u);
+  EXPECT_EQ(Bytes.substr(0, 6), std::string("7z\xBC\xAF\x27\x1C", 6));
 
   const std::string Path = FDir + "/sources.7z";
   ASSERT_TRUE(TConfigForm::WriteSourcesArchive(Path));
-  EXPECT_EQ(ReadBytes(Path), Bytes.toStdString());
+  EXPECT_EQ(ReadBytes(Path), Bytes);
 
   QProcess List;
   List.start("7z", {"l", QString::fromStdString(Path)});
@@ -853,11 +899,6 @@ TEST_F(SourcesArchive, AFailedWriteLeavesNothing) {
   EXPECT_TRUE(fs::is_empty(FDir));
 }
 
-std::string SourcesBytes() {
-  QFile Resource(SOURCES_RESOURCE);
-  return Resource.open(QIODevice::ReadOnly) ? Resource.readAll().toStdString() : "";
-}
-
 std::set<std::string> FilesIn(const std::string& Dir) {
   std::set<std::string> Names;
   for (const auto& Entry : fs::directory_iterator(Dir)) Names.insert(Entry.path().filename());
@@ -870,12 +911,11 @@ TEST_F(SourcesArchive, TheButtonTellsThenWritesWhereTheUserChooses) {
   const std::set<std::string> BesideTheProgram = FilesIn(platform::ProgramDir());
   const std::string Chosen = FDir + "/chosen.7z";
   TTestForm Form(CfgFile);
-  Form.SourcesChoice = QString::fromStdString(Chosen);
-  Form.SpeedButton1->click();
+  Form.SourcesChoice = Chosen;
+  Form.SpeedButton1->Click();
   ASSERT_EQ(Form.Messages.size(), 1u);
   EXPECT_EQ(Form.Messages[0].first, "Zelmor code");
-  EXPECT_EQ(Form.Messages[0].second,
-            QString::fromUtf8("本程序源代码由7z压缩.\n\r并将释放到本程序所在目录下."));
+  EXPECT_EQ(Form.Messages[0].second, "本程序源代码由7z压缩.\n\r并将释放到本程序所在目录下.");
   EXPECT_EQ(Form.Offered.size(), 1u);
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_EQ(ReadBytes(Chosen), SourcesBytes());
@@ -883,7 +923,7 @@ TEST_F(SourcesArchive, TheButtonTellsThenWritesWhereTheUserChooses) {
 
   // A second save replaces the file.
   WriteBytes(Chosen, "old");
-  Form.SpeedButton1->click();
+  Form.SpeedButton1->Click();
   EXPECT_EQ(ReadBytes(Chosen), SourcesBytes());
 }
 
@@ -891,15 +931,15 @@ TEST_F(SourcesArchive, TheSaveDialogOffersTheFileInTheUsersHomeFolder) {
   const char* Home = std::getenv("HOME");
   if (!Home || *Home != '/') GTEST_SKIP() << "no home folder is set";
   TTestForm Form(CfgFile);
-  Form.SpeedButton1->click();
+  Form.SpeedButton1->Click();
   ASSERT_EQ(Form.Offered.size(), 1u);
-  EXPECT_EQ(Form.Offered[0], QFile::decodeName(Home) + "/sources.7z");
+  EXPECT_EQ(Form.Offered[0], std::string(Home) + "/sources.7z");
 }
 
 TEST_F(SourcesArchive, CancellingTheSaveDialogWritesNothing) {
   const std::set<std::string> BesideTheProgram = FilesIn(platform::ProgramDir());
   TTestForm Form(CfgFile);
-  Form.SpeedButton1->click();
+  Form.SpeedButton1->Click();
   EXPECT_EQ(Form.Offered.size(), 1u);
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_TRUE(fs::is_empty(FDir));
@@ -909,10 +949,10 @@ TEST_F(SourcesArchive, CancellingTheSaveDialogWritesNothing) {
 TEST_F(SourcesArchive, AChosenPlaceThatCannotBeWrittenIsReported) {
   const std::string Chosen = FDir + "/no/such/folder/sources.7z";
   TTestForm Form(CfgFile);
-  Form.SourcesChoice = QString::fromStdString(Chosen);
-  Form.SpeedButton1->click();
+  Form.SourcesChoice = Chosen;
+  Form.SpeedButton1->Click();
   ASSERT_EQ(Form.Errors.size(), 1u);
-  EXPECT_EQ(Form.Errors[0], QString::fromStdString("Cannot create file \"" + Chosen + "\"."));
+  EXPECT_EQ(Form.Errors[0], "Cannot create file \"" + Chosen + "\".");
   EXPECT_TRUE(fs::is_empty(FDir));
 }
 
@@ -946,7 +986,7 @@ TEST_F(SourcesArchive, TheRealChooserIsASaveDialog) {
     static_cast<QDialog*>(Dialog)->accept();
   });
   Answer.start(10);
-  Form.SpeedButton1->click();
+  Form.SpeedButton1->Click();
   ASSERT_TRUE(Seen) << "no file dialog was shown";
   EXPECT_EQ(Mode, QFileDialog::AcceptSave);
   EXPECT_EQ(Directory, HomeFolder);
@@ -962,9 +1002,9 @@ TEST_F(ConfigForm, SettingsReadFromAnotherPlaceAreWrittenToTheUsersFile) {
   const std::string Shipped = ReadBytes(CfgFile);
   const std::string Written = FDir + "/user/Zelmor/zelmor.ini";
   TTestForm Form(CfgFile, {1024, 768}, Written);
-  EXPECT_EQ(Form.CharacterDensityTrackBar->value(), 30);
-  Form.CharacterDensityTrackBar->setValue(40);
-  Form.OkBtn->click();
+  EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), 30);
+  Form.CharacterDensityTrackBar->SetPosition(40);
+  Form.OkBtn->Click();
   EXPECT_TRUE(Form.Errors.empty());
   EXPECT_EQ(ReadBytes(FDir + "/zelmor.ini"), Shipped);
   const platform::TIniFile User(Written);

@@ -2,24 +2,13 @@
 // The settings dialog of Zelmor: three tabs over the settings file, with
 // sliders kept in their ranges, the falling text shaped to the chosen
 // resolution and the program's own sources written out on request.
-#include <QWidget>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/Controls.h"
 #include "platform/IniFile.h"
 #include "zelmor/core/Settings.h"
-#include "zelmor/ui/Edit.h"
-#include "zelmor/ui/Panel.h"
-#include "zelmor/ui/TrackBar.h"
-
-class QCheckBox;
-class QFrame;
-class QComboBox;
-class QLabel;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
 
 namespace platform {
 class TApplication;
@@ -33,10 +22,11 @@ namespace config {
 constexpr int CLIENT_WIDTH = 395;
 constexpr int CLIENT_HEIGHT = 353;
 constexpr const char* CAPTION = "配置Zelmor代码";
-// The Chinese captions want a CJK face; the first one installed is used.
-constexpr const char* FONT_FACES[] = {"宋体", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"};
+// The Chinese captions want a CJK face; where this one is missing the
+// system stands in another.
+constexpr const char* FONT_FACE = "宋体";
 constexpr int FONT_HEIGHT = 12;
-constexpr const char* LINK_FONT_FACES[] = {"MS Sans Serif", "Liberation Sans"};
+constexpr const char* LINK_FONT_FACE = "MS Sans Serif";
 constexpr int LINK_FONT_HEIGHT = 11;
 constexpr const char* LINK_ADDRESS = "www.example.org/zelmor";
 
@@ -143,8 +133,10 @@ constexpr const char* RESOLUTION_ITEMS[] = {
 // The text of the message shown before the sources are written out.
 constexpr const char* SOURCES_MESSAGE = "本程序源代码由7z压缩.\n\r并将释放到本程序所在目录下.";
 constexpr const char* SOURCES_FILE_NAME = "sources.7z";
-// The archive of the program's sources, embedded when the program is built.
-constexpr const char* SOURCES_RESOURCE = ":/DATA/CS";
+// The archive of the program's sources, embedded when the program is built
+// as a resource of this type and name.
+constexpr const char* SOURCES_RESOURCE_TYPE = "DATA";
+constexpr const char* SOURCES_RESOURCE_NAME = "CS";
 
 // The resolution index whose surface is the screen's own size; 1 (the
 // screen's size) when the screen matches none of the table.
@@ -156,66 +148,69 @@ bool PhoneNumberKeyAllowed(char16_t Key);
 // The dialog. It is meant to be the program's only window: closing it in any
 // way ends the program, and only the OK button writes the settings file. It
 // reads the file that Path names and writes where Path says.
-class TConfigForm : public QWidget {
+class TConfigForm : public platform::TDialog {
  public:
-  explicit TConfigForm(const TSettingsPath& Path, QWidget* Parent = nullptr);
+  explicit TConfigForm(const TSettingsPath& Path);
   // For a screen of the given size instead of the primary screen's.
-  TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen, QWidget* Parent);
+  TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen);
 
-  QLabel* Label3;
-  QComboBox* ResolCb;
-  QLabel* Label1;
-  QTabWidget* PageControl1;
+  platform::TLabel* Label3;
+  platform::TComboBox* ResolCb;
+  platform::TLabel* Label1;
+  platform::TPageControl* PageControl1;
 
-  QWidget* TabSheet1;
-  QLabel* CharacterDensityLbl;
-  TTrackBar* CharacterDensityTrackBar;
-  TTrackBar* CharacterDensityDeltaTrackBar;
-  QLabel* FallingSpeedLbl;
-  TTrackBar* FallingSpeedTrackBar;
-  TTrackBar* FallingSpeedDeltaTrackBar;
-  QLabel* FallingCodeDurationLbl;
-  TTrackBar* FallingCodeDurationTrackBar;
-  TTrackBar* FallingCodeDurationDeltaTrackBar;
-  QLabel* ChangingWindowFrequencyLbl;
-  TTrackBar* ChangingWindowFrequencyTrackBar;
-  QLabel* Label2;
-  TEdit* FallingTextEdt;
+  platform::TTabSheet* TabSheet1;
+  platform::TLabel* CharacterDensityLbl;
+  platform::TTrackBar* CharacterDensityTrackBar;
+  platform::TTrackBar* CharacterDensityDeltaTrackBar;
+  platform::TLabel* FallingSpeedLbl;
+  platform::TTrackBar* FallingSpeedTrackBar;
+  platform::TTrackBar* FallingSpeedDeltaTrackBar;
+  platform::TLabel* FallingCodeDurationLbl;
+  platform::TTrackBar* FallingCodeDurationTrackBar;
+  platform::TTrackBar* FallingCodeDurationDeltaTrackBar;
+  platform::TLabel* ChangingWindowFrequencyLbl;
+  platform::TTrackBar* ChangingWindowFrequencyTrackBar;
+  platform::TLabel* Label2;
+  platform::TEdit* FallingTextEdt;
 
-  QWidget* TabSheet2;
-  QCheckBox* ActivatePhoneSequenceCheckBox;
-  QFrame* Bevel1;
-  QLabel* PhoneNumberLbl;
-  TEdit* PhoneNumberEdt;
-  QLabel* FindingNumberSpeedLbl;
-  TTrackBar* FindingNumberSpeedTrackBar;
+  platform::TTabSheet* TabSheet2;
+  platform::TCheckBox* ActivatePhoneSequenceCheckBox;
+  platform::TBevel* Bevel1;
+  platform::TLabel* PhoneNumberLbl;
+  platform::TEdit* PhoneNumberEdt;
+  platform::TLabel* FindingNumberSpeedLbl;
+  platform::TTrackBar* FindingNumberSpeedTrackBar;
 
-  QWidget* TabSheet3;
-  QCheckBox* ActivateTrinityTextCheckBox;
-  QFrame* Bevel2;
-  QLabel* WritingSpeedLbl;
-  TTrackBar* WritingSpeedTrackBar;
-  QLabel* TrinityTextLbl;
-  QPlainTextEdit* TrinityTextMemo;
-  TPanel* Panel1;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLabel* Label6;
-  QLabel* Label7;
-  QToolButton* SpeedButton1;
+  platform::TTabSheet* TabSheet3;
+  platform::TCheckBox* ActivateTrinityTextCheckBox;
+  platform::TBevel* Bevel2;
+  platform::TLabel* WritingSpeedLbl;
+  platform::TTrackBar* WritingSpeedTrackBar;
+  platform::TLabel* TrinityTextLbl;
+  platform::TMemo* TrinityTextMemo;
+  platform::TPanel* Panel1;
+  platform::TLabel* Label4;
+  platform::TLabel* Label5;
+  platform::TLabel* Label6;
+  platform::TLabel* Label7;
+  platform::TSpeedButton* SpeedButton1;
 
-  QCheckBox* ShowFPSCheckBox;
-  QPushButton* OkBtn;
-  QPushButton* CancelBtn;
-  QPushButton* DefaultBtn;
+  platform::TCheckBox* ShowFPSCheckBox;
+  platform::TButton* OkBtn;
+  platform::TButton* CancelBtn;
+  platform::TButton* DefaultBtn;
+
+  // The control of that name in the layout; null for none.
+  platform::TControl* FindControl(const std::string& Name) const;
 
   void FormCreate();
   void LoadConfig();
   // False when a key could not be written; the error has been shown then.
   bool SaveConfig();
-  void BtnClick(QObject* Sender);
-  void CheckBoxClick(QObject* Sender);
-  void PhoneNumberEdtKeyPress(QObject* Sender, char16_t& Key);
+  void BtnClick(const platform::TControl* Sender);
+  void CheckBoxClick(const platform::TControl* Sender);
+  void PhoneNumberEdtKeyPress(const platform::TControl* Sender, char16_t& Key);
   void TrackBarChange();
   void ResolCbChange();
   void Label1Click();
@@ -234,19 +229,20 @@ class TConfigForm : public QWidget {
 
  protected:
   // How the dialog talks to the user and the desktop; tests replace them.
-  virtual void ShowMessage(const QString& Title, const QString& Text);
-  virtual void ShowError(const QString& Text);
-  virtual void OpenLink(const QString& Url);
+  virtual void ShowMessage(const std::string& Title, const std::string& Text);
+  virtual void ShowError(const std::string& Text);
+  virtual void OpenLink(const std::string& Url);
   // Asks where to save the sources archive, offering Suggested; empty when
   // the user cancels.
-  virtual QString ChooseSourcesPath(const QString& Suggested);
-
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  virtual std::string ChooseSourcesPath(const std::string& Suggested);
 
  private:
   void CreateControls();
-  QWidget* CreateControl(const config::TPlace& Place, QWidget* Parent);
-  void SetMemoLines(const std::vector<std::string>& Lines);
+  platform::TControl* NewControl(const config::TPlace& Place);
+  // Points the members at the controls of their names.
+  void FindControls();
+  template <class T>
+  T* Named(const char* Name) const;
   void UpdateFallingTextWidth();
 
   // Opens the file to save into; see the definition.
@@ -255,6 +251,7 @@ class TConfigForm : public QWidget {
   TSettingsPath FPath;
   TSurfaceSize FScreen;
   int FFallingTextColumns = 0;
+  std::map<std::string, platform::TControl*> FControls;
 };
 
 // Shows the dialog as the program's window and runs the message loop until
