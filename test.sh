@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, GUI (offscreen) and end-to-end
-# (under a virtual display), then the unit tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# (under a virtual display), the Windows build's tests under Wine, then the
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
 
 # Every C++ file of the project keeps the repository's format.
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
-# The portable part builds for Windows too.
-./tools/portable-check.sh
 
 JOBS=$(nproc)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
+
+# The portable part and both programs' core, built for Windows and tested
+# under Wine.
+./tools/windows-tests.sh build-windows
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON -DZELMOR_BENCH=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

@@ -1,24 +1,14 @@
+// The pixel checks of the tests; the backend saves the pictures (SavePng).
 #include "platform/testing/PixelCompare.h"
 
-#include <QDir>
-#include <QImage>
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 
 namespace platform::testkit {
 
 namespace {
-
-QImage ToImage(const TBitmap32& Bitmap) {
-  QImage Image(Bitmap.Width(), Bitmap.Height(), QImage::Format_RGB32);
-  for (int Y = 0; Y < Bitmap.Height(); ++Y) {
-    const uint32_t* Row = Bitmap.ScanLine(Y);
-    auto* Out = reinterpret_cast<uint32_t*>(Image.scanLine(Y));
-    for (int X = 0; X < Bitmap.Width(); ++X) Out[X] = 0xFF000000u | Row[X];
-  }
-  return Image;
-}
 
 // The wanted picture at a quarter of its brightness, differing pixels red.
 TBitmap32 DifferencePicture(const TBitmap32& Got, const TBitmap32& Want) {
@@ -41,17 +31,15 @@ std::string Hex(uint32_t Pixel) {
 // Saves the three pictures; the folder, or why not.
 std::string SaveEvidence(const TBitmap32& Got, const TBitmap32& Want, const std::string& Name) {
   const std::string Folder = ::testing::TempDir() + "pixels/" + Name + "/";
-  if (!QDir().mkpath(QString::fromStdString(Folder))) return "(could not make " + Folder + ")";
+  std::error_code Error;
+  std::filesystem::create_directories(Folder, Error);
+  if (Error) return "(could not make " + Folder + ")";
   const bool Saved = SavePng(Got, Folder + "got.png") && SavePng(Want, Folder + "want.png") &&
                      SavePng(DifferencePicture(Got, Want), Folder + "diff.png");
   return Saved ? Folder : "(could not save the pictures in " + Folder + ")";
 }
 
 }  // namespace
-
-bool SavePng(const TBitmap32& Bitmap, const std::string& Path) {
-  return ToImage(Bitmap).save(QString::fromStdString(Path), "PNG");
-}
 
 void SavePicture(const TBitmap32& Bitmap, const std::string& FileName) {
   const std::string Path = ::testing::TempDir() + FileName;
