@@ -20,7 +20,9 @@ ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON -DZELMOR_BENCH=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-asan -j"$JOBS"
+# Only the unit tests run under the sanitizers, so only they are built.
+cmake --build build-asan -j"$JOBS" --target platform_tests zelmor_tests thezelmor_tests \
+  xsmodules_tests
 ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j"$JOBS" -L unit --timeout 600
 # A short run of the profile-file fuzzer when clang's libFuzzer is at hand.
