@@ -1,4 +1,5 @@
 // BMP and PNG files through the system's image codecs (GDI+).
+#include <optional>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -10,7 +11,9 @@
 #include <objidl.h>
 //
 #include <gdiplus.h>
+#include <shlwapi.h>
 //
+#include "platform/Shell.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -55,11 +58,38 @@ bool SavePng(const TBitmap32& Bitmap, const std::string& Path) {
 
 }  // namespace win32
 
+namespace {
+
+// The codecs' picture of a file, or of an image the program carries: a path
+// such as ":/zelmor/glyph.bmp" names the resource "zelmor/glyph.bmp" of type
+// "IMAGE". Null when there is none or it cannot be read.
+Gdiplus::GpBitmap* OpenImage(const std::string& Path) {
+  namespace gp = Gdiplus::DllExports;
+  Gdiplus::GpBitmap* Image = nullptr;
+  if (Path.rfind(":/", 0) != 0) {
+    gp::GdipCreateBitmapFromFile(win32::Widen(Path).c_str(), &Image);
+    return Image;
+  }
+  const std::optional<std::string> Bytes =
+      ProgramResource(win32::IMAGE_RESOURCE_TYPE, Path.substr(2));
+  if (!Bytes) return nullptr;
+  IStream* Stream =
+      SHCreateMemStream(reinterpret_cast<const BYTE*>(Bytes->data()), UINT(Bytes->size()));
+  if (!Stream) return nullptr;
+  gp::GdipCreateBitmapFromStream(Stream, &Image);
+  // The codecs keep reading the stream while the picture lives; they hold
+  // their own reference to it.
+  Stream->Release();
+  return Image;
+}
+
+}  // namespace
+
 bool LoadBitmap(const std::string& Path, TBitmap32& Bitmap) {
   namespace gp = Gdiplus::DllExports;
   if (!win32::CodecsReady()) return false;
-  Gdiplus::GpBitmap* Image = nullptr;
-  if (gp::GdipCreateBitmapFromFile(win32::Widen(Path).c_str(), &Image) != Gdiplus::Ok) return false;
+  Gdiplus::GpBitmap* Image = OpenImage(Path);
+  if (!Image) return false;
   UINT Width = 0, Height = 0;
   gp::GdipGetImageWidth(Image, &Width);
   gp::GdipGetImageHeight(Image, &Height);

@@ -196,6 +196,14 @@ std::string HomeFolder() {
   return Narrow(WithoutTrailingSeparators(Environment(L"HOMEDRIVE") + Environment(L"HOMEPATH")));
 }
 
+std::optional<std::string> ProgramResource(const std::string& Type, const std::string& Name) {
+  HRSRC Found = FindResourceW(nullptr, Widen(Name).c_str(), Widen(Type).c_str());
+  HGLOBAL Loaded = Found ? LoadResource(nullptr, Found) : nullptr;
+  const auto* Bytes = Loaded ? static_cast<const char*>(LockResource(Loaded)) : nullptr;
+  if (!Bytes) return std::nullopt;
+  return std::string(Bytes, SizeofResource(nullptr, Found));
+}
+
 bool WriteFileAtomic(const std::string& Path, const std::string& Bytes) {
   static std::atomic<unsigned> Counter{0};
   const std::wstring Target = Widen(Path);

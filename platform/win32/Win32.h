@@ -21,6 +21,7 @@
 #undef CreateFontIndirect
 #undef DrawText
 #undef GetCurrentTime
+#undef TextOut
 
 namespace platform {
 class TBitmap32;
@@ -36,6 +37,10 @@ std::string Narrow(std::wstring_view Text);
 // Creates the file Path, which must not exist yet, and writes Bytes to it
 // through to the disk. On failure nothing is left behind.
 bool WriteNewFile(const std::wstring& Path, std::string_view Bytes);
+
+// The type of the images a program carries as resources, named by their
+// paths as ":/zelmor/glyph.bmp" names "zelmor/glyph.bmp".
+constexpr const char* IMAGE_RESOURCE_TYPE = "IMAGE";
 
 // Saves Bitmap as a PNG file at the UTF-8 Path; false when it cannot.
 bool SavePng(const TBitmap32& Bitmap, const std::string& Path);
