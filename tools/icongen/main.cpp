@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication App(argc, argv);
   const QString Folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "dist/windows";
-  const bool Ok = Write(Folder + "/Zelmor.ico", DrawZelmor) &&
-                  Write(Folder + "/TheZelmor.ico", DrawTheZelmor);
+  const bool Ok =
+      Write(Folder + "/Zelmor.ico", DrawZelmor) && Write(Folder + "/TheZelmor.ico", DrawTheZelmor);
   return Ok ? 0 : 1;
 }
