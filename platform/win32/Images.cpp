@@ -60,9 +60,17 @@ bool SavePng(const TBitmap32& Bitmap, const std::string& Path) {
 
 namespace {
 
-// The codecs' picture of a file, or of an image the program carries: a path
-// such as ":/zelmor/glyph.bmp" names the resource "zelmor/glyph.bmp" of type
-// "IMAGE". Null when there is none or it cannot be read.
+// The name of the resource a path such as ":/zelmor/glyph.bmp" names:
+// "zelmor_glyph_bmp", a name a resource script takes as it is.
+std::string ResourceName(const std::string& Path) {
+  std::string Name = Path.substr(2);
+  for (char& C : Name)
+    if (C == '/' || C == '.') C = '_';
+  return Name;
+}
+
+// The codecs' picture of a file, or of an image the program carries (a
+// resource of type "IMAGE"). Null when there is none or it cannot be read.
 Gdiplus::GpBitmap* OpenImage(const std::string& Path) {
   namespace gp = Gdiplus::DllExports;
   Gdiplus::GpBitmap* Image = nullptr;
@@ -71,7 +79,7 @@ Gdiplus::GpBitmap* OpenImage(const std::string& Path) {
     return Image;
   }
   const std::optional<std::string> Bytes =
-      ProgramResource(win32::IMAGE_RESOURCE_TYPE, Path.substr(2));
+      ProgramResource(win32::IMAGE_RESOURCE_TYPE, ResourceName(Path));
   if (!Bytes) return nullptr;
   IStream* Stream =
       SHCreateMemStream(reinterpret_cast<const BYTE*>(Bytes->data()), UINT(Bytes->size()));

@@ -38,8 +38,8 @@ std::string Narrow(std::wstring_view Text);
 // through to the disk. On failure nothing is left behind.
 bool WriteNewFile(const std::wstring& Path, std::string_view Bytes);
 
-// The type of the images a program carries as resources, named by their
-// paths as ":/zelmor/glyph.bmp" names "zelmor/glyph.bmp".
+// The type of the images a program carries as resources; the path
+// ":/zelmor/glyph.bmp" names the resource "zelmor_glyph_bmp".
 constexpr const char* IMAGE_RESOURCE_TYPE = "IMAGE";
 
 // Saves Bitmap as a PNG file at the UTF-8 Path; false when it cannot.
