@@ -13,9 +13,21 @@ bool IsWindowIdSwitch(std::string_view Arg) {
   return Arg == "-window-id" || Arg == "--window-id";
 }
 
+// Windows' settings page starts its preview with "/p HANDLE" or
+// "/p:HANDLE", the only module request there is on that system.
+bool IsPreviewSwitch(std::string_view Arg) {
+#ifdef _WIN32
+  return Arg == "/p" || Arg == "/P" || Arg == "-p" || Arg == "-P";
+#else
+  (void)Arg;
+  return false;
+#endif
+}
+
 bool IsModuleSwitch(std::string_view Arg) {
   return Arg == "-root" || Arg == "--root" || IsWindowIdSwitch(Arg) ||
-         Arg.substr(0, 12) == "--window-id=";
+         Arg.substr(0, 12) == "--window-id=" || IsPreviewSwitch(Arg) ||
+         (Arg.size() > 3 && IsPreviewSwitch(Arg.substr(0, 2)) && Arg[2] == ':');
 }
 
 bool IsHelp(std::string_view Arg) {
@@ -57,8 +69,8 @@ class TParser {
     if (IsHelp(Arg)) {
       FResult.Help = true;
     } else if (IsModuleSwitch(Arg)) {
-      // The module layer reads it, and the window id that follows.
-      if (IsWindowIdSwitch(Arg)) ++FIndex;
+      // The module layer reads it, and the window that follows.
+      if (IsWindowIdSwitch(Arg) || IsPreviewSwitch(Arg)) ++FIndex;
     } else if (Arg.size() < 2 || Arg[0] != '-') {
       FResult.Others.push_back(Arg);
     } else {

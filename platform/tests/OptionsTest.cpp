@@ -92,7 +92,13 @@ TEST(Options, SwitchesAndWordsAreLeftInOrder) {
   } Cases[] = {
       {{"/s"}, {"/s"}, {}},
       {{"--fps", "/s"}, {"/s"}, {"Common/ShowFPS=1"}},
+#ifdef _WIN32
+      // There the preview's switch and its window are the module layer's.
+      {{"/p", "1234", "--count", "4"}, {}, {"S/Count=4"}},
+      {{"/p:1234", "-P", "56", "/s"}, {"/s"}, {}},
+#else
       {{"/p", "1234", "--count", "4"}, {"/p", "1234"}, {"S/Count=4"}},
+#endif
       {{"-s"}, {"-s"}, {}},
       {{"-reverse", "--fps"}, {"-reverse"}, {"Common/ShowFPS=1"}},
       {{"Screen"}, {"Screen"}, {}},
