@@ -1,0 +1,831 @@
+// The controls' common ground: windows, their subclassing, fonts, colours,
+// the focus and the keys a dialog answers, and the dialog itself.
+#include "platform/Controls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+
+#include "platform/win32/ControlsImpl.h"
+#include "platform/win32/Win32.h"
+
+// The system's headers after windows.h, which they need.
+#include <commctrl.h>
+
+namespace platform {
+
+namespace win32 {
+
+const wchar_t* const CONTAINER_CLASS = L"PlatformContainer";
+
+namespace {
+
+const wchar_t* const CONTROL_PROP = L"PlatformControl";
+std::atomic<unsigned> NextSerial{1};
+
+LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR,
+                             DWORD_PTR Ref);
+
+void Unhook(HWND Window) {
+  if (TControl* Control = ControlOf(Window)) {
+    RemoveWindowSubclass(Window, ControlProc, 0);
+    RemovePropW(Window, CONTROL_PROP);
+    Control->Impl().Handle = nullptr;
+  }
+}
+
+BOOL CALLBACK UnhookChild(HWND Window, LPARAM) {
+  Unhook(Window);
+  return TRUE;
+}
+
+// A solid brush per colour, kept for the program's life.
+::HBRUSH BrushOf(TColorRef Colour) {
+  static std::map<TColorRef, ::HBRUSH> Brushes;
+  ::HBRUSH& Brush = Brushes[Colour];
+  if (!Brush) Brush = ::CreateSolidBrush(Colour);
+  return Brush;
+}
+
+// The families that stand in for the classic faces where they are missing.
+std::vector<std::string> Families(const std::string& Face) {
+  if (Face == "MS Sans Serif") return {Face, "Liberation Sans"};
+  if (Face == "Courier New") return {Face, "Liberation Mono"};
+  if (Face == "宋体" || Face == "SimSun")
+    return {"宋体", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"};
+  return {Face};
+}
+
+bool FaceExists(const std::wstring& Face) {
+  LOGFONTW Wanted{};
+  Wanted.lfCharSet = DEFAULT_CHARSET;
+  Face.copy(Wanted.lfFaceName, LF_FACESIZE - 1);
+  bool Found = false;
+  const HDC DC = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      DC, &Wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM Found) -> int {
+        *reinterpret_cast<bool*>(Found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&Found), 0);
+  ReleaseDC(nullptr, DC);
+  return Found;
+}
+
+std::wstring ResolveFace(const std::string& Face) {
+  for (const std::string& Family : Families(Face))
+    if (FaceExists(Widen(Family))) return Widen(Family);
+  return Widen(Face);
+}
+
+::HFONT MakeNativeFont(const TLogFont& Font) {
+  return CreateFontW(Font.Height, 0, 0, 0, Font.Weight, Font.Italic, Font.Underline, Font.StrikeOut,
+                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_DONTCARE, ResolveFace(Font.FaceName).c_str());
+}
+
+// The face the system chose for a font.
+std::string ChosenFace(::HFONT Font) {
+  const HDC DC = GetDC(nullptr);
+  const HGDIOBJ Old = SelectObject(DC, Font);
+  wchar_t Face[LF_FACESIZE] = {};
+  GetTextFaceW(DC, LF_FACESIZE, Face);
+  SelectObject(DC, Old);
+  ReleaseDC(nullptr, DC);
+  return Narrow(Face);
+}
+
+TLogFont DefaultFont() {
+  NONCLIENTMETRICSW Metrics{};
+  Metrics.cbSize = sizeof Metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0);
+  TLogFont Font;
+  Font.Height = Metrics.lfMessageFont.lfHeight ? Metrics.lfMessageFont.lfHeight : -11;
+  Font.FaceName = Metrics.lfMessageFont.lfFaceName[0] ? Narrow(Metrics.lfMessageFont.lfFaceName)
+                                                      : std::string("MS Shell Dlg");
+  return Font;
+}
+
+bool IsButtonLike(const TControl* Control) {
+  return dynamic_cast<const TButton*>(Control) || dynamic_cast<const TCheckBox*>(Control) ||
+         dynamic_cast<const TRadioButton*>(Control);
+}
+
+// Every button of the dialog whose window is Root learns whether it is the
+// active one now that Now (null: nothing of the dialog) has the focus. The
+// buttons are found by their windows, so that controls on their way out
+// are left alone.
+void UpdateActive(HWND Root, TControl* Now) {
+  const auto* Dialog = dynamic_cast<TDialog*>(ControlOf(Root));
+  if (!Dialog) return;
+  struct TState {
+    TControl* Now;
+    bool Enter;
+  } State{Now, Dialog->EnterPressesButtons()};
+  EnumChildWindows(
+      Root,
+      [](HWND Window, LPARAM P) -> BOOL {
+        const auto& S = *reinterpret_cast<TState*>(P);
+        auto* Button = dynamic_cast<TButton*>(ControlOf(Window));
+        if (!Button) return TRUE;
+        const bool Other = S.Now && S.Now != Button && !IsButtonLike(S.Now);
+        const bool Active = S.Now == Button || (Button->Default() && Other);
+        TButtonAccess::SetActive(*Button, Active);
+        if (!Button->Impl().OwnerDraw)
+          SendMessageW(Window, BM_SETSTYLE, Active && S.Enter ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                       TRUE);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&State));
+}
+
+// The first enabled, visible button of the dialog that Pick chooses.
+TButton* FindButton(const TControl& Root, bool (*Pick)(const TButton&)) {
+  const auto* Container = dynamic_cast<const TWinControl*>(&Root);
+  if (!Container) return nullptr;
+  for (const auto& Child : Container->Children()) {
+    const HWND Window = Child->Impl().Handle;
+    if (!IsWindowVisible(Window) || !IsWindowEnabled(Window)) continue;
+    if (auto* Button = dynamic_cast<TButton*>(Child.get()); Button && Pick(*Button)) return Button;
+    if (TButton* Found = FindButton(*Child, Pick)) return Found;
+  }
+  return nullptr;
+}
+
+void MoveFocus(TControl& From, bool Back) {
+  TDialog* Dialog = DialogOf(From);
+  if (!Dialog) return;
+  const std::vector<TControl*> List = Dialog->TabOrderList();
+  if (List.empty()) return;
+  const auto Found = std::find(List.begin(), List.end(), &From);
+  const size_t Count = List.size();
+  size_t Next = 0;
+  if (Found == List.end())
+    Next = Back ? Count - 1 : 0;
+  else
+    Next = (size_t(Found - List.begin()) + (Back ? Count - 1 : 1)) % Count;
+  List[Next]->SetFocus();
+  if (dynamic_cast<TEdit*>(List[Next])) static_cast<TEdit*>(List[Next])->SelectAll();
+}
+
+void PressEnter(TControl& Focus) {
+  TDialog* Dialog = DialogOf(Focus);
+  if (!Dialog || !Dialog->EnterPressesButtons()) return;
+  if (auto* Button = dynamic_cast<TButton*>(&Focus)) {
+    Button->Click();
+    return;
+  }
+  if (TButton* Default = FindButton(*Dialog, [](const TButton& B) { return B.Default(); }))
+    Default->Click();
+}
+
+void PressEscape(TControl& Focus) {
+  if (TDialog* Dialog = DialogOf(Focus))
+    if (TButton* Cancel = FindButton(*Dialog, [](const TButton& B) { return B.Cancel(); }))
+      Cancel->Click();
+}
+
+bool ListDropped(const TControl& Control) {
+  return dynamic_cast<const TComboBox*>(&Control) &&
+         SendMessageW(Control.Impl().Handle, CB_GETDROPPEDSTATE, 0, 0);
+}
+
+bool IsDialogKey(WPARAM Key) {
+  return Key == VK_RETURN || Key == VK_ESCAPE || Key == VK_TAB;
+}
+
+// Tab, Enter and Escape as a dialog answers them; true when the key was
+// one of them and is done with.
+bool DialogKey(TControl& Control, UINT Message, WPARAM Key) {
+  const bool Memo = dynamic_cast<TMemo*>(&Control) != nullptr;
+  if (Message == WM_CHAR)
+    return (Key == '\t' || Key == 0x1B || (Key == '\r' && !Memo) || (Key == '\n' && !Memo));
+  if (Message != WM_KEYDOWN || !IsDialogKey(Key) || GetKeyState(VK_MENU) < 0) return false;
+  if (Key == VK_TAB) {
+    if (GetKeyState(VK_CONTROL) < 0) return false;
+    MoveFocus(Control, GetKeyState(VK_SHIFT) < 0);
+    return true;
+  }
+  if (ListDropped(Control) || (Key == VK_RETURN && Memo)) return false;
+  if (Key == VK_RETURN)
+    PressEnter(Control);
+  else
+    PressEscape(Control);
+  return true;
+}
+
+// Messages about a child, handed to the child; true when it took them.
+bool Reflect(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
+  HWND Child = nullptr;
+  switch (Message) {
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      Child = reinterpret_cast<HWND>(L);
+      break;
+    case WM_NOTIFY:
+      Child = reinterpret_cast<const NMHDR*>(L)->hwndFrom;
+      break;
+    case WM_DRAWITEM:
+      Child = reinterpret_cast<const DRAWITEMSTRUCT*>(L)->hwndItem;
+      break;
+    default:
+      return false;
+  }
+  TControl* Control = Child ? ControlOf(Child) : nullptr;
+  return Control && Control->Impl().OnMessage &&
+         Control->Impl().OnMessage(REFLECTED + Message, W, L, Result);
+}
+
+// The colours of a child that the system draws: its font colour over its
+// background, or over its parent's picture when it is transparent.
+bool ChildColours(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
+  if (Message != WM_CTLCOLORSTATIC && Message != WM_CTLCOLORBTN) return false;
+  const TControl* Child = ControlOf(reinterpret_cast<HWND>(L));
+  if (!Child || dynamic_cast<const TEdit*>(Child) || dynamic_cast<const TMemo*>(Child))
+    return false;
+  const auto DC = reinterpret_cast<HDC>(W);
+  SetTextColor(DC, Child->Impl().FontColour);
+  SetBkColor(DC, BackgroundOf(*Child));
+  SetBkMode(DC, TRANSPARENT);
+  Result = reinterpret_cast<LRESULT>(Child->Impl().Transparent
+                                         ? static_cast<::HBRUSH>(GetStockObject(NULL_BRUSH))
+                                         : BrushOf(BackgroundOf(*Child)));
+  return true;
+}
+
+// Paints one of the backend's own windows through a device context.
+void PaintContainer(TControl& Control, HDC Target) {
+  RECT Client;
+  GetClientRect(Control.Impl().Handle, &Client);
+  TBitmap32 Bitmap(Client.right, Client.bottom);
+  if (Bitmap.Empty()) return;
+  Bitmap.Fill(ColorRefToPixel(BackgroundOf(Control)));
+  TDeviceContext DC(Bitmap);
+  PrepareContext(DC, Control);
+  if (Control.Impl().Paint) Control.Impl().Paint(DC);
+  ShowBitmap(Target, Bitmap);
+}
+
+bool CommonMessage(TControl& Control, HWND Window, UINT Message, WPARAM W, LPARAM L,
+                   LRESULT& Result) {
+  TControl::TImpl& Impl = Control.Impl();
+  if (Reflect(Message, W, L, Result) || ChildColours(Message, W, L, Result)) return true;
+  switch (Message) {
+    case WM_GETDLGCODE:
+      Result = DefSubclassProc(Window, Message, W, L);
+      if (const auto* Msg = reinterpret_cast<const MSG*>(L);
+          Msg && Msg->message == WM_KEYDOWN && IsDialogKey(Msg->wParam))
+        Result |= DLGC_WANTMESSAGE;
+      return true;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+      return DialogKey(Control, Message, W);
+    case WM_SETCURSOR:
+      if (!Impl.HandCursor || LOWORD(L) != HTCLIENT) return false;
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      Result = TRUE;
+      return true;
+    case WM_SETFOCUS:
+      Result = DefSubclassProc(Window, Message, W, L);
+      UpdateActive(GetAncestor(Window, GA_ROOT), &Control);
+      return true;
+    case WM_KILLFOCUS: {
+      Result = DefSubclassProc(Window, Message, W, L);
+      const auto Next = reinterpret_cast<HWND>(W);
+      const HWND Root = GetAncestor(Window, GA_ROOT);
+      if (!Next || GetAncestor(Next, GA_ROOT) != Root) UpdateActive(Root, nullptr);
+      return true;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+ATOM ContainerAtom = 0;
+
+bool IsContainer(HWND Window) {
+  return ContainerAtom && GetClassLongPtrW(Window, GCW_ATOM) == ContainerAtom;
+}
+
+bool ContainerMessage(TControl& Control, HWND Window, UINT Message, WPARAM W, LRESULT& Result) {
+  switch (Message) {
+    case WM_ERASEBKGND:
+      Result = 1;
+      return true;
+    case WM_PAINT: {
+      PAINTSTRUCT Paint;
+      const HDC DC = BeginPaint(Window, &Paint);
+      PaintContainer(Control, DC);
+      EndPaint(Window, &Paint);
+      return true;
+    }
+    case WM_PRINTCLIENT:
+      PaintContainer(Control, reinterpret_cast<HDC>(W));
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR,
+                             DWORD_PTR Ref) {
+  auto& Control = *reinterpret_cast<TControl*>(Ref);
+  if (Message == WM_NCDESTROY) {
+    Unhook(Window);
+    return DefSubclassProc(Window, Message, W, L);
+  }
+  LRESULT Result = 0;
+  if (Control.Impl().OnMessage && Control.Impl().OnMessage(Message, W, L, Result)) return Result;
+  if (CommonMessage(Control, Window, Message, W, L, Result)) return Result;
+  if (IsContainer(Window) && ContainerMessage(Control, Window, Message, W, Result)) return Result;
+  return DefSubclassProc(Window, Message, W, L);
+}
+
+}  // namespace
+
+void InitControls() {
+  static const bool Done = [] {
+    INITCOMMONCONTROLSEX Init{
+        sizeof Init, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&Init);
+    WNDCLASSEXW Class{};
+    Class.cbSize = sizeof Class;
+    Class.lpfnWndProc = DefWindowProcW;
+    Class.hInstance = GetModuleHandleW(nullptr);
+    Class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    Class.lpszClassName = CONTAINER_CLASS;
+    ContainerAtom = RegisterClassExW(&Class);
+    return true;
+  }();
+  (void)Done;
+}
+
+TControl* ControlOf(HWND Window) {
+  return Window ? static_cast<TControl*>(GetPropW(Window, CONTROL_PROP)) : nullptr;
+}
+
+HWND HandleOf(const TControl& Control) {
+  return Control.Impl().Handle;
+}
+
+TColorRef SystemColour(int Index) {
+  return TColorRef(GetSysColor(Index));
+}
+
+TColorRef BackgroundOf(const TControl& Control) {
+  const auto& Impl = Control.Impl();
+  const bool Bevelled = Impl.Outer != bvNone || Impl.Inner != bvNone;
+  if (Impl.HasColour && !Bevelled) return Impl.Colour;
+  if (Control.Parent()) return BackgroundOf(*Control.Parent());
+  return SystemColour(COLOR_BTNFACE);
+}
+
+void ShowBitmap(HDC DC, const TBitmap32& Bitmap, int X, int Y) {
+  BITMAPINFO Info{};
+  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
+  Info.bmiHeader.biWidth = Bitmap.Width();
+  Info.bmiHeader.biHeight = -Bitmap.Height();
+  Info.bmiHeader.biPlanes = 1;
+  Info.bmiHeader.biBitCount = 32;
+  Info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(DC, X, Y, DWORD(Bitmap.Width()), DWORD(Bitmap.Height()), 0, 0, 0,
+                    UINT(Bitmap.Height()), Bitmap.Bits(), &Info, DIB_RGB_COLORS);
+}
+
+TDialog* DialogOf(const TControl& Control) {
+  const TControl* Top = &Control;
+  while (Top->Parent()) Top = Top->Parent();
+  return dynamic_cast<TDialog*>(const_cast<TControl*>(Top));
+}
+
+void PrepareContext(TDeviceContext& DC, const TControl& Control) {
+  TLogFont Font = Control.Impl().LogFont;
+  Font.FaceName = Narrow(ResolveFace(Font.FaceName));
+  DC.SelectObject(CreateFontIndirect(Font));
+  DC.SetTextColor(Control.Impl().FontColour);
+}
+
+void ApplyFont(TControl& Control) {
+  auto& Impl = Control.Impl();
+  const ::HFONT Old = Impl.NativeFont;
+  Impl.NativeFont = MakeNativeFont(Impl.LogFont);
+  SendMessageW(Impl.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(Impl.NativeFont), TRUE);
+  if (Old) DeleteObject(Old);
+  if (auto* Label = dynamic_cast<TLabel*>(&Control)) FitToCaption(*Label);
+}
+
+std::wstring WindowText(HWND Window) {
+  std::wstring Text(size_t(GetWindowTextLengthW(Window)) + 1, L'\0');
+  Text.resize(size_t(GetWindowTextW(Window, Text.data(), int(Text.size()))));
+  return Text;
+}
+
+}  // namespace win32
+
+using namespace win32;
+
+// Controls.
+
+TControl::TImpl::TImpl(TControl& Owner, const std::string& Name)
+    : Owner(Owner), Name(Name), Serial(NextSerial++) {}
+
+TControl::TImpl::~TImpl() {
+  if (NativeFont) DeleteObject(NativeFont);
+}
+
+void TControl::TImpl::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle) {
+  InitControls();
+  const TWinControl* Parent = Owner.Parent();
+  const HWND ParentHandle = Parent ? Parent->Impl().Handle : nullptr;
+  if (Parent) Style |= WS_CHILD;
+  Handle = CreateWindowExW(ExStyle, Class, L"", Style, 0, 0, 100, 30, ParentHandle,
+                           Parent ? reinterpret_cast<HMENU>(UINT_PTR(Serial & 0xFFFF)) : nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+  SetPropW(Handle, CONTROL_PROP, &Owner);
+  SetWindowSubclass(Handle, ControlProc, 0, reinterpret_cast<DWORD_PTR>(&Owner));
+  if (Parent) {
+    LogFont = Parent->Impl().LogFont;
+    FontColour = Parent->Impl().FontColour;
+  } else {
+    LogFont = DefaultFont();
+    FontColour = SystemColour(COLOR_BTNTEXT);
+  }
+  ApplyFont(Owner);
+}
+
+void TControl::TImpl::Destroy() {
+  if (!Handle) return;
+  const HWND Window = Handle;
+  // Nothing the window says on its way out reaches a control.
+  EnumChildWindows(Window, UnhookChild, 0);
+  Unhook(Window);
+  DestroyWindow(Window);
+}
+
+TControl::TControl(TWinControl* Parent, const std::string& Name)
+    : FParent(Parent), FImpl(std::make_unique<TImpl>(*this, Name)) {}
+
+TControl::~TControl() {
+  FImpl->Destroy();
+}
+
+const std::string& TControl::Name() const {
+  return FImpl->Name;
+}
+
+void TControl::SetBounds(int Left, int Top, int Width, int Height) {
+  FImpl->GivenWidth = std::max(0, Width);
+  Width = std::max(0, Width);
+  Height = std::max(0, Height);
+  const HWND Window = FImpl->Handle;
+  if (!FParent) {
+    RECT Frame{Left, Top, Left + Width, Top + Height};
+    AdjustWindowRectEx(&Frame, DWORD(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
+    SetWindowPos(Window, nullptr, Frame.left, Frame.top, Frame.right - Frame.left,
+                 Frame.bottom - Frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  // A drop-down list's window holds its list below the field.
+  const int ListHeight = dynamic_cast<TComboBox*>(this) ? 200 : 0;
+  MoveWindow(Window, Left, Top, Width, Height + ListHeight, TRUE);
+}
+
+int TControl::Left() const {
+  if (!FParent) {
+    POINT Origin{0, 0};
+    ClientToScreen(FImpl->Handle, &Origin);
+    return Origin.x;
+  }
+  RECT R;
+  GetWindowRect(FImpl->Handle, &R);
+  MapWindowPoints(HWND_DESKTOP, GetParent(FImpl->Handle), reinterpret_cast<POINT*>(&R), 2);
+  return R.left;
+}
+int TControl::Top() const {
+  if (!FParent) {
+    POINT Origin{0, 0};
+    ClientToScreen(FImpl->Handle, &Origin);
+    return Origin.y;
+  }
+  RECT R;
+  GetWindowRect(FImpl->Handle, &R);
+  MapWindowPoints(HWND_DESKTOP, GetParent(FImpl->Handle), reinterpret_cast<POINT*>(&R), 2);
+  return R.top;
+}
+int TControl::Width() const {
+  RECT R;
+  if (!FParent) {
+    GetClientRect(FImpl->Handle, &R);
+    return R.right;
+  }
+  GetWindowRect(FImpl->Handle, &R);
+  return R.right - R.left;
+}
+int TControl::Height() const {
+  RECT R;
+  if (!FParent) {
+    GetClientRect(FImpl->Handle, &R);
+    return R.bottom;
+  }
+  GetWindowRect(FImpl->Handle, &R);
+  return R.bottom - R.top;
+}
+TRect TControl::BoundsRect() const {
+  return {Left(), Top(), Left() + Width(), Top() + Height()};
+}
+
+bool TControl::Visible() const {
+  return (GetWindowLongPtrW(FImpl->Handle, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+void TControl::SetVisible(bool Value) {
+  ShowWindow(FImpl->Handle, Value ? SW_SHOWNA : SW_HIDE);
+}
+bool TControl::Enabled() const {
+  for (const TControl* C = this; C; C = C->Parent())
+    if (!IsWindowEnabled(C->Impl().Handle)) return false;
+  return true;
+}
+void TControl::SetEnabled(bool Value) {
+  EnableWindow(FImpl->Handle, Value);
+}
+
+namespace {
+
+void InheritFont(TControl& Control, const TLogFont& Font, bool Colour, TColorRef FontColour) {
+  auto* Container = dynamic_cast<TWinControl*>(&Control);
+  if (!Container) return;
+  for (const auto& Child : Container->Children()) {
+    auto& Impl = Child->Impl();
+    if (!Impl.OwnFont) {
+      Impl.LogFont = Font;
+      ApplyFont(*Child);
+    }
+    if (Colour && !Impl.OwnFontColour) {
+      Impl.FontColour = FontColour;
+      InvalidateRect(Impl.Handle, nullptr, TRUE);
+    }
+    InheritFont(*Child, Impl.LogFont, Colour && !Impl.OwnFontColour, FontColour);
+  }
+}
+
+}  // namespace
+
+TLogFont TControl::Font() const {
+  TLogFont Result = FImpl->LogFont;
+  Result.FaceName = ChosenFace(FImpl->NativeFont);
+  return Result;
+}
+void TControl::SetFont(const TLogFont& Font) {
+  TLogFont& Own = FImpl->LogFont;
+  if (!Font.FaceName.empty()) Own.FaceName = Font.FaceName;
+  if (Font.Height != 0) Own.Height = Font.Height;
+  Own.Weight = Font.Weight;
+  Own.Italic = Font.Italic;
+  Own.Underline = Font.Underline;
+  Own.StrikeOut = Font.StrikeOut;
+  FImpl->OwnFont = true;
+  ApplyFont(*this);
+  InheritFont(*this, Own, false, 0);
+}
+TColorRef TControl::FontColor() const {
+  return FImpl->FontColour;
+}
+void TControl::SetFontColor(TColorRef Colour) {
+  FImpl->FontColour = Colour;
+  FImpl->OwnFontColour = true;
+  Invalidate();
+  InheritFont(*this, FImpl->LogFont, true, Colour);
+}
+void TControl::SetCursor(TCursor Cursor) {
+  FImpl->HandCursor = Cursor == crHandPoint;
+}
+
+bool TControl::Focused() const {
+  return FImpl->Handle && GetFocus() == FImpl->Handle;
+}
+void TControl::SetFocus() {
+  ::SetFocus(FImpl->Handle);
+}
+void TControl::Invalidate() {
+  InvalidateRect(FImpl->Handle, nullptr, TRUE);
+}
+
+TWinControl::~TWinControl() = default;
+
+// The dialog.
+
+namespace {
+
+DWORD DialogStyle(const TControl::TImpl& Impl) {
+  if (Impl.Frameless) return WS_POPUP | WS_CLIPCHILDREN;
+  return WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN |
+         (Impl.MinimizeBox ? WS_MINIMIZEBOX : 0);
+}
+
+// New styles for the dialog's frame, keeping its client area.
+void Restyle(TDialog& Dialog) {
+  auto& Impl = Dialog.Impl();
+  const int Width = Dialog.Width(), Height = Dialog.Height();
+  const LONG_PTR Visible = GetWindowLongPtrW(Impl.Handle, GWL_STYLE) & WS_VISIBLE;
+  SetWindowLongPtrW(Impl.Handle, GWL_STYLE, LONG_PTR(DialogStyle(Impl)) | Visible);
+  SetWindowLongPtrW(Impl.Handle, GWL_EXSTYLE,
+                    WS_EX_CONTROLPARENT | (Impl.Frameless ? 0 : WS_EX_DLGMODALFRAME));
+  SetWindowPos(Impl.Handle, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  Dialog.SetClientSize(Width, Height);
+}
+
+HICON MakeIcon(const TBitmap32& Picture) {
+  BITMAPV5HEADER Header{};
+  Header.bV5Size = sizeof Header;
+  Header.bV5Width = Picture.Width();
+  Header.bV5Height = -Picture.Height();
+  Header.bV5Planes = 1;
+  Header.bV5BitCount = 32;
+  Header.bV5Compression = BI_RGB;
+  void* Bits = nullptr;
+  const HDC Screen = GetDC(nullptr);
+  const HBITMAP Colour = CreateDIBSection(Screen, reinterpret_cast<BITMAPINFO*>(&Header),
+                                          DIB_RGB_COLORS, &Bits, nullptr, 0);
+  ReleaseDC(nullptr, Screen);
+  if (!Colour) return nullptr;
+  auto* Pixels = static_cast<uint32_t*>(Bits);
+  for (int Y = 0; Y < Picture.Height(); ++Y)
+    for (int X = 0; X < Picture.Width(); ++X)
+      Pixels[Y * Picture.Width() + X] = Picture.Pixel(X, Y) | 0xFF000000u;
+  const HBITMAP Mask = CreateBitmap(Picture.Width(), Picture.Height(), 1, 1, nullptr);
+  ICONINFO Info{TRUE, 0, 0, Mask, Colour};
+  const HICON Icon = CreateIconIndirect(&Info);
+  DeleteObject(Colour);
+  DeleteObject(Mask);
+  return Icon;
+}
+
+}  // namespace
+
+TDialog::TDialog() : TWinControl(nullptr, "") {
+  Impl().Create(CONTAINER_CLASS, DialogStyle(Impl()), WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
+  Impl().OnMessage = [this](UINT Message, WPARAM, LPARAM, LRESULT& Result) {
+    if (Message != WM_CLOSE) return false;
+    Close();
+    Result = 0;
+    return true;
+  };
+}
+
+TDialog::~TDialog() {
+  // The windows go first, while every control is still whole.
+  Impl().Destroy();
+  if (Impl().Icon) DestroyIcon(Impl().Icon);
+}
+
+const std::string& TDialog::Caption() const {
+  return Impl().Caption;
+}
+void TDialog::SetCaption(const std::string& Caption) {
+  Impl().Caption = Caption;
+  SetWindowTextW(Impl().Handle, Widen(Caption).c_str());
+}
+void TDialog::SetClientSize(int Width, int Height) {
+  SetBounds(Left(), Top(), Width, Height);
+}
+void TDialog::SetBorderStyle(TBorderStyle Style) {
+  Impl().Frameless = Style == bsNone;
+  Restyle(*this);
+}
+TBorderStyle TDialog::BorderStyle() const {
+  return Impl().Frameless ? bsNone : bsSizeable;
+}
+void TDialog::SetMinimizeBox(bool Value) {
+  Impl().MinimizeBox = Value;
+  Restyle(*this);
+}
+bool TDialog::MinimizeBox() const {
+  return Impl().MinimizeBox;
+}
+void TDialog::SetIcon(const TBitmap32& Icon) {
+  const HICON Old = Impl().Icon;
+  Impl().Icon = Icon.Empty() ? nullptr : MakeIcon(Icon);
+  const auto Param = reinterpret_cast<LPARAM>(Impl().Icon);
+  SendMessageW(Impl().Handle, WM_SETICON, ICON_BIG, Param);
+  SendMessageW(Impl().Handle, WM_SETICON, ICON_SMALL, Param);
+  if (Old) DestroyIcon(Old);
+}
+void TDialog::SetEnterPressesButtons(bool Value) {
+  Impl().EnterPressesButtons = Value;
+  const HWND Focus = GetFocus();
+  UpdateActive(Impl().Handle, IsChild(Impl().Handle, Focus) ? ControlOf(Focus) : nullptr);
+}
+bool TDialog::EnterPressesButtons() const {
+  return Impl().EnterPressesButtons;
+}
+void TDialog::SetColor(TColorRef Colour) {
+  Impl().HasColour = true;
+  Impl().Colour = Colour;
+  RedrawWindow(Impl().Handle, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+TColorRef TDialog::Color() const {
+  return BackgroundOf(*this);
+}
+void TDialog::CentreOnScreen() {
+  RECT Frame;
+  GetWindowRect(Impl().Handle, &Frame);
+  const int Width = Frame.right - Frame.left, Height = Frame.bottom - Frame.top;
+  SetWindowPos(Impl().Handle, nullptr, (GetSystemMetrics(SM_CXSCREEN) - Width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - Height) / 2, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+int TDialog::PixelsPerInch() const {
+  const HDC DC = GetDC(Impl().Handle);
+  const int Result = GetDeviceCaps(DC, LOGPIXELSY);
+  ReleaseDC(Impl().Handle, DC);
+  return Result;
+}
+
+void TDialog::Show() {
+  const HWND Window = Impl().Handle;
+  ShowWindow(Window, SW_SHOW);
+  SetForegroundWindow(Window);
+  if (!IsChild(Window, GetFocus())) {
+    const std::vector<TControl*> List = TabOrderList();
+    if (!List.empty())
+      List.front()->SetFocus();
+    else
+      ::SetFocus(Window);
+  }
+  UpdateWindow(Window);
+  if (OnShow) OnShow();
+}
+void TDialog::Hide() {
+  ShowWindow(Impl().Handle, SW_HIDE);
+}
+int TDialog::ShowModal() {
+  const HWND Window = Impl().Handle;
+  Impl().ModalResult = mrNone;
+  Show();
+  MSG Message;
+  while (Impl().ModalResult == mrNone && IsWindowVisible(Window)) {
+    if (GetMessageW(&Message, nullptr, 0, 0) <= 0) {
+      // The application is ending: its loop hears of it too.
+      PostQuitMessage(int(Message.wParam));
+      break;
+    }
+    if (IsDialogMessageW(Window, &Message)) continue;
+    TranslateMessage(&Message);
+    DispatchMessageW(&Message);
+  }
+  if (Impl().ModalResult == mrNone) Impl().ModalResult = mrCancel;
+  Hide();
+  return Impl().ModalResult;
+}
+int TDialog::ModalResult() const {
+  return Impl().ModalResult;
+}
+void TDialog::SetModalResult(int Result) {
+  Impl().ModalResult = Result;
+  if (Result != mrNone) Hide();
+}
+void TDialog::Close() {
+  if (IsWindowVisible(Impl().Handle)) SetModalResult(mrCancel);
+}
+
+namespace {
+
+bool ShownWithin(const TControl& Control, const TControl& Top) {
+  for (const TControl* C = &Control; C && C != &Top; C = C->Parent())
+    if (!C->Visible()) return false;
+  return true;
+}
+
+void CollectTabStops(const TControl& Control, const TControl& Top, std::vector<TControl*>& List) {
+  const auto* Container = dynamic_cast<const TWinControl*>(&Control);
+  if (!Container) return;
+  for (const auto& Child : Container->Children()) {
+    const LONG_PTR Style = GetWindowLongPtrW(Child->Impl().Handle, GWL_STYLE);
+    if ((Style & WS_TABSTOP) && ShownWithin(*Child, Top) && Child->Enabled())
+      List.push_back(Child.get());
+    CollectTabStops(*Child, Top, List);
+  }
+}
+
+}  // namespace
+
+std::vector<TControl*> TDialog::TabOrderList() const {
+  std::vector<TControl*> List;
+  CollectTabStops(*this, *this, List);
+  std::stable_sort(List.begin(), List.end(), [](const TControl* A, const TControl* B) {
+    return A->Impl().Serial < B->Impl().Serial;
+  });
+  return List;
+}
+
+TControl* TDialog::ActiveControl() const {
+  const HWND Focus = GetFocus();
+  return IsChild(Impl().Handle, Focus) ? ControlOf(Focus) : nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#pragma once
+// The native windows behind the platform's controls, for the backend and
+// for tests that drive them as a user does. Every control's window is
+// subclassed; the messages a container receives about a child (commands,
+// notifications, owner drawing, colours, scrolling) are handed to the child.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/Controls.h"
+#include "platform/win32/Win32.h"
+
+namespace platform {
+
+struct TControl::TImpl {
+  TControl& Owner;
+  std::string Name;
+  HWND Handle = nullptr;
+  std::string Caption;
+  // The order the control was made in, across the whole program.
+  unsigned Serial = 0;
+  TLogFont LogFont;
+  // Whether the font was set on this control rather than inherited.
+  bool OwnFont = false;
+  ::HFONT NativeFont = nullptr;
+  TColorRef FontColour = 0;
+  bool OwnFontColour = false;
+  bool HandCursor = false;
+  bool AutoSize = false;
+  bool Transparent = false;
+  // The width the program last gave; -1 before it gave one.
+  int GivenWidth = -1;
+  // The colour the control fills itself with, when it has one of its own.
+  bool HasColour = false;
+  TColorRef Colour = 0;
+  // A control's own handling of a message it or its parent received;
+  // true when handled, with the result in Result. Messages about a child
+  // arrive with REFLECTED added.
+  std::function<bool(UINT Message, WPARAM W, LPARAM L, LRESULT& Result)> OnMessage;
+  // Paints the backend's own windows over their background, through a
+  // device context.
+  std::function<void(TDeviceContext& DC)> Paint;
+  // The state of each kind.
+  bool OwnerDraw = false, Default = false, Cancel = false, Hot = false;
+  std::string Bytes;
+  std::wstring Shown;
+  int MaxLength = 0;
+  std::map<std::wstring, std::string> Loaded;
+  bool Setting = false;
+  bool ShowSelRange = false;
+  int SelStart = 0, SelEnd = 0, Frequency = 0, LastPosition = 0;
+  int IndexAtDrop = -1;
+  bool Sunken = false, Compact = false;
+  TBevelCut Outer = bvNone, Inner = bvNone, BevelStyle = bvLowered;
+  TAlignment Alignment = taLeftJustify;
+  bool WordWrap = false;
+  TBitmap32 Glyph;
+  int ModalResult = 0;
+  bool EnterPressesButtons = true, MinimizeBox = false, Frameless = false;
+  HICON Icon = nullptr;
+
+  TImpl(TControl& Owner, const std::string& Name);
+  ~TImpl();
+  // Gives the control its window, made with Class, Style and ExStyle in
+  // the parent's window.
+  void Create(const wchar_t* Class, DWORD Style, DWORD ExStyle = 0);
+  // Unhooks the window and its children's from their controls and
+  // destroys it.
+  void Destroy();
+};
+
+constexpr UINT REFLECTED = 0x2000;
+
+// The protected hooks of the controls, for their windows.
+struct TButtonAccess {
+  static void Draw(TButton& B, TDeviceContext& DC, bool Pressed, bool Focus) {
+    B.DrawItem(DC, Pressed, Focus);
+  }
+  static void SetActive(TButton& B, bool Active) {
+    if (Active == B.FActive) return;
+    B.FActive = Active;
+    B.SetButtonStyle(Active);
+  }
+};
+
+struct TPaintBoxAccess {
+  static void Paint(TPaintBox& Box, TDeviceContext& DC) { Box.Paint(DC); }
+};
+
+namespace win32 {
+
+// The class of the backend's own windows: dialogs, panels, pages and
+// controls that paint themselves.
+extern const wchar_t* const CONTAINER_CLASS;
+
+// Registers the window class and loads the common controls, once.
+void InitControls();
+// The control behind a window (null for a window that is no control's).
+TControl* ControlOf(HWND Window);
+HWND HandleOf(const TControl& Control);
+// The colour a control's background shows: its own or its parent's.
+TColorRef BackgroundOf(const TControl& Control);
+// Copies Bitmap to DC with its top left corner at (X, Y).
+void ShowBitmap(HDC DC, const TBitmap32& Bitmap, int X = 0, int Y = 0);
+// The dialog a control lies in; null when it lies in none.
+TDialog* DialogOf(const TControl& Control);
+// A device context over Bitmap with Control's font and font colour.
+void PrepareContext(TDeviceContext& DC, const TControl& Control);
+// Gives the window its control's font again and fits a label to it.
+void ApplyFont(TControl& Control);
+// A label that sizes itself fits its caption.
+void FitToCaption(TLabel& Label);
+// The text a window shows.
+std::wstring WindowText(HWND Window);
+// The system's colour for one of the scheme's entries.
+TColorRef SystemColour(int Index);
+
+}  // namespace win32
+}  // namespace platform
