@@ -123,6 +123,17 @@ struct TOkCancel {
   }
 };
 
+// Buttons tell their ideal size only on version 6 of the common controls,
+// which the program asks for in its manifest.
+TEST(CommonControls, AreVersionSixThroughTheManifest) {
+  TDialog Dialog;
+  auto* Button = Dialog.Add<TButton>("Button");
+  Button->SetCaption("Wide enough");
+  SIZE Ideal{};
+  EXPECT_TRUE(SendMessageW(HandleOf(*Button), BCM_GETIDEALSIZE, 0, LPARAM(&Ideal)));
+  EXPECT_GT(Ideal.cx, 0);
+}
+
 TEST(DialogKeys, EnterAndEscapeFollowTheFocusAndTheButtonsRoles) {
   const struct {
     const char* Name;
