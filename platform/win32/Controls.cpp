@@ -665,15 +665,54 @@ HICON MakeIcon(const TBitmap32& Picture) {
   return Icon;
 }
 
+// Closing the window cancels; the focus goes back where it was when the
+// dialog is activated again.
+bool DialogMessage(TDialog& Dialog, UINT Message, WPARAM W, LRESULT& Result) {
+  auto& Impl = Dialog.Impl();
+  if (Message == WM_CLOSE) {
+    Dialog.Close();
+    Result = 0;
+    return true;
+  }
+  if (Message != WM_ACTIVATE) return false;
+  if (LOWORD(W) == WA_INACTIVE) {
+    if (const HWND Focus = GetFocus(); IsChild(Impl.Handle, Focus)) Impl.LastFocus = Focus;
+    return false;
+  }
+  const HWND Last = Impl.LastFocus;
+  if (!Last || !IsChild(Impl.Handle, Last) || !IsWindowVisible(Last) || !IsWindowEnabled(Last))
+    return false;
+  ::SetFocus(Last);
+  Result = 0;
+  return true;
+}
+
+// Disables the thread's other windows while a modal dialog runs; the
+// windows it disabled.
+std::vector<HWND> DisableOthers(HWND Modal) {
+  struct TState {
+    HWND Modal;
+    std::vector<HWND> Disabled;
+  } State{Modal, {}};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND Window, LPARAM P) -> BOOL {
+        auto& S = *reinterpret_cast<TState*>(P);
+        if (Window == S.Modal || !IsWindowVisible(Window) || !IsWindowEnabled(Window)) return TRUE;
+        EnableWindow(Window, FALSE);
+        S.Disabled.push_back(Window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&State));
+  return State.Disabled;
+}
+
 }  // namespace
 
 TDialog::TDialog() : TWinControl(nullptr, "") {
   Impl().Create(CONTAINER_CLASS, DialogStyle(Impl()), WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
-  Impl().OnMessage = [this](UINT Message, WPARAM, LPARAM, LRESULT& Result) {
-    if (Message != WM_CLOSE) return false;
-    Close();
-    Result = 0;
-    return true;
+  Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM, LRESULT& Result) {
+    return DialogMessage(*this, Message, W, Result);
   };
 }
 
@@ -767,6 +806,7 @@ int TDialog::ShowModal() {
   const HWND Window = Impl().Handle;
   Impl().ModalResult = mrNone;
   Show();
+  const std::vector<HWND> Disabled = DisableOthers(Window);
   MSG Message;
   while (Impl().ModalResult == mrNone && IsWindowVisible(Window)) {
     if (GetMessageW(&Message, nullptr, 0, 0) <= 0) {
@@ -779,6 +819,10 @@ int TDialog::ShowModal() {
     DispatchMessageW(&Message);
   }
   if (Impl().ModalResult == mrNone) Impl().ModalResult = mrCancel;
+  // The windows beneath are enabled before the dialog hides, so that one
+  // of them is activated again.
+  for (const HWND Other : Disabled)
+    if (IsWindow(Other)) EnableWindow(Other, TRUE);
   Hide();
   return Impl().ModalResult;
 }

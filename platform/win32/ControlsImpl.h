@@ -58,6 +58,8 @@ struct TControl::TImpl {
   int ModalResult = 0;
   bool EnterPressesButtons = true, MinimizeBox = false, Frameless = false;
   HICON Icon = nullptr;
+  // The window that had the focus when the dialog was last deactivated.
+  HWND LastFocus = nullptr;
 
   TImpl(TControl& Owner, const std::string& Name);
   ~TImpl();

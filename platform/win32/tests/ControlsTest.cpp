@@ -183,6 +183,8 @@ TEST(DialogKeys, TheActiveButtonFollowsTheFocus) {
 
 TEST(DialogKeys, ShowModalEndsWithTheResultOfTheButtonPressed) {
   TOkCancel D;
+  TDialog Beneath;
+  Beneath.Show();
   D.Ok->SetDefault(true);
   int Shown = 0;
   D.Dialog.OnShow = [&] {
@@ -191,13 +193,34 @@ TEST(DialogKeys, ShowModalEndsWithTheResultOfTheButtonPressed) {
     PostMessageW(HandleOf(*D.Edit), WM_CHAR, L'x', 1);
     PostMessageW(HandleOf(*D.Edit), WM_KEYDOWN, VK_RETURN, 1);
   };
+  bool BeneathEnabled = true;
+  D.Edit->OnChange = [&] { BeneathEnabled = IsWindowEnabled(HandleOf(Beneath)); };
   EXPECT_EQ(D.Dialog.ShowModal(), mrOk);
   EXPECT_EQ(D.Edit->Text(), "x");
+  // The window beneath takes no input while the dialog runs, and takes it
+  // again after.
+  EXPECT_FALSE(BeneathEnabled);
+  EXPECT_TRUE(IsWindowEnabled(HandleOf(Beneath)));
+  D.Edit->OnChange = nullptr;
   EXPECT_FALSE(D.Dialog.Visible());
   // Closing the window cancels.
   D.Dialog.OnShow = [&] { PostMessageW(HandleOf(D.Dialog), WM_CLOSE, 0, 0); };
   EXPECT_EQ(D.Dialog.ShowModal(), mrCancel);
   EXPECT_EQ(Shown, 1);
+}
+
+TEST(DialogKeys, TheFocusReturnsWhereItWasWhenTheDialogIsActivatedAgain) {
+  TOkCancel D;
+  TDialog Other;
+  D.Dialog.Show();
+  D.Cancel->SetFocus();
+  Other.Show();
+  Pump();
+  EXPECT_EQ(GetActiveWindow(), HandleOf(Other));
+  SetActiveWindow(HandleOf(D.Dialog));
+  Pump();
+  EXPECT_EQ(D.Dialog.ActiveControl(), D.Cancel);
+  EXPECT_TRUE(D.Cancel->Active());
 }
 
 TEST(TabOrder, TabFollowsCreationAndSkipsWhatItCannotReach) {
