@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Windows build (mingw-w64, cmake/mingw-w64-x86_64.cmake) in a
 # build folder (build-windows unless one is given) and runs its unit tests
-# under Wine, in a fresh Wine prefix made in a temporary folder, on a virtual
-# display when none is set. Prints one line with the result and fails when a
-# test fails. The prefix and its server are gone when it ends.
+# and then the programs' end-to-end tests (tests/e2e/windows_e2e.sh) under
+# Wine, in a fresh Wine prefix made in a temporary folder, on a virtual
+# display of its own. Prints one line for each and fails when a test
+# fails. The prefix and its server are gone when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+# A virtual display of its own, so that screenshots see only the tests.
+if [ -z "${WINDOWS_TESTS_DISPLAY:-}" ]; then
+  WINDOWS_TESTS_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
 BUILD=${1:-build-windows}
@@ -16,7 +18,7 @@ TESTS=(platform_tests platform_win32_tests zelmor_tests thezelmor_tests)
 
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" Zelmor TheZelmor PreviewHost >/dev/null
 BIN=$(realpath "$BUILD/bin")
 
 WINEPREFIX=$(mktemp -d)
@@ -57,3 +59,4 @@ else
   echo "windows tests: $passed passed, $failed failed; failing: ${broken[*]}" >&2
   exit 1
 fi
+WINE="$WINE" tests/e2e/windows_e2e.sh "$BIN"

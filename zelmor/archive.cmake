@@ -3,7 +3,7 @@
 # Included from zelmor/CMakeLists.txt, this file sets up the build: a step
 # that runs on every build packs the tracked source files of zelmor/ and
 # platform/ with 7z, and the archive is embedded in zelmor_gui as the
-# resource ":/DATA/CS". Run with "cmake -P", it is that packing step: the
+# resource ":/DATA/CS" (on Windows, the resource CS of type DATA). Run with "cmake -P", it is that packing step: the
 # file list comes from git at build time (a glob when git cannot give one),
 # and the archive is rebuilt only when a listed file or the list changes, so
 # an unchanged tree does not relink the program. Times and attributes are
@@ -80,6 +80,10 @@ add_custom_target(zelmor_sources_archive
           -DSEVENZIP=${ZELMOR_7Z} -DGIT=${GIT_EXECUTABLE} -P ${CMAKE_CURRENT_LIST_FILE}
   BYPRODUCTS ${ZELMOR_ARCHIVE}
   VERBATIM)
+# On Windows the archive is a resource of the program file; see its .rc.
+if(WIN32)
+  return()
+endif()
 
 file(CONFIGURE OUTPUT ${ZELMOR_ARCHIVE_QRC} CONTENT [[<!DOCTYPE RCC>
 <RCC version="1.0">

@@ -8,6 +8,7 @@
 
 #include "platform/win32/ControlsImpl.h"
 #include "platform/win32/Win32.h"
+#include "platform/win32/WindowSystem.h"
 
 // The system's headers after windows.h, which they need.
 #include <commctrl.h>
@@ -545,7 +546,10 @@ void TControl::SetVisible(bool Value) {
   ShowWindow(FImpl->Handle, Value ? SW_SHOWNA : SW_HIDE);
 }
 bool TControl::Enabled() const {
-  for (const TControl* C = this; C; C = C->Parent())
+  if (!Parent()) return IsWindowEnabled(Impl().Handle);
+  // A control is off with a container it sits in, but not while its window
+  // waits beneath a modal dialog: it keeps its looks then.
+  for (const TControl* C = this; C->Parent(); C = C->Parent())
     if (!IsWindowEnabled(C->Impl().Handle)) return false;
   return true;
 }
@@ -801,12 +805,16 @@ void TDialog::Show() {
 }
 void TDialog::Hide() {
   ShowWindow(Impl().Handle, SW_HIDE);
+  // A dialog that is the program's last window ends the message loop, as
+  // a form does.
+  win32::NotifyWindowClosed();
 }
 int TDialog::ShowModal() {
   const HWND Window = Impl().Handle;
   Impl().ModalResult = mrNone;
   Show();
   const std::vector<HWND> Disabled = DisableOthers(Window);
+  Impl().InModalLoop = true;
   MSG Message;
   while (Impl().ModalResult == mrNone && IsWindowVisible(Window)) {
     if (GetMessageW(&Message, nullptr, 0, 0) <= 0) {
@@ -818,6 +826,7 @@ int TDialog::ShowModal() {
     TranslateMessage(&Message);
     DispatchMessageW(&Message);
   }
+  Impl().InModalLoop = false;
   if (Impl().ModalResult == mrNone) Impl().ModalResult = mrCancel;
   // The windows beneath are enabled before the dialog hides, so that one
   // of them is activated again.
@@ -831,7 +840,9 @@ int TDialog::ModalResult() const {
 }
 void TDialog::SetModalResult(int Result) {
   Impl().ModalResult = Result;
-  if (Result != mrNone) Hide();
+  // A modal loop hides its dialog itself once the windows beneath are
+  // enabled again, so that one of them takes the focus back.
+  if (Result != mrNone && !Impl().InModalLoop) Hide();
 }
 void TDialog::Close() {
   if (IsWindowVisible(Impl().Handle)) SetModalResult(mrCancel);

@@ -56,6 +56,8 @@ struct TControl::TImpl {
   bool WordWrap = false;
   TBitmap32 Glyph;
   int ModalResult = 0;
+  // A dialog's own modal loop is running.
+  bool InModalLoop = false;
   bool EnterPressesButtons = true, MinimizeBox = false, Frameless = false;
   HICON Icon = nullptr;
   // The window that had the focus when the dialog was last deactivated.

@@ -1,0 +1,48 @@
+// Stands in for the preview of Windows' screen-saver settings: a plain
+// window with a child area, whose handle it prints (decimal, one line) for
+// a saver started with "/p HANDLE" to draw into. It lives until it is
+// closed or its process is ended.
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+LRESULT CALLBACK HostProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
+  if (Message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(Window, Message, W, L);
+}
+
+}  // namespace
+
+int main() {
+  WNDCLASSW Class{};
+  Class.lpfnWndProc = HostProc;
+  Class.hInstance = GetModuleHandleW(nullptr);
+  Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  Class.lpszClassName = L"PreviewHost";
+  RegisterClassW(&Class);
+  // The area starts black, so that only what a saver draws lights it.
+  WNDCLASSW Area = Class;
+  Area.lpfnWndProc = DefWindowProcW;
+  Area.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  Area.lpszClassName = L"PreviewArea";
+  RegisterClassW(&Area);
+  HWND Host = CreateWindowExW(0, L"PreviewHost", L"Preview host", WS_POPUP | WS_VISIBLE, 40, 40,
+                              320, 240, nullptr, nullptr, Class.hInstance, nullptr);
+  // The area the saver fills, inset as the settings page's monitor picture.
+  HWND Preview = CreateWindowExW(0, L"PreviewArea", L"", WS_CHILD | WS_VISIBLE, 20, 20, 280, 200,
+                                 Host, nullptr, Class.hInstance, nullptr);
+  if (!Host || !Preview) return 1;
+  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(Preview)));
+  std::fflush(stdout);
+  MSG Message;
+  while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&Message);
+    DispatchMessageW(&Message);
+  }
+  return 0;
+}
