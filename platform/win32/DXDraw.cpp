@@ -82,11 +82,12 @@ struct TDXDraw::TImpl {
     if (Owner.OnFinalize) Owner.OnFinalize();
   }
 
-  void Create(const RECT& Bounds, HWND Parent) {
+  // Makes the native window: full-screen, or in the module's window.
+  void Create(const RECT& Bounds, bool Module) {
     if (Window || !TApplication::Instance()) return;
-    const DWORD Style = Parent ? WS_CHILD | WS_DISABLED : WS_POPUP;
-    Window =
-        win32::CreatePlatformWindow(Style, Parent ? 0 : WS_EX_TOPMOST, Bounds, Parent, &Handler);
+    Window = Module
+                 ? win32::CreateModuleWindow(WS_DISABLED, &Handler)
+                 : win32::CreatePlatformWindow(WS_POPUP, WS_EX_TOPMOST, Bounds, nullptr, &Handler);
     SetWindowTextW(Window, Caption.c_str());
   }
 
@@ -201,7 +202,7 @@ TBitmap32& TDXDraw::Surface() {
 
 void TDXDraw::ShowFullScreen() {
   const TRect Screen = PrimaryScreenRect();
-  FImpl->Create({Screen.Left, Screen.Top, Screen.Right, Screen.Bottom}, nullptr);
+  FImpl->Create({Screen.Left, Screen.Top, Screen.Right, Screen.Bottom}, false);
   FImpl->Show(SW_SHOW);
   if (!FImpl->Window) return;
   SetForegroundWindow(FImpl->Window);
@@ -209,10 +210,7 @@ void TDXDraw::ShowFullScreen() {
 }
 
 void TDXDraw::ShowInModuleWindow() {
-  const HWND Parent = win32::ModuleParent();
-  RECT Bounds{0, 0, 1, 1};
-  if (Parent) GetClientRect(Parent, &Bounds);
-  FImpl->Create(Bounds, Parent);
+  FImpl->Create({0, 0, 1, 1}, win32::ModuleParent() != nullptr);
   FImpl->Show(SW_SHOWNA);
 }
 

@@ -87,7 +87,7 @@ struct TForm::TImpl {
   }
 
   DWORD Style() const {
-    if (InModule) return WS_CHILD | WS_DISABLED | WS_CLIPSIBLINGS;
+    if (InModule) return WS_DISABLED | WS_CLIPSIBLINGS;
     return Border == bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
   }
 
@@ -104,10 +104,8 @@ struct TForm::TImpl {
     if (Window && InModule == Module) return;
     DestroyOwnWindow();
     InModule = Module;
-    const HWND Parent = Module ? win32::ModuleParent() : nullptr;
-    RECT R = OuterRect();
-    if (Parent) GetClientRect(Parent, &R);
-    Window = win32::CreatePlatformWindow(Style(), 0, R, Parent, &Handler);
+    Window = Module ? win32::CreateModuleWindow(Style(), &Handler)
+                    : win32::CreatePlatformWindow(Style(), 0, OuterRect(), nullptr, &Handler);
     SetWindowTextW(Window, win32::Widen(Caption).c_str());
   }
 

@@ -37,7 +37,10 @@ bool IsPreviewSwitch(const std::string& Arg) {
 
 struct TModuleHost {
   HWND Parent = nullptr;
-  RECT Client{};
+  // The parent's client area on the screen.
+  RECT Area{};
+  // The module's windows are pop-ups over the parent rather than children.
+  bool Overlay = false;
   UINT_PTR Poll = 0;
 };
 
@@ -48,12 +51,44 @@ TModuleHost* Host = nullptr;
   std::exit(1);
 }
 
-BOOL CALLBACK FitChild(HWND Child, LPARAM) {
+bool OwnedByThisProcess(HWND Window) {
   DWORD Process = 0;
-  GetWindowThreadProcessId(Child, &Process);
-  if (Process == GetCurrentProcessId() && GetParent(Child) == Host->Parent)
-    SetWindowPos(Child, nullptr, 0, 0, Host->Client.right, Host->Client.bottom,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+  GetWindowThreadProcessId(Window, &Process);
+  return Process == GetCurrentProcessId();
+}
+
+// Wine's display driver draws nothing into a child whose top-level window
+// belongs to another process.
+bool CanDrawIntoForeignChild() {
+  const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+  return !(Ntdll && GetProcAddress(Ntdll, "wine_get_version"));
+}
+
+RECT ScreenArea(HWND Window) {
+  RECT R{};
+  GetClientRect(Window, &R);
+  MapWindowPoints(Window, nullptr, reinterpret_cast<POINT*>(&R), 2);
+  return R;
+}
+
+// Where a module window goes: in the parent's client coordinates for a
+// child, on the screen for a pop-up.
+RECT ModuleBounds() {
+  if (Host->Overlay) return Host->Area;
+  return {0, 0, Host->Area.right - Host->Area.left, Host->Area.bottom - Host->Area.top};
+}
+
+bool IsModuleWindow(HWND Window) {
+  if (!OwnedByThisProcess(Window)) return false;
+  return Host->Overlay ? GetWindow(Window, GW_OWNER) == GetAncestor(Host->Parent, GA_ROOT)
+                       : GetParent(Window) == Host->Parent;
+}
+
+BOOL CALLBACK FitModuleWindow(HWND Window, LPARAM) {
+  if (!IsModuleWindow(Window)) return TRUE;
+  const RECT R = ModuleBounds();
+  SetWindowPos(Window, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   return TRUE;
 }
 
@@ -68,11 +103,13 @@ void EndShow() {
 void CALLBACK PollParent(HWND, UINT, UINT_PTR, DWORD) {
   if (!Host) return;
   if (!IsWindow(Host->Parent)) return EndShow();
-  RECT Client;
-  GetClientRect(Host->Parent, &Client);
-  if (EqualRect(&Client, &Host->Client)) return;
-  Host->Client = Client;
-  EnumChildWindows(Host->Parent, FitChild, 0);
+  const RECT Area = ScreenArea(Host->Parent);
+  if (EqualRect(&Area, &Host->Area)) return;
+  Host->Area = Area;
+  if (Host->Overlay)
+    EnumThreadWindows(GetCurrentThreadId(), FitModuleWindow, 0);
+  else
+    EnumChildWindows(Host->Parent, FitModuleWindow, 0);
 }
 
 }  // namespace
@@ -113,7 +150,8 @@ void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   }
   Host = new TModuleHost;
   Host->Parent = Parent;
-  GetClientRect(Parent, &Host->Client);
+  Host->Area = ScreenArea(Parent);
+  Host->Overlay = !OwnedByThisProcess(Parent) && !CanDrawIntoForeignChild();
   Host->Poll = SetTimer(nullptr, 0, POLL_MS, PollParent);
 }
 
@@ -143,6 +181,14 @@ namespace win32 {
 
 HWND ModuleParent() {
   return Host ? Host->Parent : nullptr;
+}
+
+HWND CreateModuleWindow(DWORD Style, TWindowHandler* Handler) {
+  if (!Host) return nullptr;
+  const RECT R = ModuleBounds();
+  if (!Host->Overlay) return CreatePlatformWindow(Style | WS_CHILD, 0, R, Host->Parent, Handler);
+  return CreatePlatformWindow(Style | WS_POPUP, WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, R,
+                              GetAncestor(Host->Parent, GA_ROOT), Handler);
 }
 
 void LeaveModuleMode() {

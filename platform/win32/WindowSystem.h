@@ -43,6 +43,11 @@ void CopyFromDevice(HDC Device, int Left, int Top, TBitmap32& Image);
 
 // The window the module draws into; null outside module mode.
 HWND ModuleParent();
+// Creates a window of the platform's class that shows in the module's
+// window, over all of its client area: its child, or where the system
+// cannot draw into a child of another process's window (Wine), an owned
+// pop-up kept over that area. Null outside module mode.
+HWND CreateModuleWindow(DWORD Style, TWindowHandler* Handler);
 // Leaves module mode, for tests that enter it.
 void LeaveModuleMode();
 

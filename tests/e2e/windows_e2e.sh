@@ -95,4 +95,36 @@ ini="$WORK/TheZelmor.ini"
 [ -f "$ini" ] || fail "TheZelmor wrote no TheZelmor.ini beside the program"
 grep -q $'\r$' "$ini" && grep -q "^Density=" "$ini" || fail "TheZelmor.ini lacks its keys: $(cat -A "$ini")"
 
+# The preview: PreviewHost.exe stands in for the settings page, a window at
+# (40, 40) of 320 x 240 whose black 280 x 200 area at (60, 60) on the
+# screen is the window "/p HANDLE" names. The rain lights that area and
+# nothing outside the host's window, and the saver ends once the host is
+# gone.
+green_outside_host() {
+  local all inside
+  all=$(green_pixels "$1")
+  inside=$(green_pixels "$1" 320x240+40+40)
+  echo $((all - inside))
+}
+preview() {
+  local program=$1 host handle pid out=$WORK/handle
+  "$WINE" "$WORK/PreviewHost.exe" >"$out" 2>/dev/null &
+  host=$!
+  poll "$E2E_WAIT" test -s "$out" || fail "PreviewHost.exe gave no handle"
+  handle=$(head -n1 "$out" | tr -d '\r')
+  "$WINE" "$WORK/$program" /p "$handle" >/dev/null 2>&1 &
+  pid=$!
+  poll "$E2E_WAIT" lit_shot "$program-preview.png" 300 280x200+60+60 ||
+    fail "$program /p shows no rain in the preview's area"
+  [ "$(green_outside_host "$SHOTS/$program-preview.png")" -eq 0 ] ||
+    fail "$program /p shows rain outside the preview's window"
+  kill "$host"
+  wait "$host" 2>/dev/null
+  wait_exit $pid || fail "$program /p did not end when its window went"
+  rm -f "$out"
+}
+
+preview Zelmor.scr
+preview TheZelmor.scr
+
 echo "windows e2e: both programs show, end and save under Wine"
