@@ -16,8 +16,11 @@ BUILD=${1:-build-windows}
 WINE=${WINE:-/usr/lib/wine/wine64}
 TESTS=(platform_tests platform_win32_tests zelmor_tests thezelmor_tests)
 
+# Optimised as a release, without the debug information that makes linking
+# the static programs slow.
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" Zelmor TheZelmor PreviewHost >/dev/null
 BIN=$(realpath "$BUILD/bin")
 
