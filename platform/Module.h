@@ -46,4 +46,11 @@ TRect ModuleWindowRect();
 // What the module window shows now; black where it cannot be read.
 TBitmap32 GrabModuleWindow();
 
+// Windows' settings page opens a saver's settings with "/c:HANDLE" (or
+// "/c HANDLE") among Others, the arguments that are no option, and waits
+// for them: the dialogs made afterwards are owned by that window, which
+// takes no input while one of them runs modally. Elsewhere, and without a
+// usable handle, dialogs have no owner.
+void UseSettingsOwner(const std::vector<std::string>& Others);
+
 }  // namespace platform

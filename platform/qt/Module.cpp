@@ -221,6 +221,9 @@ TBitmap32 GrabModuleWindow() {
   return Result;
 }
 
+// No daemon here hands the settings a window to belong to.
+void UseSettingsOwner(const std::vector<std::string>&) {}
+
 void EmbedInModuleWindow(QWidget& Widget) {
   if (!Host) return;
   Widget.unsetCursor();

@@ -437,10 +437,10 @@ TControl::TImpl::~TImpl() {
   if (NativeFont) DeleteObject(NativeFont);
 }
 
-void TControl::TImpl::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle) {
+void TControl::TImpl::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle, HWND TopOwner) {
   InitControls();
   const TWinControl* Parent = Owner.Parent();
-  const HWND ParentHandle = Parent ? Parent->Impl().Handle : nullptr;
+  const HWND ParentHandle = Parent ? Parent->Impl().Handle : TopOwner;
   if (Parent) Style |= WS_CHILD;
   Handle = CreateWindowExW(ExStyle, Class, L"", Style, 0, 0, 100, 30, ParentHandle,
                            Parent ? reinterpret_cast<HMENU>(UINT_PTR(Serial & 0xFFFF)) : nullptr,
@@ -708,13 +708,19 @@ std::vector<HWND> DisableOthers(HWND Modal) {
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&State));
+  // The settings page that owns the dialog waits for it likewise.
+  if (const HWND Owner = GetWindow(Modal, GW_OWNER); Owner && IsWindowEnabled(Owner)) {
+    EnableWindow(Owner, FALSE);
+    State.Disabled.push_back(Owner);
+  }
   return State.Disabled;
 }
 
 }  // namespace
 
 TDialog::TDialog() : TWinControl(nullptr, "") {
-  Impl().Create(CONTAINER_CLASS, DialogStyle(Impl()), WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME);
+  Impl().Create(CONTAINER_CLASS, DialogStyle(Impl()), WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME,
+                SettingsOwner());
   Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM, LRESULT& Result) {
     return DialogMessage(*this, Message, W, Result);
   };

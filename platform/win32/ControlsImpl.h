@@ -66,8 +66,8 @@ struct TControl::TImpl {
   TImpl(TControl& Owner, const std::string& Name);
   ~TImpl();
   // Gives the control its window, made with Class, Style and ExStyle in
-  // the parent's window.
-  void Create(const wchar_t* Class, DWORD Style, DWORD ExStyle = 0);
+  // the parent's window; a top-level one is owned by TopOwner.
+  void Create(const wchar_t* Class, DWORD Style, DWORD ExStyle = 0, HWND TopOwner = nullptr);
   // Unhooks the window and its children's from their controls and
   // destroys it.
   void Destroy();

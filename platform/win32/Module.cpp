@@ -45,6 +45,11 @@ struct TModuleHost {
 };
 
 TModuleHost* Host = nullptr;
+HWND SettingsOwnerWindow = nullptr;
+
+bool IsSettingsSwitch(const std::string& Arg) {
+  return Arg == "/c" || Arg == "/C";
+}
 
 [[noreturn]] void Fail(const char* ProgramName, const std::string& Text) {
   std::fprintf(stderr, "%s: %s\n", ProgramName, Text.c_str());
@@ -155,6 +160,21 @@ void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   Host->Poll = SetTimer(nullptr, 0, POLL_MS, PollParent);
 }
 
+void UseSettingsOwner(const std::vector<std::string>& Others) {
+  SettingsOwnerWindow = nullptr;
+  if (Others.empty()) return;
+  const std::string& First = Others.front();
+  std::string Named;
+  if (IsSettingsSwitch(First) && Others.size() > 1)
+    Named = Others[1];
+  else if (First.size() > 3 && IsSettingsSwitch(First.substr(0, 2)) && First[2] == ':')
+    Named = First.substr(3);
+  uint32_t Id = 0;
+  if (!ParseHandle(Named, Id)) return;
+  const HWND Owner = reinterpret_cast<HWND>(uintptr_t(Id));
+  if (IsWindow(Owner)) SettingsOwnerWindow = Owner;
+}
+
 bool InModuleMode() {
   return Host != nullptr;
 }
@@ -178,6 +198,10 @@ TBitmap32 GrabModuleWindow() {
 }
 
 namespace win32 {
+
+HWND SettingsOwner() {
+  return SettingsOwnerWindow && IsWindow(SettingsOwnerWindow) ? SettingsOwnerWindow : nullptr;
+}
 
 HWND ModuleParent() {
   return Host ? Host->Parent : nullptr;

@@ -48,6 +48,8 @@ HWND ModuleParent();
 // cannot draw into a child of another process's window (Wine), an owned
 // pop-up kept over that area. Null outside module mode.
 HWND CreateModuleWindow(DWORD Style, TWindowHandler* Handler);
+// The window that owns the program's dialogs ("/c:HANDLE"); null when none.
+HWND SettingsOwner();
 // Leaves module mode, for tests that enter it.
 void LeaveModuleMode();
 

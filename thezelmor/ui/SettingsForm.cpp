@@ -31,6 +31,7 @@ TSettings::TSettings() {
   Font.Height = -settings::FONT_HEIGHT;
   SetFont(Font);
   SetClientSize(settings::CLIENT_WIDTH, settings::CLIENT_HEIGHT);
+  CentreOnScreen();
   CreateControls();
   FormCreate();
 }

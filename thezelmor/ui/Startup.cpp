@@ -152,6 +152,8 @@ int Main(int Argc, char** Argv) {
     Run.reset();
     return 0;
   }
+  // On Windows the settings page that asked for the dialogs owns them.
+  platform::UseSettingsOwner(Options.Others);
   return RunConfigure(Settings);
 }
 

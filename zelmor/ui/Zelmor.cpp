@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
   bool AlreadyRunning = false;
   const auto Guard = platform::TNamedGuard::Create("SimpleSaverSemaphore", AlreadyRunning);
   if (AlreadyRunning) return 0;
-  // The first argument that is no option is the switch; the one after it (a
-  // window handle on the original platform) is never used.
+  // The first argument that is no option is the switch; a window handle
+  // after it names, on Windows, the settings page the dialog belongs to.
   const TSSMode Mode = DecideMode(Options.Others.empty() ? "" : Options.Others.front());
   if (Mode != ssRun && Mode != ssConfig) return 0;
 
@@ -93,5 +93,6 @@ int main(int argc, char** argv) {
     return App.Run();
   }
   // The dialog shows and writes the file's values alone.
+  platform::UseSettingsOwner(Options.Others);
   return RunConfigDialog(App, Path);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/Module.h"
 #include "platform/win32/ControlsImpl.h"
 #include "platform/win32/Win32.h"
 
@@ -207,6 +208,47 @@ TEST(DialogKeys, ShowModalEndsWithTheResultOfTheButtonPressed) {
   D.Dialog.OnShow = [&] { PostMessageW(HandleOf(D.Dialog), WM_CLOSE, 0, 0); };
   EXPECT_EQ(D.Dialog.ShowModal(), mrCancel);
   EXPECT_EQ(Shown, 1);
+}
+
+// Windows' settings page, as "/c:HANDLE" names it: a window the dialog's
+// own loop would not disable, being hidden.
+TEST(SettingsOwner, TheWindowTheSwitchNamesOwnsTheDialogsAndWaitsForThem) {
+  const HWND Page = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+  const HWND Gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 100, 100, nullptr,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+  DestroyWindow(Gone);
+  const std::string Id = std::to_string(uintptr_t(Page));
+  const struct {
+    std::vector<std::string> Others;
+    bool Owned;
+  } Cases[] = {
+      {{"/c:" + Id}, true},   {{"/C", Id}, true},
+      {{"/c"}, false},        {{"/c:"}, false},
+      {{"/c:x" + Id}, false}, {{"/c:" + std::to_string(uintptr_t(Gone))}, false},
+      {{"/s:" + Id}, false},  {{}, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Others.empty() ? "none" : Case.Others.front());
+    UseSettingsOwner(Case.Others);
+    TOkCancel D;
+    EXPECT_EQ(GetWindow(HandleOf(D.Dialog), GW_OWNER), Case.Owned ? Page : nullptr);
+  }
+  // The page takes no input while the dialog runs, and takes it again after.
+  UseSettingsOwner({"/c:" + Id});
+  TOkCancel D;
+  D.Dialog.OnShow = [&] { PostMessageW(HandleOf(*D.Edit), WM_CHAR, L'x', 1); };
+  bool PageEnabled = true;
+  D.Edit->OnChange = [&] {
+    PageEnabled = IsWindowEnabled(Page);
+    PostMessageW(HandleOf(D.Dialog), WM_CLOSE, 0, 0);
+  };
+  EXPECT_EQ(D.Dialog.ShowModal(), mrCancel);
+  EXPECT_FALSE(PageEnabled);
+  EXPECT_TRUE(IsWindowEnabled(Page));
+  D.Edit->OnChange = nullptr;
+  UseSettingsOwner({});
+  DestroyWindow(Page);
 }
 
 TEST(DialogKeys, TheFocusReturnsWhereItWasWhenTheDialogIsActivatedAgain) {
