@@ -3,7 +3,11 @@
 # Wine prefix the caller has set up (DISPLAY, WINEPREFIX):
 # - "/s" shows rain that moves, and a key or a pointer move ends it;
 # - "/c" opens the settings, and OK writes the settings file beside the
-#   program, with its keys in Windows' line ends.
+#   program, with its keys in Windows' line ends; "/c:HANDLE" gives them
+#   that window as owner;
+# - "/p HANDLE" shows the rain in that window alone;
+# - on two monitors TheZelmor rains on both, Zelmor on the first while it
+#   covers the second.
 # Usage: windows_e2e.sh BIN_FOLDER (absolute; it holds the .scr files and
 # PreviewHost.exe).
 set -uo pipefail
@@ -106,25 +110,88 @@ green_outside_host() {
   inside=$(green_pixels "$1" 320x240+40+40)
   echo $((all - inside))
 }
-preview() {
-  local program=$1 host handle pid out=$WORK/handle
+# start_host: runs PreviewHost.exe; HOST is its process and HANDLE the
+# handle of its area.
+start_host() {
+  local out=$WORK/handle
+  rm -f "$out"
   "$WINE" "$WORK/PreviewHost.exe" >"$out" 2>/dev/null &
-  host=$!
+  HOST=$!
   poll "$E2E_WAIT" test -s "$out" || fail "PreviewHost.exe gave no handle"
-  handle=$(head -n1 "$out" | tr -d '\r')
-  "$WINE" "$WORK/$program" /p "$handle" >/dev/null 2>&1 &
+  HANDLE=$(head -n1 "$out" | tr -d '\r')
+}
+preview() {
+  local program=$1 pid
+  start_host
+  "$WINE" "$WORK/$program" /p "$HANDLE" >/dev/null 2>&1 &
   pid=$!
   poll "$E2E_WAIT" lit_shot "$program-preview.png" 300 280x200+60+60 ||
     fail "$program /p shows no rain in the preview's area"
   [ "$(green_outside_host "$SHOTS/$program-preview.png")" -eq 0 ] ||
     fail "$program /p shows rain outside the preview's window"
-  kill "$host"
-  wait "$host" 2>/dev/null
+  kill "$HOST"
+  wait "$HOST" 2>/dev/null
   wait_exit $pid || fail "$program /p did not end when its window went"
-  rm -f "$out"
 }
-
 preview Zelmor.scr
 preview TheZelmor.scr
+
+# "/c:HANDLE" names the settings page that asks for the settings: the
+# dialog belongs to that page's window, as the display sees it too.
+start_host
+"$WINE" "$WORK/Zelmor.scr" "/c:$HANDLE" >/dev/null 2>&1 &
+pid=$!
+wait_window "$caption" || fail "Zelmor /c:HANDLE shows no dialog"
+owner=$(xprop -id "$(window_of "$caption")" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')
+[ -n "$owner" ] && [ "$((owner))" = "$(window_of "Preview host")" ] ||
+  fail "Zelmor's dialog does not belong to the window /c:HANDLE names: ${owner:-none}"
+kill $pid "$HOST"
+wait $pid "$HOST" 2>/dev/null
+
+# Two monitors: a display of 1440 x 600 split by xrandr into 800 x 600 and
+# 640 x 480 to its right. Wine sees them through Xinerama once it is told
+# not to ask RandR, which has one output here; its server starts again on
+# the new display to read that.
+"$WINE" reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null 2>&1 ||
+  fail "could not turn Wine's RandR off"
+wineserver -k
+wineserver -w
+start_display 1440x600
+xrandr --setmonitor first 800/211x600/158+0+0 screen >/dev/null &&
+  xrandr --setmonitor second 640/160x480/120+800+0 none >/dev/null || fail "xrandr monitors"
+FIRST=800x600+0+0
+SECOND=640x480+800+0
+
+# TheZelmor rains in a window on each monitor; Zelmor rains on the first
+# and covers the second in black. A key ends both.
+two_monitors() {
+  shot "$1" && [ "$(green_pixels "$SHOTS/$1" $FIRST)" -gt 3000 ] &&
+    [ "$(green_pixels "$SHOTS/$1" $SECOND)" -gt "$2" ]
+}
+# window_at CAPTION X,Y,WIDTH,HEIGHT: a window of that caption is there.
+window_at() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "^$1\$"); do
+    geometry "$w"
+    [ "$X,$Y,$WIDTH,$HEIGHT" = "$2" ] && return 0
+  done
+  return 1
+}
+"$WINE" "$WORK/TheZelmor.scr" /s >/dev/null 2>&1 &
+pid=$!
+poll "$E2E_WAIT" window_at Win1 800,0,640,480 || fail "TheZelmor has no window on the second monitor"
+window_at Win0 0,0,800,600 || fail "TheZelmor's first window does not fill the first monitor"
+poll "$E2E_WAIT" two_monitors thezelmor-two-monitors.png 2000 ||
+  fail "TheZelmor does not rain on both monitors"
+xdotool key x
+wait_exit $pid || fail "TheZelmor on two monitors did not end on a key"
+"$WINE" "$WORK/Zelmor.scr" /s >/dev/null 2>&1 &
+pid=$!
+poll "$E2E_WAIT" two_monitors zelmor-two-monitors.png -1 || fail "Zelmor shows no rain"
+poll "$E2E_WAIT" window_at Zelmor 800,0,640,480 || fail "Zelmor leaves the second monitor uncovered"
+[ "$(green_pixels "$SHOTS/zelmor-two-monitors.png" $SECOND)" -eq 0 ] ||
+  fail "Zelmor's cover of the second monitor is not black"
+xdotool key x
+wait_exit $pid || fail "Zelmor on two monitors did not end on a key"
 
 echo "windows e2e: both programs show, end and save under Wine"
