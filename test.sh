@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit, GUI (offscreen) and end-to-end
-# (under a virtual display), the Windows build's tests under Wine, then the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# (under a virtual display), then the Windows build's tests under Wine while
+# the unit tests run again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./tools/install-deps.sh
@@ -15,8 +15,12 @@ cmake --build build -j"$JOBS"
 ctest --test-dir build --output-on-failure -j"$JOBS" --timeout 300
 
 # The portable part and both programs' core, built for Windows and tested
-# under Wine.
-./tools/windows-tests.sh build-windows
+# under Wine, alongside the sanitizer build: the tests under Wine spend much
+# of their time waiting for windows. Their output follows at the end.
+WINDOWS_LOG=$(mktemp)
+trap 'rm -f "$WINDOWS_LOG"' EXIT
+./tools/windows-tests.sh build-windows >"$WINDOWS_LOG" 2>&1 &
+WINDOWS_TESTS=$!
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON -DZELMOR_BENCH=OFF \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
@@ -32,5 +36,10 @@ if command -v clang++ >/dev/null &&
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
   cmake --build build-fuzz -j"$JOBS" --target ini_fuzz
   build-fuzz/bin/ini_fuzz -max_total_time=30 -max_len=65536 -print_final_stats=0 2>&1 | tail -n 2
+fi
+if wait $WINDOWS_TESTS; then cat "$WINDOWS_LOG"; else
+  cat "$WINDOWS_LOG"
+  echo "The Windows tests failed." >&2
+  exit 1
 fi
 echo "All tests passed."
