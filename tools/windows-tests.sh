@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows build (mingw-w64, cmake/mingw-w64-x86_64.cmake) in a
 # build folder (build-windows unless one is given) and runs its unit tests
-# and then the programs' end-to-end tests (tests/e2e/windows_e2e.sh) under
-# Wine, in a fresh Wine prefix made in a temporary folder, on a virtual
-# display of its own. Prints one line for each and fails when a test
-# fails. The prefix and its server are gone when it ends.
+# and then the programs' end-to-end tests (tests/e2e/windows_e2e.sh) and
+# the installer's (tests/e2e/windows_installer.sh) under Wine, in a fresh
+# Wine prefix made in a temporary folder, on a virtual display of its own.
+# Prints one line for each and fails when a test fails. The prefix and its
+# server are gone when it ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # A virtual display of its own, so that screenshots see only the tests.
@@ -21,14 +22,16 @@ TESTS=(platform_tests platform_win32_tests zelmor_tests thezelmor_tests)
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" Zelmor TheZelmor PreviewHost >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" Zelmor TheZelmor PreviewHost \
+  ZelmorSetup >/dev/null
 BIN=$(realpath "$BUILD/bin")
 
 WINEPREFIX=$(mktemp -d)
 LOGS=$(mktemp -d)
 export WINEPREFIX WINEDEBUG=-all
-# No prompts to install the .NET and HTML engines into the new prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No prompts to install the .NET and HTML engines into the new prefix, and
+# no menu entries of this machine for the links the installer makes.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 stop_wine() {
   wineserver -k 2>/dev/null || true
   rm -rf "$WINEPREFIX" "$LOGS"
@@ -63,3 +66,4 @@ else
   exit 1
 fi
 WINE="$WINE" tests/e2e/windows_e2e.sh "$BIN"
+WINE="$WINE" tests/e2e/windows_installer.sh "$BIN"

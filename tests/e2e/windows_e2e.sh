@@ -13,26 +13,13 @@
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
+. "$HERE/windows_lib.sh"
 BIN=$1
-WINE=${WINE:-/usr/lib/wine/wine64}
 use_shots windows
 WORK=$(mktemp -d)
 trap 'rc=$?; kill $(jobs -p) 2>/dev/null; drop_shots $rc; rm -rf "$WORK"' EXIT
 # Copies, so that the settings files land in a folder of their own.
 cp "$BIN/Zelmor.scr" "$BIN/TheZelmor.scr" "$BIN/PreviewHost.exe" "$WORK/"
-
-# green_pixels FILE [CROP]: pixels of the screenshot (or of a crop of it)
-# that are green rather than white or grey.
-green_pixels() {
-  local crop=()
-  [ -n "${2:-}" ] && crop=(-crop "$2" +repage)
-  convert "$1" "${crop[@]}" -fx 'g > 0.15 && r < 0.7 * g ? 1 : 0' \
-    -format '%[fx:int(mean*w*h+0.5)]\n' info:
-}
-# lit_shot FILE MIN [CROP]: a screenshot with more than MIN green pixels.
-lit_shot() { shot "$1" && [ "$(green_pixels "$SHOTS/$1" "${3:-}")" -gt "$2" ]; }
-# moved A B: a new screenshot B differs from A in more than a few pixels.
-moved() { shot "$2" && [ "$(differing_pixels "$SHOTS/$1" "$SHOTS/$2")" -gt 200 ]; }
 
 # show PROGRAM END...: runs PROGRAM /s, checks that rain shows and moves,
 # then runs END and checks that the program ends.
@@ -56,45 +43,13 @@ show Zelmor.scr pointer
 show TheZelmor.scr key x
 show TheZelmor.scr pointer
 
-# The window of exactly that caption, and its place and size.
-window_of() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
-geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
-
-# Zelmor's dialog answers neither Enter nor Escape: OK is clicked. Its place
-# follows from the client area's size, the rest being the window's frame.
-"$WINE" "$WORK/Zelmor.scr" /c >/dev/null 2>&1 &
-pid=$!
-caption="配置Zelmor代码"
-wait_window "$caption" || { shot zelmor-config.png; fail "Zelmor /c shows no dialog"; }
-shot zelmor-config.png
-geometry "$(window_of "$caption")"
-border=$(((WIDTH - 395) / 2))
-top=$((HEIGHT - 353 - border))
-xdotool mousemove $((X + border + 144 + 37)) $((Y + top + 320 + 12)) click 1
-wait_exit $pid || fail "Zelmor's OK did not close the dialog"
+zelmor_settings_ok "$WORK/Zelmor.scr" /c
 ini="$WORK/zelmor.ini"
 [ -f "$ini" ] || fail "Zelmor's OK wrote no zelmor.ini beside the program"
 grep -q $'^\\[Code\\]\r$' "$ini" && grep -q $'^CharacterDensity=24\r$' "$ini" &&
   grep -q $'^PhoneNumber=5558462871\r$' "$ini" || fail "zelmor.ini lacks its keys: $(cat -A "$ini")"
 
-# press CAPTION KEYS: gives that window the keyboard (no window manager
-# does it here) and presses the keys.
-press() { xdotool windowfocus --sync "$(window_of "$1")" key "$2"; }
-
-# TheZelmor's About box opens the settings (Alt+S); their OK (Alt+O) and
-# the box's own OK write the file.
-about="About The Zelmor Screen Saver"
-"$WINE" "$WORK/TheZelmor.scr" /c >/dev/null 2>&1 &
-pid=$!
-wait_window "$about" || { shot about.png; fail "TheZelmor /c shows no About box"; }
-shot thezelmor-about.png
-press "$about" alt+s
-wait_window "The Zelmor Settings" || { shot settings.png; fail "the About box opened no settings"; }
-shot thezelmor-settings.png
-press "The Zelmor Settings" alt+o
-wait_gone "^The Zelmor Settings\$" || fail "the settings' OK did not close them"
-press "$about" alt+o
-wait_exit $pid || fail "the About box's OK did not end the program"
+thezelmor_settings_ok "$WORK/TheZelmor.scr" /c
 ini="$WORK/TheZelmor.ini"
 [ -f "$ini" ] || fail "TheZelmor wrote no TheZelmor.ini beside the program"
 grep -q $'\r$' "$ini" && grep -q "^Density=" "$ini" || fail "TheZelmor.ini lacks its keys: $(cat -A "$ini")"
@@ -138,6 +93,7 @@ preview TheZelmor.scr
 
 # "/c:HANDLE" names the settings page that asks for the settings: the
 # dialog belongs to that page's window, as the display sees it too.
+caption="配置Zelmor代码"
 start_host
 "$WINE" "$WORK/Zelmor.scr" "/c:$HANDLE" >/dev/null 2>&1 &
 pid=$!
@@ -193,5 +149,9 @@ poll "$E2E_WAIT" window_at Zelmor 800,0,640,480 || fail "Zelmor leaves the secon
   fail "Zelmor's cover of the second monitor is not black"
 xdotool key x
 wait_exit $pid || fail "Zelmor on two monitors did not end on a key"
+# Wine as it was, its server ended with this display.
+"$WINE" reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1
+wineserver -k
+wineserver -w
 
 echo "windows e2e: both programs show, end and save under Wine"
