@@ -20,6 +20,7 @@ PRESENTER=${PRESENTER:-$BIN_DIR/bare_presenter}
 MEASURE_S=${MEASURE_S:-10}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
+. "$HERE/cpu_lib.sh"
 
 WORK=$(mktemp -d)
 PROG=""
@@ -27,14 +28,6 @@ trap 'stop_program; stop_display; rm -rf "$WORK"' EXIT
 export HOME=$WORK XDG_CONFIG_HOME=$WORK/config XDG_RUNTIME_DIR=$WORK
 HZ=$(getconf CLK_TCK)
 
-stop_program() {
-  [ -n "$PROG" ] || return 0
-  kill "$PROG" 2>/dev/null
-  wait "$PROG" 2>/dev/null
-  PROG=""
-}
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_mb() { awk '/^VmRSS/ {printf "%d", $2 / 1024}' "/proc/$1/status"; }
 
 # measure LABEL: samples the program and the server and prints one line;
@@ -52,19 +45,6 @@ measure() {
       printf "  %-30s %5.1f%% + %5.1f%% = %5.1f%%  %s  RSS %d MB\n", l, pp, xp, t, r, rss }'
   [ -n "${REFERENCE:-}" ] || REFERENCE=$(awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$HZ" \
     -v s="$MEASURE_S" 'BEGIN { printf "%.3f", (p + x) * 100 / hz / s }')
-}
-
-# launch NAME WINDOW PROGRAM [INI_NAME INI_TEXT]: starts a private copy of
-# the program in saver mode and waits for its window.
-launch() {
-  local dir=$WORK/$1
-  rm -rf "$dir" && mkdir -p "$dir"
-  cp "$3" "$dir/"
-  [ $# -ge 5 ] && printf '%s\n' "$5" >"$dir/$4"
-  xdotool mousemove 500 400
-  "$dir/$(basename "$3")" /s &
-  PROG=$!
-  wait_window "$2" || fail "$1: no window $2"
 }
 
 for SIZE in "${SIZES[@]}"; do

@@ -21,6 +21,8 @@ WINE=${WINE:-/usr/lib/wine/wine64}
 MEASURE_S=${MEASURE_S:-10}
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/../tests/e2e/lib.sh"
+. "$HERE/cpu_lib.sh"
+RUN=$WINE
 
 WORK=$(mktemp -d)
 PROG=""
@@ -28,14 +30,6 @@ export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 trap 'stop_program; wineserver -k 2>/dev/null; stop_display; rm -rf "$WORK"' EXIT
 HZ=$(getconf CLK_TCK)
 
-stop_program() {
-  [ -n "$PROG" ] || return 0
-  kill "$PROG" 2>/dev/null
-  wait "$PROG" 2>/dev/null
-  PROG=""
-}
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # The processes of this prefix other than the program: those started with
 # its WINEPREFIX, the server among them.
 wine_ticks() {
@@ -62,20 +56,6 @@ measure() {
       printf "  %-22s %5.1f%% + %5.1f%% + %5.1f%% = %5.1f%%  %s\n", l, pp, wp, xp, t, r }'
   [ -n "${REFERENCE:-}" ] || REFERENCE=$(awk -v t=$((p1 - p0 + w1 - w0 + x1 - x0)) -v hz="$HZ" \
     -v s="$MEASURE_S" 'BEGIN { printf "%.3f", t * 100 / hz / s }')
-}
-
-# launch NAME WINDOW PROGRAM [INI_NAME INI_TEXT]: starts a private copy of
-# the program in saver mode, its settings beside it, and waits for its
-# window.
-launch() {
-  local dir=$WORK/$1
-  rm -rf "$dir" && mkdir -p "$dir"
-  cp "$3" "$dir/"
-  [ $# -ge 5 ] && printf '%s\r\n' "$5" >"$dir/$4"
-  xdotool mousemove 500 400
-  "$WINE" "$dir/$(basename "$3")" /s >/dev/null 2>&1 &
-  PROG=$!
-  wait_window "$2" || fail "$1: no window $2"
 }
 
 for SIZE in "${SIZES[@]}"; do
