@@ -40,6 +40,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "platform/ControlAccess.h"
 #include "platform/ControlPaint.h"
 #include "platform/qt/ControlWidget.h"
 
@@ -191,22 +192,6 @@ void PaintOver(QWidget& Widget, QPainter& Painter, std::initializer_list<TColorR
 }
 
 }  // namespace
-
-// Gives the protected hooks of the controls to their widgets.
-struct TButtonAccess {
-  static void Draw(TButton& B, TDeviceContext& DC, bool Pressed, bool Focus) {
-    B.DrawItem(DC, Pressed, Focus);
-  }
-  static void SetActive(TButton& B, bool Active) {
-    if (Active == B.FActive) return;
-    B.FActive = Active;
-    B.SetButtonStyle(Active);
-  }
-};
-
-struct TPaintBoxAccess {
-  static void Paint(TPaintBox& Box, TDeviceContext& DC) { Box.Paint(DC); }
-};
 
 namespace {
 
@@ -1167,15 +1152,6 @@ int TTrackBar::Frequency() const {
 TPageControl::TPageControl(TWinControl& Parent, const std::string& Name)
     : TWinControl(&Parent, Name) {
   Impl().Attach(new QTabWidget(ParentWidget(&Parent)));
-}
-TTabSheet* TPageControl::AddPage(const std::string& Name, const std::string& Caption) {
-  return FPages.emplace_back(Add<TTabSheet>(Name, Caption));
-}
-int TPageControl::PageCount() const {
-  return int(FPages.size());
-}
-TTabSheet* TPageControl::Page(int Index) const {
-  return FPages.at(size_t(Index));
 }
 TTabSheet* TPageControl::ActivePage() const {
   return static_cast<TTabSheet*>(ControlOf(As<QTabWidget>(*this)->currentWidget()));

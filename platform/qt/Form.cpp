@@ -25,7 +25,6 @@ namespace platform {
 
 namespace {
 
-TForm* TheMainForm = nullptr;
 // How long a key release waits for the press that would make it a repeat.
 constexpr int KEY_REPEAT_GRACE_MS = 20;
 int CursorCount = 0;
@@ -95,7 +94,7 @@ struct TForm::TImpl {
     return true;
   }
   void AfterClose() {
-    if (TheMainForm == &Form)
+    if (MainForm() == &Form)
       if (TApplication* App = TApplication::Instance()) App->Terminate(0);
   }
 };
@@ -213,7 +212,7 @@ int TWindowSurface::LogPixelsY() const {
 TForm::TImpl::~TImpl() {
   Surface->Owner = nullptr;
   std::erase(Pending, this);
-  if (TheMainForm == &Form) TheMainForm = nullptr;
+  if (MainForm() == &Form) SetMainForm(nullptr);
 }
 
 void TForm::TImpl::Present() {
@@ -374,11 +373,6 @@ void TForm::PlaceOnTop(int Left, int Top, int Width, int Height) {
   if (FImpl->Widget) FImpl->Widget->raise();
 }
 
-TPoint TForm::ClientToScreen(TPoint Client) const {
-  const TRect R = WindowRect();
-  return {Client.X + R.Left, Client.Y + R.Top};
-}
-
 std::unique_ptr<TDeviceContext> TForm::GetDC() {
   return std::make_unique<TDeviceContext>(FImpl->Surface);
 }
@@ -392,19 +386,6 @@ void TForm::SetScreenImage(const TBitmap32& Image) {
 
 const TBitmap32& TForm::ScreenImage() const {
   return FImpl->Image;
-}
-
-void SetMainForm(TForm* Form) {
-  TheMainForm = Form;
-}
-
-TForm* MainForm() {
-  return TheMainForm;
-}
-
-int RunApplication(TApplication& Application) {
-  if (TheMainForm) TheMainForm->Show();
-  return Application.Run();
 }
 
 void ShowCursor(bool Show) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "platform/ControlAccess.h"
 #include "platform/Controls.h"
 #include "platform/win32/Win32.h"
 
@@ -74,22 +75,6 @@ struct TControl::TImpl {
 };
 
 constexpr UINT REFLECTED = 0x2000;
-
-// The protected hooks of the controls, for their windows.
-struct TButtonAccess {
-  static void Draw(TButton& B, TDeviceContext& DC, bool Pressed, bool Focus) {
-    B.DrawItem(DC, Pressed, Focus);
-  }
-  static void SetActive(TButton& B, bool Active) {
-    if (Active == B.FActive) return;
-    B.FActive = Active;
-    B.SetButtonStyle(Active);
-  }
-};
-
-struct TPaintBoxAccess {
-  static void Paint(TPaintBox& Box, TDeviceContext& DC) { Box.Paint(DC); }
-};
 
 namespace win32 {
 

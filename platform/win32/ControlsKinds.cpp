@@ -606,15 +606,6 @@ TPageControl::TPageControl(TWinControl& Parent, const std::string& Name)
     return false;
   };
 }
-TTabSheet* TPageControl::AddPage(const std::string& Name, const std::string& Caption) {
-  return FPages.emplace_back(Add<TTabSheet>(Name, Caption));
-}
-int TPageControl::PageCount() const {
-  return int(FPages.size());
-}
-TTabSheet* TPageControl::Page(int Index) const {
-  return FPages.at(size_t(Index));
-}
 TTabSheet* TPageControl::ActivePage() const {
   const int Index = int(SendMessageW(Handle(*this), TCM_GETCURSEL, 0, 0));
   return Index >= 0 && Index < PageCount() ? FPages[size_t(Index)] : nullptr;

@@ -12,7 +12,6 @@ namespace platform {
 
 namespace {
 
-TForm* TheMainForm = nullptr;
 int CursorCount = 0;
 
 bool HaveApplication() {
@@ -166,7 +165,7 @@ struct TForm::TImpl {
     return true;
   }
   void AfterClose() {
-    if (TheMainForm == &Form) {
+    if (MainForm() == &Form) {
       if (TApplication* App = TApplication::Instance()) App->Terminate(0);
       return;
     }
@@ -239,7 +238,7 @@ void TWindowSurface::Changed(const TRect& Area) {
 TForm::TImpl::~TImpl() {
   Surface->Owner = nullptr;
   std::erase(Pending, this);
-  if (TheMainForm == &Form) TheMainForm = nullptr;
+  if (MainForm() == &Form) SetMainForm(nullptr);
   DestroyOwnWindow();
 }
 
@@ -376,11 +375,6 @@ void TForm::PlaceOnTop(int Left, int Top, int Width, int Height) {
     SetWindowPos(FImpl->Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-TPoint TForm::ClientToScreen(TPoint Client) const {
-  const TRect R = WindowRect();
-  return {Client.X + R.Left, Client.Y + R.Top};
-}
-
 std::unique_ptr<TDeviceContext> TForm::GetDC() {
   return std::make_unique<TDeviceContext>(FImpl->Surface);
 }
@@ -394,19 +388,6 @@ void TForm::SetScreenImage(const TBitmap32& Image) {
 
 const TBitmap32& TForm::ScreenImage() const {
   return FImpl->Image;
-}
-
-void SetMainForm(TForm* Form) {
-  TheMainForm = Form;
-}
-
-TForm* MainForm() {
-  return TheMainForm;
-}
-
-int RunApplication(TApplication& Application) {
-  if (TheMainForm) TheMainForm->Show();
-  return Application.Run();
 }
 
 void ShowCursor(bool Show) {
