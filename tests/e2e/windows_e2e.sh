@@ -28,7 +28,8 @@ show() {
   shift
   "$WINE" "$WORK/$program" /s >/dev/null 2>&1 &
   pid=$!
-  poll "$E2E_WAIT" lit_shot "$program-rain.png" 3000 || fail "$program /s shows no rain"
+  # TheZelmor's intro comes first, slowly on a busy machine.
+  poll $((2 * E2E_WAIT)) lit_shot "$program-rain.png" 3000 || fail "$program /s shows no rain"
   poll "$E2E_WAIT" moved "$program-rain.png" "$program-later.png" || fail "$program's rain stands still"
   "$@"
   wait_exit $pid || fail "$program /s did not end on: $*"
@@ -133,6 +134,9 @@ window_at() {
   done
   return 1
 }
+# Straight to the rain, past the intro and the title, which take long on a
+# busy machine.
+printf '[Settings]\r\nShowTitle=0\r\nShowIntro=0\r\n' >"$WORK/TheZelmor.ini"
 "$WINE" "$WORK/TheZelmor.scr" /s >/dev/null 2>&1 &
 pid=$!
 poll "$E2E_WAIT" window_at Win1 800,0,640,480 || fail "TheZelmor has no window on the second monitor"
