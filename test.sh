@@ -22,10 +22,8 @@ trap 'rm -f "$WINDOWS_LOG"' EXIT
 ./tools/windows-tests.sh build-windows >"$WINDOWS_LOG" 2>&1 &
 WINDOWS_TESTS=$!
 
-# A debug build with assertions, optimised a little as the sanitizers
-# advise: the long simulations then run in a fraction of the time.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
-  -DZELMOR_SANITIZE=ON -DZELMOR_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELMOR_SANITIZE=ON -DZELMOR_BENCH=OFF \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 # Only the unit tests run under the sanitizers, so only they are built.
 cmake --build build-asan -j"$JOBS" --target platform_tests zelmor_tests thezelmor_tests \
   xsmodules_tests
