@@ -22,8 +22,14 @@ window_of() { xdotool search --onlyvisible --name "^$1\$" | head -n1; }
 geometry() { eval "$(xdotool getwindowgeometry --shell "$1")"; }
 
 # press CAPTION KEYS: gives that window the keyboard (no window manager
-# does it here) and presses the keys.
-press() { xdotool windowfocus --sync "$(window_of "$1")" key "$2"; }
+# does it here) and presses the keys. On a busy machine Wine may still be
+# mapping the window again, so a window that is gone is looked up anew; a
+# failed focus sends no keys.
+press_once() {
+  local w
+  w=$(window_of "$1") && [ -n "$w" ] && xdotool windowfocus --sync "$w" key "$2" 2>/dev/null
+}
+press() { poll "$E2E_WAIT" press_once "$1" "$2"; }
 
 # zelmor_settings_ok COMMAND...: runs the Wine COMMAND that opens Zelmor's
 # settings (its program's absolute path and /c, or "start /unix LINK") and
