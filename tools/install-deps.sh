@@ -8,7 +8,8 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   fonts-liberation fonts-wqy-microhei p7zip-full git x11-xserver-utils desktop-file-utils
   clang-format xscreensaver openbox tint2 lintian mate-screensaver dbus-x11
-  g++-mingw-w64-x86-64-posix wine wine64 nsis
+  g++-mingw-w64-x86-64-posix wine wine64 nsis xsecurelock
+  ccache
 )
 
 missing=()
