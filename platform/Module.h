@@ -24,8 +24,12 @@ struct TModuleRequest {
 // Reads the module switches from the arguments after the program name.
 // The window is the one "-window-id" names (decimal or 0x hex), else the one
 // in EnvWindow (the daemon's variable, may be null), else with "-root" the
-// root window.
-TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow);
+// root window. Screen lockers such as xsecurelock start a module with no
+// argument at all and name its window in the variable alone: with NoSwitch
+// (the program was given no switch) a window in EnvWindow asks for module
+// mode too. Windows has no such variable and ignores it.
+TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow,
+                               bool NoSwitch = false);
 
 // Catches the terminating signals (SIGTERM, SIGINT, SIGHUP) from now on and
 // keeps them until the message loop runs. A daemon may end a module at any

@@ -122,7 +122,8 @@ void CatchEndSignals() {
   for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
 }
 
-TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow) {
+TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow,
+                               bool NoSwitch) {
   TModuleRequest R;
   std::string Named;
   bool HaveNamed = false;
@@ -138,6 +139,7 @@ TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char*
       Named = A.substr(12);
     }
   }
+  if (!R.Module && NoSwitch && EnvWindow && *EnvWindow) R.Module = true;
   if (!R.Module) return R;
   if (!HaveNamed && EnvWindow && *EnvWindow) {
     HaveNamed = true;

@@ -51,6 +51,33 @@ TEST(ModuleArgs, WindowFromArgumentsThenEnvironmentThenRoot) {
   }
 }
 
+// Screen lockers start a module with no argument and name its window in the
+// daemon's variable alone; a switch on the command line keeps the program's
+// own modes.
+TEST(ModuleArgs, NoSwitchAndTheVariableMeanModuleMode) {
+  const struct {
+    const char* Env;
+    bool NoSwitch, Module;
+    uint32_t Id;
+    bool Error;
+  } Cases[] = {
+      {"0x2a", true, true, 42, false}, {"77", true, true, 77, false},
+      {"junk", true, true, 0, true},   {nullptr, true, false, 0, false},
+      {"", true, false, 0, false},     {"0x2a", false, false, 0, false},
+  };
+  for (const auto& C : Cases) {
+    const std::string Label =
+        std::string("env=") + (C.Env ? C.Env : "(none)") + " noswitch=" + (C.NoSwitch ? "1" : "0");
+    const TModuleRequest R = ParseModuleArgs({}, C.Env, C.NoSwitch);
+    EXPECT_EQ(R.Module, C.Module) << Label;
+    EXPECT_EQ(!R.Error.empty(), C.Error) << Label;
+    if (C.Module && !C.Error) {
+      EXPECT_FALSE(R.Root) << Label;
+      EXPECT_EQ(R.WindowId, C.Id) << Label;
+    }
+  }
+}
+
 // Each terminating signal that a daemon may send is caught from the moment
 // the program asks, long before any toolkit exists: the process lives on, so
 // that its show can end cleanly once the message loop runs.

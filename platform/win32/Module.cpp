@@ -125,7 +125,7 @@ void CatchEndSignals() {
   // is nothing to catch beforehand.
 }
 
-TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char*) {
+TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char*, bool) {
   // The daemon's variable has no meaning here: the preview's window comes
   // only as the switch's argument.
   TModuleRequest R;

@@ -106,6 +106,19 @@ WINDOW_PID=""
 wait_exit $SAVER || fail "still running after its window went"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the window went"
 
+echo "$KIND: no switch and XSCREENSAVER_WINDOW alone, as screen lockers start a module"
+make_window 320 240
+XSCREENSAVER_WINDOW=$WINDOW_ID "$WORK/saver" &
+SAVER=$!
+wait_embedded
+wait_shows 320 240
+kill -TERM $SAVER
+wait_exit $SAVER || fail "still running after SIGTERM"
+[ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after SIGTERM"
+kill $WINDOW_PID
+wait $WINDOW_PID 2>/dev/null
+WINDOW_PID=""
+
 echo "$KIND: the daemon's long options and a 64 x 48 window"
 make_window 64 48
 "$WORK/saver" --root --window-id "$WINDOW_ID" &

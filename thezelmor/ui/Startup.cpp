@@ -119,7 +119,7 @@ int Main(int Argc, char** Argv) {
     return 0;
   }
   const platform::TModuleRequest Request =
-      platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"));
+      platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"), Options.Others.empty());
   const std::string Error = !Options.Error.empty()
                                 ? Options.Error
                                 : (Request.Module ? platform::ModuleArgsError(Options) : "");
