@@ -32,8 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$CMAKE" --install "$BUILD" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 ||
-  { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+install_prefix "$BUILD" "$CMAKE" "$WORK/prefix"
 
 numfile=$WORK/display
 Xvfb -displayfd 3 -screen 0 640x480x24 -screen 1 480x360x24 -nolisten tcp -noreset \
@@ -44,15 +43,6 @@ poll "$E2E_WAIT" eval '[ -s "$numfile" ] || ! kill -0 $XVFB_PID 2>/dev/null'
 export DISPLAY=":$(tr -dc 0-9 <"$numfile")"
 poll "$E2E_WAIT" eval 'xdpyinfo >/dev/null 2>&1' || fail "Xvfb on $DISPLAY does not answer"
 xdpyinfo | grep -E 'number of screens:[[:space:]]*2' >/dev/null || fail "no display with two screens"
-
-as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$USER_NAME" --regid=nogroup --clear-groups \
-      env -i HOME="$WORK/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
-  else
-    sudo -u "$USER_NAME" env -i HOME="$WORK/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
-  fi
-}
 
 # live_copies MODULE: copies of the module that are running (not zombies).
 live_copies() {

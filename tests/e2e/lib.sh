@@ -129,3 +129,20 @@ differing_pixels() {
   n=$(compare -metric AE "$1" "$2" "${3:-null:}" 2>&1)
   echo "${n%% *}"
 }
+
+# install_prefix BUILD CMAKE FOLDER: the build installed under FOLDER, as
+# `cmake --install` puts it down.
+install_prefix() {
+  "$2" --install "$1" --prefix "$3" >"$3.log" 2>&1 || { cat "$3.log" >&2; fail "cmake --install failed"; }
+}
+
+# as_user COMMAND...: runs COMMAND as USER_NAME with a clean environment of
+# its own home ($WORK/home) on this display; needs root or sudo.
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then
+    setpriv --reuid="$USER_NAME" --regid=nogroup --clear-groups \
+      env -i HOME="$WORK/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
+  else
+    sudo -u "$USER_NAME" env -i HOME="$WORK/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
+  fi
+}

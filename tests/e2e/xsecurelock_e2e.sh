@@ -31,18 +31,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$CMAKE" --install "$BUILD" --prefix "$WORK/prefix" >"$WORK/install.log" 2>&1 ||
-  { cat "$WORK/install.log" >&2; fail "cmake --install failed"; }
+install_prefix "$BUILD" "$CMAKE" "$WORK/prefix"
 start_display 640x480
-
-as_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid="$USER_NAME" --regid=nogroup --clear-groups \
-      env -i HOME="$WORK/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
-  else
-    sudo -u "$USER_NAME" env -i HOME="$WORK/home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin "$@"
-  fi
-}
 
 # live_module MODULE: a copy of the module runs (not a zombie).
 live_module() { ps -u "$USER_NAME" -o stat=,args= | grep -v '^Z' | grep -E -q "xscreensaver/$1( |\$)"; }
