@@ -14,10 +14,11 @@
 // A file is taken byte for byte (UTF-8 in practice), unless it starts with
 // the byte-order mark of UTF-16 little-endian, as Windows' own editor saves
 // "Unicode" text: such a file is read as UTF-16 and written back in it, mark
-// and all, and lines nobody changed keep their bytes. Names and values go in
-// and out as UTF-8 either way. A file in an encoding that could not be
-// written back as it was (UTF-16 big-endian, UTF-32, UTF-16 of an odd length
-// or with a broken surrogate pair) is unreadable.
+// and all, and lines nobody changed keep their bytes. Its names and values
+// are read and written in UTF-8, as the bytes of other files are. A file in
+// an encoding that could not be written back as it was (UTF-16 big-endian,
+// UTF-32, UTF-16 of an odd length or with a broken surrogate pair) is
+// unreadable.
 //
 // A file is read once, when its object is made (or on Reload), into an
 // image indexed by section and key, so that any number of reads costs one
@@ -150,8 +151,8 @@ class TMemIniFile {
   // names and values holding CR, LF or NUL, keys starting with ";" or "[" or
   // holding "=", section names holding "]" (the header would name another
   // section), and in a UTF-16 file names and values that are no valid UTF-8
-  // (they could not be written in it). Deleting what is not there succeeds and changes
-  // nothing.
+  // (they could not be written in it). Deleting what is not there succeeds
+  // and changes nothing.
   bool WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
   bool WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
   bool WriteBool(std::string_view Section, std::string_view Key, bool Value);
