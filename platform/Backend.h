@@ -41,7 +41,8 @@
 //                 LoggedOnUserName, SetLowPriority, OpenUrl, HomeFolder,
 //                 ProgramResource, WriteFileAtomic.
 // IniFile.h       the file-system seam of the profile files:
-//                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile.
+//                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile,
+//                 RemoveStaleTemporaries.
 // Bitmap.h        LoadBitmap (BMP and PNG files into a bitmap).
 // Clock.h         nothing to implement, but the backend installs the
 //                 message wait (SetMessageWait) and the flush hook

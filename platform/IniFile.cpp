@@ -480,6 +480,140 @@ std::string TIniImage::Bytes() const {
   return Out;
 }
 
+namespace {
+
+// The code point of the UTF-8 sequence at Pos, which then moves past it;
+// nullopt for an invalid sequence: a stray or missing continuation byte, a
+// longer form than needed, a surrogate, or more than U+10FFFF.
+std::optional<char32_t> NextUtf8(std::string_view Text, size_t& Pos) {
+  const auto Lead = static_cast<unsigned char>(Text[Pos]);
+  size_t Length = 1;
+  char32_t Code = Lead;
+  if (Lead >= 0xF0 && Lead <= 0xF4) {
+    Length = 4;
+    Code = Lead & 0x07;
+  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
+    Length = 3;
+    Code = Lead & 0x0F;
+  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
+    Length = 2;
+    Code = Lead & 0x1F;
+  } else if (Lead >= 0x80) {
+    return std::nullopt;
+  }
+  if (Text.size() - Pos < Length) return std::nullopt;
+  for (size_t I = 1; I < Length; ++I) {
+    if (!IsContinuationByte(Text[Pos + I])) return std::nullopt;
+    Code = (Code << 6) | (static_cast<unsigned char>(Text[Pos + I]) & 0x3F);
+  }
+  static constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (Code < LEAST[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
+    return std::nullopt;
+  Pos += Length;
+  return Code;
+}
+
+bool IsUtf8(std::string_view Text) {
+  for (size_t Pos = 0; Pos < Text.size();)
+    if (!NextUtf8(Text, Pos)) return false;
+  return true;
+}
+
+void AppendUtf8(std::string& Out, char32_t Code) {
+  if (Code < 0x80) {
+    Out += static_cast<char>(Code);
+  } else if (Code < 0x800) {
+    Out += static_cast<char>(0xC0 | (Code >> 6));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else if (Code < 0x10000) {
+    Out += static_cast<char>(0xE0 | (Code >> 12));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  } else {
+    Out += static_cast<char>(0xF0 | (Code >> 18));
+    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+    Out += static_cast<char>(0x80 | (Code & 0x3F));
+  }
+}
+
+void AppendUtf16LE(std::string& Out, char32_t Unit) {
+  Out += static_cast<char>(Unit & 0xFF);
+  Out += static_cast<char>(Unit >> 8);
+}
+
+}  // namespace
+
+TTextEncoding TextEncodingOf(std::string_view Bytes) {
+  // UTF-32's marks are tried first: little-endian's starts as UTF-16's does.
+  if (Bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
+      Bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return teUnknown;
+  if (Bytes.starts_with("\xFF\xFE")) return teUtf16LE;
+  if (Bytes.starts_with("\xFE\xFF")) return teUnknown;
+  return teBytes;
+}
+
+std::optional<std::string> Utf16LEToUtf8(std::string_view Bytes) {
+  if (Bytes.size() % 2 != 0) return std::nullopt;
+  std::string Out;
+  Out.reserve(Bytes.size() / 2 * 3);
+  const auto UnitAt = [&](size_t Pos) {
+    return static_cast<char32_t>(static_cast<unsigned char>(Bytes[Pos]) |
+                                 static_cast<unsigned char>(Bytes[Pos + 1]) << 8);
+  };
+  for (size_t Pos = 0; Pos < Bytes.size(); Pos += 2) {
+    char32_t Code = UnitAt(Pos);
+    if (Code >= 0xDC00 && Code <= 0xDFFF) return std::nullopt;
+    if (Code >= 0xD800 && Code <= 0xDBFF) {
+      Pos += 2;
+      if (Pos == Bytes.size()) return std::nullopt;
+      const char32_t Low = UnitAt(Pos);
+      if (Low < 0xDC00 || Low > 0xDFFF) return std::nullopt;
+      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+    }
+    AppendUtf8(Out, Code);
+  }
+  return Out;
+}
+
+std::optional<std::string> Utf8ToUtf16LE(std::string_view Text) {
+  std::string Out;
+  Out.reserve(Text.size() * 2);
+  for (size_t Pos = 0; Pos < Text.size();) {
+    const std::optional<char32_t> Code = NextUtf8(Text, Pos);
+    if (!Code) return std::nullopt;
+    if (*Code < 0x10000) {
+      AppendUtf16LE(Out, *Code);
+    } else {
+      AppendUtf16LE(Out, 0xD800 + ((*Code - 0x10000) >> 10));
+      AppendUtf16LE(Out, 0xDC00 + ((*Code - 0x10000) & 0x3FF));
+    }
+  }
+  return Out;
+}
+
+std::string IniErrorText(TIniError Error, const std::string& FileName) {
+  const char* Why = "could not be written";
+  switch (Error) {
+    case ieUnreadable:
+      Why = "cannot be read";
+      break;
+    case ieTooLarge:
+      Why = "is too large to be a settings file";
+      break;
+    case ieEncoding:
+      Why = "is in a text encoding that cannot be written back";
+      break;
+    case ieNotWritable:
+      Why = "may not be written";
+      break;
+    default:
+      break;
+  }
+  return "The settings could not be saved: \"" + FileName + "\" " + Why + ". Nothing was changed.";
+}
+
 std::optional<int32_t> ParseIniInteger(std::string_view Text) {
   std::string_view Rest = Text;
   bool Hex = false;
@@ -569,6 +703,10 @@ std::optional<std::string> IniEraseSection(std::string_view FileBytes, std::stri
 // TMemIniFile
 
 TMemIniFile::TMemIniFile(std::string FileName) : FFileName(std::move(FileName)) {
+  // A save killed before its rename leaves its temporary file behind. The
+  // program's first look at its settings clears those away, not only its
+  // next save, which may never come.
+  RemoveStaleTemporaries(FFileName);
   Reload();
 }
 
@@ -578,7 +716,19 @@ TMemIniFile::~TMemIniFile() = default;
 
 void TMemIniFile::Reload() {
   std::string Bytes;
-  FState = ReadSettingsBytes(FFileName, Bytes);
+  FState = ReadSettingsBytes(FFileName, Bytes, FError);
+  FEncoding = FState == TIniFileState::Loaded ? TextEncodingOf(Bytes) : teBytes;
+  if (FEncoding != teBytes) {
+    // The image holds UTF-8, which a valid UTF-16 text becomes and comes
+    // back from unchanged. A text that would not come back is never read,
+    // so that no save can replace it.
+    std::optional<std::string> Text = FEncoding == teUtf16LE ? Utf16LEToUtf8(Bytes) : std::nullopt;
+    Bytes = Text ? std::move(*Text) : std::string();
+    if (!Text) {
+      FState = TIniFileState::Unreadable;
+      FError = ieEncoding;
+    }
+  }
   FImage = std::make_unique<TIniImage>(std::move(Bytes));
   FModified = false;
 }
@@ -633,6 +783,7 @@ bool TMemIniFile::Apply(int Result) {
 
 bool TMemIniFile::WriteString(std::string_view Section, std::string_view Key,
                               std::string_view Value) {
+  if (FEncoding == teUtf16LE && !(IsUtf8(Section) && IsUtf8(Key) && IsUtf8(Value))) return false;
   return Apply(FImage->Write(Section, Key, Value));
 }
 
@@ -652,17 +803,37 @@ bool TMemIniFile::EraseSection(std::string_view Section) {
   return Apply(FImage->Erase(Section));
 }
 
+std::optional<std::string> TMemIniFile::Encoded() const {
+  std::string Text = FImage->Bytes();
+  if (FEncoding != teUtf16LE) return Text;
+  return Utf8ToUtf16LE(Text);
+}
+
 std::string TMemIniFile::Image() const {
-  return FImage->Bytes();
+  // The writers let only UTF-8 into a UTF-16 image, so it always encodes.
+  return Encoded().value_or(std::string());
 }
 
 bool TMemIniFile::UpdateFile() {
-  // Keys of a file that could not be read would be lost by replacing it.
+  // Keys of a file that could not be read would be lost by replacing it;
+  // the error of the load says why.
   if (FState == TIniFileState::Unreadable) return false;
+  FError = ieNone;
   // Saving what a file already holds must still fail when the file may not
   // be written, so that the user learns it at once.
-  if (!FModified) return MayReplaceFile(FFileName);
-  if (!ReplaceFileAtomic(FFileName, FImage->Bytes())) return false;
+  if (!FModified) {
+    if (!MayReplaceFile(FFileName)) FError = ieNotWritable;
+    return FError == ieNone;
+  }
+  const std::optional<std::string> Bytes = Encoded();
+  if (!Bytes) {
+    FError = ieEncoding;
+    return false;
+  }
+  if (!ReplaceFileAtomic(FFileName, *Bytes)) {
+    FError = MayReplaceFile(FFileName) ? ieWriteFailed : ieNotWritable;
+    return false;
+  }
   FModified = false;
   FState = TIniFileState::Loaded;
   return true;
@@ -674,10 +845,12 @@ bool TMemIniFile::UpdateFile() {
 template <typename TEdit>
 bool TIniFile::Commit(TEdit&& Edit) {
   // The file is read anew so that writes of others in between are kept.
-  FFile.Reload();
+  Reload();
   if (FFile.State() == TIniFileState::Unreadable || !Edit(FFile)) return false;
   if (FFile.UpdateFile()) return true;
-  FFile.Reload();
+  const TIniError Failed = FFile.Error();
+  Reload();
+  FError = Failed;
   return false;
 }
 

@@ -11,6 +11,15 @@
 // read the way a Delphi INI wrapper reads them ("0x" becomes "$", hexadecimal
 // after "$", anything that is no 32-bit integer gives the default).
 //
+// A file is taken byte for byte (UTF-8 in practice), unless it starts with
+// the byte-order mark of UTF-16 little-endian, as Windows' own editor saves
+// "Unicode" text: such a file is read as UTF-16 and written back in it, mark
+// and all, and lines nobody changed keep their bytes. Its names and values
+// are read and written in UTF-8, as the bytes of other files are. A file in
+// an encoding that could not be written back as it was (UTF-16 big-endian,
+// UTF-32, UTF-16 of an odd length or with a broken surrogate pair) is
+// unreadable.
+//
 // A file is read once, when its object is made (or on Reload), into an
 // image indexed by section and key, so that any number of reads costs one
 // read of the file. Only regular files of at most MAX_INI_FILE_SIZE bytes are
@@ -24,11 +33,13 @@
 // to the file they name, creating that file when a link dangles, and the
 // links stay. A file this user may not write itself (someone else's, or
 // without a write bit, for root too) is never replaced, even in a folder
-// that would allow it. A failed save returns false and leaves the file as it
-// was. A save also removes the temporary files that saves of the same file
-// by processes no longer running left beside it. Writing the value a key already holds leaves its
-// line untouched, so values nobody changed keep their bytes. Names or values that would inject
-// lines are refused. File names are bytes and are used as they stand.
+// that would allow it. A failed save returns false, says why (Error) and
+// leaves the file as it was. Making a file object and every save remove the
+// temporary files that saves of the same file left beside it when their
+// processes ended before the rename. Writing the value a key already holds
+// leaves its line untouched, so values nobody changed keep their bytes.
+// Names or values that would inject lines are refused. File names are bytes
+// and are used as they stand.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -45,8 +56,36 @@ constexpr int64_t MAX_INI_FILE_SIZE = int64_t{16} << 20;
 enum class TIniFileState {
   Loaded,      // the file was read
   Missing,     // there is no file (or no folder): reads give the defaults
-  Unreadable,  // no regular file, too large, or a read failed: never replaced
+  Unreadable,  // see TIniError: reads give the defaults, and it is never replaced
 };
+
+// Why a file is unreadable, or why a save failed.
+enum TIniError {
+  ieNone,
+  ieUnreadable,   // no regular file, or a read failed
+  ieTooLarge,     // larger than MAX_INI_FILE_SIZE
+  ieEncoding,     // in a text encoding that could not be written back as it was
+  ieNotWritable,  // this user may not write the file
+  ieWriteFailed,  // the new file could not be written or put in its place
+};
+
+// A sentence for the user: the settings could not be saved to FileName, why,
+// and that nothing was changed.
+std::string IniErrorText(TIniError Error, const std::string& FileName);
+
+// How a file's text is stored, told by its first bytes.
+enum TTextEncoding {
+  teBytes,    // as it stands: UTF-8 in practice, with or without its mark
+  teUtf16LE,  // UTF-16 little-endian, after its byte-order mark
+  teUnknown,  // the mark of UTF-16 big-endian or of UTF-32: never read
+};
+TTextEncoding TextEncodingOf(std::string_view Bytes);
+// UTF-16 little-endian to UTF-8 and back, a byte-order mark as any other
+// character; nullopt for text that is not valid in the encoding it comes
+// from (an odd number of bytes, a broken surrogate pair, invalid UTF-8).
+// A valid text comes back byte for byte from a round trip.
+std::optional<std::string> Utf16LEToUtf8(std::string_view Bytes);
+std::optional<std::string> Utf8ToUtf16LE(std::string_view Text);
 
 struct TIniImage;
 
@@ -76,6 +115,11 @@ class TMemIniFile {
 
   const std::string& FileName() const { return FFileName; }
   TIniFileState State() const { return FState; }
+  // How the file is stored; a new file is written as UTF-8.
+  TTextEncoding Encoding() const { return FEncoding; }
+  // Why the file is unreadable, or why the last UpdateFile failed; ieNone
+  // otherwise.
+  TIniError Error() const { return FError; }
   // Reads the file anew, dropping edits not yet committed.
   void Reload();
   // ReadString, ReadInteger and ReadBool give these values in place of the
@@ -105,9 +149,10 @@ class TMemIniFile {
   //
   // Writers return false when the name or value is refused. Refused are
   // names and values holding CR, LF or NUL, keys starting with ";" or "[" or
-  // holding "=", and section names holding "]" (the header would name
-  // another section). Deleting what is not there succeeds and changes
-  // nothing.
+  // holding "=", section names holding "]" (the header would name another
+  // section), and in a UTF-16 file names and values that are no valid UTF-8
+  // (they could not be written in it). Deleting what is not there succeeds
+  // and changes nothing.
   bool WriteString(std::string_view Section, std::string_view Key, std::string_view Value);
   bool WriteInteger(std::string_view Section, std::string_view Key, int32_t Value);
   bool WriteBool(std::string_view Section, std::string_view Key, bool Value);
@@ -116,21 +161,24 @@ class TMemIniFile {
 
   // True when the image differs from the file it was loaded from.
   bool Modified() const { return FModified; }
-  // The bytes UpdateFile would write.
+  // The bytes UpdateFile would write, in the file's encoding.
   std::string Image() const;
   // Writes the image when it was changed; true when the file now holds it.
-  // False, with the file untouched, when the file was unreadable at load,
-  // may not be written (changed or not), or the write fails. Writing a key of a missing file
-  // creates the file, not its folder.
+  // False, with the file untouched and Error saying why, when the file was
+  // unreadable at load, may not be written (changed or not), or the write
+  // fails. Writing a key of a missing file creates the file, not its folder.
   bool UpdateFile();
 
  private:
   bool Apply(int Result);
+  std::optional<std::string> Encoded() const;
   // The value a read sees: an override, else the file's raw value.
   std::optional<std::string_view> Find(std::string_view Section, std::string_view Key) const;
 
   std::string FFileName;
   TIniFileState FState = TIniFileState::Missing;
+  TTextEncoding FEncoding = teBytes;
+  TIniError FError = ieNone;
   bool FModified = false;
   std::unique_ptr<TIniImage> FImage;
   TIniOverrides FOverrides;
@@ -142,14 +190,21 @@ class TMemIniFile {
 // others. For many writes in a row use TMemIniFile.
 class TIniFile {
  public:
-  explicit TIniFile(std::string FileName) : FFile(std::move(FileName)) {}
-  TIniFile(std::string FileName, TIniOverrides Overrides) : FFile(std::move(FileName)) {
+  explicit TIniFile(std::string FileName) : FFile(std::move(FileName)), FError(FFile.Error()) {}
+  TIniFile(std::string FileName, TIniOverrides Overrides)
+      : FFile(std::move(FileName)), FError(FFile.Error()) {
     FFile.SetOverrides(std::move(Overrides));
   }
 
   const std::string& FileName() const { return FFile.FileName(); }
   TIniFileState State() const { return FFile.State(); }
-  void Reload() { FFile.Reload(); }
+  TTextEncoding Encoding() const { return FFile.Encoding(); }
+  // Why the file is unreadable, or why the last write failed to commit.
+  TIniError Error() const { return FError; }
+  void Reload() {
+    FFile.Reload();
+    FError = FFile.Error();
+  }
   // As TMemIniFile's: read in place of the file's values, never written.
   void SetOverrides(TIniOverrides Overrides) { FFile.SetOverrides(std::move(Overrides)); }
 
@@ -184,16 +239,27 @@ class TIniFile {
   bool Commit(TEdit&& Edit);
 
   TMemIniFile FFile;
+  TIniError FError;
 };
 
 // Reads a whole file as the settings files are read: only a regular file of
-// at most MAX_INI_FILE_SIZE bytes, without blocking.
-TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes);
+// at most MAX_INI_FILE_SIZE bytes, without blocking. Why says why a file is
+// unreadable (ieUnreadable or ieTooLarge), and is ieNone otherwise.
+TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes, TIniError& Why);
+inline TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes) {
+  TIniError Why = ieNone;
+  return ReadSettingsBytes(FileName, Bytes, Why);
+}
 // Replaces a file atomically as TMemIniFile::UpdateFile does.
 bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes);
 // Whether ReplaceFileAtomic would try to write FileName: true when the file
 // it names is missing or a regular file this user may write.
 bool MayReplaceFile(const std::string& FileName);
+// Removes the temporary files beside the file FileName names (through its
+// links) that saves of it left when their processes ended before the
+// rename. Those of running processes may belong to a save under way and
+// stay.
+void RemoveStaleTemporaries(const std::string& FileName);
 
 // The integer rule of the wrapper on its own: nullopt when Text is no integer.
 // Decimal values must fit a signed 32-bit integer; hexadecimal ones may use

@@ -21,10 +21,12 @@ namespace platform {
 namespace {
 
 // Reads everything a regular file of a sane size holds.
-TIniFileState ReadRegularFile(int Fd, std::string& Bytes) {
+TIniFileState ReadRegularFile(int Fd, std::string& Bytes, TIniError& Why) {
+  Why = ieUnreadable;
   struct stat Info {};
-  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_size > MAX_INI_FILE_SIZE)
-    return TIniFileState::Unreadable;
+  if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) return TIniFileState::Unreadable;
+  Why = ieTooLarge;
+  if (Info.st_size > MAX_INI_FILE_SIZE) return TIniFileState::Unreadable;
   Bytes.resize(static_cast<size_t>(Info.st_size));
   size_t Done = 0;
   // The file may grow while it is read: read to its end, but not past the limit.
@@ -38,11 +40,13 @@ TIniFileState ReadRegularFile(int Fd, std::string& Bytes) {
     if (Count == 0) break;
     if (Count < 0) {
       if (errno == EINTR) continue;
+      Why = ieUnreadable;
       return TIniFileState::Unreadable;
     }
     Done += static_cast<size_t>(Count);
   }
   Bytes.resize(Done);
+  Why = ieNone;
   return TIniFileState::Loaded;
 }
 
@@ -112,9 +116,10 @@ pid_t TemporaryOwner(std::string_view Entry, std::string_view Base) {
 }
 
 // A save killed between creating its temporary file and renaming it leaves
-// the temporary behind; the next save beside it removes those whose process
-// is gone. Temporaries of running processes may belong to a save under way.
-void RemoveStaleTemporaries(const std::string& Target) {
+// the temporary behind; the next load or save beside it removes those whose
+// process is gone. Temporaries of running processes may belong to a save
+// under way.
+void RemoveTemporariesOfEndedSaves(const std::string& Target) {
   const std::string Folder = FolderOf(Target);
   const std::string Base = BaseOf(Target);
   DIR* const Dir = opendir(Folder.empty() ? "." : Folder.c_str());
@@ -165,13 +170,17 @@ void SyncFolderOf(const std::string& Target) {
 
 }  // namespace
 
-TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes) {
+TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes, TIniError& Why) {
   Bytes.clear();
+  Why = ieNone;
   // Without O_NONBLOCK opening a FIFO would wait for a writer.
   const int Fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (Fd < 0)
-    return errno == ENOENT || errno == ENOTDIR ? TIniFileState::Missing : TIniFileState::Unreadable;
-  const TIniFileState State = ReadRegularFile(Fd, Bytes);
+  if (Fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return TIniFileState::Missing;
+    Why = ieUnreadable;
+    return TIniFileState::Unreadable;
+  }
+  const TIniFileState State = ReadRegularFile(Fd, Bytes, Why);
   close(Fd);
   if (State != TIniFileState::Loaded) Bytes.clear();
   return State;
@@ -194,6 +203,11 @@ std::optional<std::string> SaveTarget(const std::string& FileName, struct stat& 
 
 }  // namespace
 
+void RemoveStaleTemporaries(const std::string& FileName) {
+  if (const std::optional<std::string> Target = LinkTarget(FileName))
+    RemoveTemporariesOfEndedSaves(*Target);
+}
+
 bool MayReplaceFile(const std::string& FileName) {
   struct stat Old {};
   bool Replacing = false;
@@ -206,7 +220,7 @@ bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes) {
   const std::optional<std::string> Found = SaveTarget(FileName, Old, Replacing);
   if (!Found) return false;
   const std::string& Target = *Found;
-  RemoveStaleTemporaries(Target);
+  RemoveTemporariesOfEndedSaves(Target);
   std::string Temp;
   const int Fd = CreateTemporary(Target, Replacing, Temp);
   if (Fd < 0) return false;

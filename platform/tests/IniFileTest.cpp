@@ -188,6 +188,122 @@ TEST(IniLookupTest, ListsTheKeysOfASection) {
 }
 
 // ---------------------------------------------------------------------------
+// Text encodings
+
+const std::string UTF16_BOM = "\xFF\xFE";
+
+// Code units as UTF-16 little-endian bytes, whether they make valid text or
+// not.
+std::string Utf16(std::u16string_view Units) {
+  std::string Bytes;
+  for (const char16_t Unit : Units) {
+    Bytes += static_cast<char>(Unit & 0xFF);
+    Bytes += static_cast<char>(Unit >> 8);
+  }
+  return Bytes;
+}
+
+// ASCII text as UTF-16 big-endian, or as UTF-32 of either order.
+std::string Widened(std::string_view Ascii, size_t Width, bool BigEndian) {
+  std::string Bytes;
+  for (const char C : Ascii) {
+    std::string Unit(Width, '\0');
+    Unit[BigEndian ? Width - 1 : 0] = C;
+    Bytes += Unit;
+  }
+  return Bytes;
+}
+
+TEST(TextEncodingTest, TheFirstBytesTellTheEncoding) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+    TTextEncoding Expected;
+  } Cases[] = {
+      {"an empty file", "", teBytes},
+      {"plain text", "[s]\r\nk=v\r\n", teBytes},
+      {"UTF-8 behind its mark", BOM + "[s]", teBytes},
+      {"half a mark", "\xFF", teBytes},
+      {"UTF-16 little-endian without a mark", Utf16(u"[s]"), teBytes},
+      {"UTF-16 little-endian behind its mark", UTF16_BOM + Utf16(u"[s]"), teUtf16LE},
+      {"the UTF-16 little-endian mark alone", UTF16_BOM, teUtf16LE},
+      {"UTF-16 big-endian behind its mark", "\xFE\xFF" + Widened("[s]", 2, true), teUnknown},
+      {"UTF-32 little-endian behind its mark", "\xFF\xFE\0\0"s + Widened("[s]", 4, false),
+       teUnknown},
+      {"UTF-32 big-endian behind its mark", "\0\0\xFE\xFF"s + Widened("[s]", 4, true), teUnknown},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(TextEncodingOf(Case.Bytes), Case.Expected);
+  }
+}
+
+TEST(TextEncodingTest, Utf16BecomesUtf8AndComesBackByteForByte) {
+  const struct {
+    const char* Name;
+    std::u16string Units;
+    std::string Utf8;
+  } Cases[] = {
+      {"nothing", u"", ""},
+      {"ASCII and every line end", u"[s]\r\nk=v\n\r", "[s]\r\nk=v\n\r"},
+      {"a NUL", u"a\0b"s, "a\0b"s},
+      {"the byte-order mark", u"\xFEFF", BOM},
+      {"two bytes in UTF-8", u"M\u00FCller \u03A9", "M\xC3\xBCller \xCE\xA9"},
+      {"three bytes in UTF-8", u"\u8A2D\u5B9A \u260E \uFFFF",
+       "\xE8\xA8\xAD\xE5\xAE\x9A \xE2\x98\x8E \xEF\xBF\xBF"},
+      {"a surrogate pair", u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {"the first and the last pair", u"\xD800\xDC00\xDBFF\xDFFF",
+       "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Utf16LEToUtf8(Utf16(Case.Units)), Case.Utf8);
+    EXPECT_EQ(Utf8ToUtf16LE(Case.Utf8), Utf16(Case.Units));
+  }
+}
+
+// A text that would not come back as it was is refused, so that a file is
+// never written in other bytes than the ones it was read from.
+TEST(TextEncodingTest, TextsThatWouldNotComeBackAreRefused) {
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Utf16Cases[] = {
+      {"an odd number of bytes", Utf16(u"[s]") + "\n"},
+      {"a single byte", "\xFF"},
+      {"a high surrogate at the end", Utf16(u"a\xD800")},
+      {"a high surrogate before a letter", Utf16(u"\xD800"
+                                                 u"a")},
+      {"two high surrogates", Utf16(u"\xD800\xD800\xDC00")},
+      {"a low surrogate alone", Utf16(u"a\xDC00")},
+      {"a pair the wrong way round", Utf16(u"\xDC00\xD800")},
+  };
+  for (const auto& Case : Utf16Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Utf16LEToUtf8(Case.Bytes), std::nullopt);
+  }
+  const struct {
+    const char* Name;
+    std::string Text;
+  } Utf8Cases[] = {
+      {"a continuation byte alone", "a\x80"},
+      {"a lead byte at the end", "a\xC3"},
+      {"a sequence cut short", "\xE2\x82"},
+      {"a lead byte before a letter", "\xC3(a"},
+      {"Latin-1", "M\xFCller"},
+      {"a NUL in two bytes", "\xC0\x80"},
+      {"a longer form than needed", "\xE0\x80\xAF"},
+      {"a surrogate", "\xED\xA0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"a byte no UTF-8 has", "\xFF"},
+  };
+  for (const auto& Case : Utf8Cases) {
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Utf8ToUtf16LE(Case.Text), std::nullopt);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Numbers
 
 struct TIntegerCase {
@@ -578,6 +694,7 @@ TEST_F(TIniFileTest, WrittenValuesReadBack) {
 TEST_F(TIniFileTest, DoesNotCreateTheFolder) {
   TIniFile Ini(PathOf("absent/x.ini"));
   EXPECT_FALSE(Ini.WriteString("s", "k", "v"));
+  EXPECT_EQ(Ini.Error(), ieWriteFailed);
   EXPECT_FALSE(fs::exists(PathOf("absent")));
 }
 
@@ -585,10 +702,190 @@ TEST_F(TIniFileTest, AFolderInPlaceOfTheFileIsNeitherReadNorReplaced) {
   fs::create_directory(PathOf("x.ini"));
   TIniFile Ini(PathOf("x.ini"));
   EXPECT_EQ(Ini.ReadString("s", "k", "d"), "d");
+  EXPECT_EQ(Ini.Error(), ieUnreadable);
   EXPECT_FALSE(Ini.WriteString("s", "k", "v"));
   EXPECT_FALSE(Ini.EraseSection("s"));
+  EXPECT_EQ(Ini.Error(), ieUnreadable);
   EXPECT_TRUE(fs::is_directory(PathOf("x.ini")));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"x.ini"});
+}
+
+// A settings file as Windows' editor saves "Unicode" text.
+std::string Utf16File(std::string_view Utf8) {
+  return Utf8ToUtf16LE(BOM + std::string(Utf8)).value();
+}
+
+// Read as text and written back in UTF-16, where every line nobody changed
+// keeps its bytes, line ends of all kinds included.
+TEST_F(TIniFileTest, AUtf16FileIsReadAndWrittenBackInUtf16) {
+  const std::string Head =
+      "; Einstellungen f\xC3\xBCr Zelm\xC3\xB6r, \xE8\xA8\xAD\xE5\xAE\x9A\r\n"
+      "[Common]\r\n";
+  const std::string Tail =
+      "[Phone]\n"
+      "PhoneNumber = \xE2\x98\x8E 555 \r\n"
+      "Name=\xF0\x9F\x98\x80\r"
+      "Other=\"x\"\r\n";
+  const std::string Before = Head + "Resolution=2\r\n" + Tail;
+  const std::string Path = Put("u.ini", Utf16File(Before));
+  const auto Inode = InodeOf(Path);
+
+  TMemIniFile Ini(Path);
+  ASSERT_EQ(Ini.State(), TIniFileState::Loaded);
+  EXPECT_EQ(Ini.Encoding(), teUtf16LE);
+  EXPECT_EQ(Ini.ReadInteger("common", "RESOLUTION", 0), 2);
+  EXPECT_EQ(Ini.ReadString("Phone", "PhoneNumber", ""), "\xE2\x98\x8E 555");
+  EXPECT_EQ(Ini.ReadString("Phone", "Name", ""), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Ini.ReadSection("Phone"), (std::vector<std::string>{"PhoneNumber", "Name", "Other"}));
+  // Writing what it holds changes nothing.
+  EXPECT_TRUE(Ini.WriteString("Phone", "PhoneNumber", "\xE2\x98\x8E 555"));
+  ASSERT_TRUE(Ini.UpdateFile());
+  EXPECT_EQ(InodeOf(Path), Inode);
+
+  // Bytes that are no UTF-8 have no place in such a file.
+  EXPECT_FALSE(Ini.WriteString("Phone", "Name", "M\xFCller"));
+  EXPECT_FALSE(Ini.WriteString("Ph\xF6ne", "Name", "x"));
+  EXPECT_FALSE(Ini.WriteString("Phone", "N\xE4me", "x"));
+  EXPECT_FALSE(Ini.Modified());
+
+  ASSERT_TRUE(Ini.WriteInteger("Common", "Resolution", 3));
+  ASSERT_TRUE(Ini.WriteString("Trinity", "Line0", "Wake up, N\xC3\xA9o"));
+  ASSERT_TRUE(Ini.UpdateFile());
+  const std::string After =
+      Head + "Resolution=3\r\n" + Tail + "[Trinity]\r\nLine0=Wake up, N\xC3\xA9o\r\n";
+  EXPECT_EQ(Get(Path), Utf16File(After));
+  EXPECT_EQ(Ini.Image(), Utf16File(After));
+  EXPECT_EQ(Ini.Encoding(), teUtf16LE);
+
+  // Writes that commit at once keep the encoding as well.
+  TIniFile Again(Path);
+  EXPECT_EQ(Again.ReadString("Trinity", "Line0", ""), "Wake up, N\xC3\xA9o");
+  EXPECT_TRUE(Again.DeleteKey("Phone", "Other"));
+  EXPECT_TRUE(Again.WriteString("Phone", "PhoneNumber", "556"));
+  EXPECT_EQ(Get(Path),
+            Utf16File(Head + "Resolution=3\r\n[Phone]\nPhoneNumber =556\r\n"
+                             "Name=\xF0\x9F\x98\x80\r[Trinity]\r\nLine0=Wake up, N\xC3\xA9o\r\n"));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"u.ini"});
+}
+
+// A file in an encoding that could not be written back as it was is never
+// written: reads give the defaults, and every save is refused, saying why.
+TEST_F(TIniFileTest, AFileInAnEncodingThatCannotBeKeptIsNeverWritten) {
+  const std::string_view Text = "[s]\r\nk=1\r\n";
+  const std::string Utf16LE = Utf16File(Text);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"UTF-16 big-endian", "\xFE\xFF" + Widened(Text, 2, true)},
+      {"UTF-32 little-endian", "\xFF\xFE\0\0"s + Widened(Text, 4, false)},
+      {"UTF-32 big-endian", "\0\0\xFE\xFF"s + Widened(Text, 4, true)},
+      {"UTF-16 of an odd length", Utf16LE + "\n"},
+      {"UTF-16 with a high surrogate alone", Utf16LE + Utf16(u"k2=\xD83D\r\n")},
+      {"UTF-16 with a low surrogate alone", Utf16LE + Utf16(u"k2=\xDE00\r\n")},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const std::string Path = Put("e.ini", Case.Bytes);
+    const auto Inode = InodeOf(Path);
+    TMemIniFile Ini(Path);
+    EXPECT_EQ(Ini.State(), TIniFileState::Unreadable);
+    EXPECT_EQ(Ini.Error(), ieEncoding);
+    EXPECT_EQ(Ini.ReadString("s", "k", "default"), "default");
+    EXPECT_TRUE(Ini.ReadSection("s").empty());
+    EXPECT_TRUE(Ini.WriteString("s", "k", "2"));
+    EXPECT_FALSE(Ini.UpdateFile());
+    EXPECT_EQ(Ini.Error(), ieEncoding);
+    TIniFile Committing(Path);
+    EXPECT_FALSE(Committing.WriteString("s", "k", "2"));
+    EXPECT_EQ(Committing.Error(), ieEncoding);
+    EXPECT_EQ(Get(Path), Case.Bytes);
+    EXPECT_EQ(InodeOf(Path), Inode);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"e.ini"});
+  }
+}
+
+#ifdef _WIN32
+// A process that has ended. Its id stays its own while the handle is open.
+class TEndedProcess {
+ public:
+  TEndedProcess() {
+    STARTUPINFOW Startup{};
+    Startup.cb = sizeof Startup;
+    PROCESS_INFORMATION Info{};
+    std::wstring Command = L"cmd.exe /c exit";
+    if (!CreateProcessW(nullptr, Command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &Startup, &Info))
+      return;
+    CloseHandle(Info.hThread);
+    FProcess = Info.hProcess;
+    if (WaitForSingleObject(FProcess, 60000) == WAIT_OBJECT_0) FId = Info.dwProcessId;
+  }
+  ~TEndedProcess() {
+    if (FProcess) CloseHandle(FProcess);
+  }
+  TEndedProcess(const TEndedProcess&) = delete;
+  TEndedProcess& operator=(const TEndedProcess&) = delete;
+  unsigned long Id() const { return FId; }
+
+ private:
+  HANDLE FProcess = nullptr;
+  unsigned long FId = 0;
+};
+
+unsigned long OwnProcessId() {
+  return GetCurrentProcessId();
+}
+#else
+class TEndedProcess {
+ public:
+  TEndedProcess() {
+    const pid_t Child = fork();
+    if (Child == 0) _exit(0);
+    if (Child > 0 && waitpid(Child, nullptr, 0) == Child) FId = static_cast<unsigned long>(Child);
+  }
+  unsigned long Id() const { return FId; }
+
+ private:
+  unsigned long FId = 0;
+};
+
+unsigned long OwnProcessId() {
+  return static_cast<unsigned long>(getpid());
+}
+#endif
+
+// A save killed before its rename leaves its temporary file behind, a first
+// save even without the file it was to make. The next program that loads
+// the file removes those of processes that have ended, and nothing else.
+TEST_F(TIniFileTest, LoadingRemovesTheTemporariesOfEndedSaves) {
+  const TEndedProcess Ended;
+  ASSERT_NE(Ended.Id(), 0u);
+  const std::string Dead = std::to_string(Ended.Id());
+  const std::string Live = std::to_string(OwnProcessId());
+  const std::vector<std::string> Kept = {
+      ".s.ini." + Live + "-1",      // a save under way
+      ".t.ini." + Dead + "-1",      // another file's
+      "s.ini." + Dead + "-1",       // not hidden
+      ".s.ini." + Dead + "-1.bak",  // more after the counter
+  };
+  for (const bool FileThere : {true, false}) {
+    SCOPED_TRACE(FileThere ? "beside the file" : "where the file never came to be");
+    for (const std::string& Name : FolderEntries()) fs::remove_all(FDir / Name);
+    Put(".s.ini." + Dead + "-1", "partial");
+    Put(".s.ini." + Dead + "-27", "partial");
+    for (const std::string& Name : Kept) Put(Name, "keep");
+    std::vector<std::string> Want = Kept;
+    if (FileThere) {
+      Put("s.ini", "[s]\r\nk=1\r\n");
+      Want.push_back("s.ini");
+    }
+    std::sort(Want.begin(), Want.end());
+
+    const TIniFile Ini(PathOf("s.ini"));
+    EXPECT_EQ(FolderEntries(), Want);
+    for (const std::string& Name : Kept) EXPECT_EQ(Get(PathOf(Name)), "keep") << Name;
+  }
 }
 
 // File sizes limited per process, POSIX modes and owners, symbolic links,
@@ -614,6 +911,7 @@ TEST_F(TIniFileTest, FailedWriteLeavesTheFileAsItWas) {
   signal(SIGXFSZ, OldHandler);
 
   EXPECT_FALSE(Written);
+  EXPECT_EQ(Ini.Error(), ieWriteFailed);
   EXPECT_EQ(Get(Ini.FileName()), Before);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"full.ini"});
 }
@@ -717,9 +1015,11 @@ TEST_F(TIniFileTest, AReadOnlyFileIsNeverReplaced) {
     TMemIniFile Ini(Path);
     ASSERT_EQ(Ini.State(), TIniFileState::Loaded);
     EXPECT_EQ(Ini.UpdateFile(), Case.Writable);
+    EXPECT_EQ(Ini.Error(), Case.Writable ? ieNone : ieNotWritable);
     EXPECT_EQ(MayReplaceFile(Path), Case.Writable);
     ASSERT_TRUE(Ini.WriteString("s", "k", "2"));
     EXPECT_EQ(Ini.UpdateFile(), Case.Writable);
+    EXPECT_EQ(Ini.Error(), Case.Writable ? ieNone : ieNotWritable);
     EXPECT_EQ(TIniFile(Path).WriteString("s", "new", "3"), Case.Writable);
     EXPECT_EQ(ReplaceFileAtomic(Path, "x"), Case.Writable);
 
@@ -936,6 +1236,7 @@ TEST_F(TIniFileTest, SpecialAndOversizedFilesAreUnreadable) {
   struct TSpecialCase {
     const char* Name;
     std::function<void(const std::string&)> Make;
+    TIniError Error;
   };
   const auto Sized = [](off_t Size) {
     return [Size](const std::string& Path) {
@@ -944,13 +1245,14 @@ TEST_F(TIniFileTest, SpecialAndOversizedFilesAreUnreadable) {
     };
   };
   const std::vector<TSpecialCase> Cases = {
-      {"a FIFO", [](const std::string& Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); }},
+      {"a FIFO", [](const std::string& Path) { ASSERT_EQ(mkfifo(Path.c_str(), 0600), 0); },
+       ieUnreadable},
       {"a link to /dev/zero",
-       [](const std::string& Path) { fs::create_symlink("/dev/zero", Path); }},
+       [](const std::string& Path) { fs::create_symlink("/dev/zero", Path); }, ieUnreadable},
       {"a link to /dev/urandom",
-       [](const std::string& Path) { fs::create_symlink("/dev/urandom", Path); }},
-      {"a sparse file of 2 GB", Sized(off_t{2} << 30)},
-      {"a file one byte over the limit", Sized(MAX_INI_FILE_SIZE + 1)},
+       [](const std::string& Path) { fs::create_symlink("/dev/urandom", Path); }, ieUnreadable},
+      {"a sparse file of 2 GB", Sized(off_t{2} << 30), ieTooLarge},
+      {"a file one byte over the limit", Sized(MAX_INI_FILE_SIZE + 1), ieTooLarge},
   };
   for (const TSpecialCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -961,9 +1263,11 @@ TEST_F(TIniFileTest, SpecialAndOversizedFilesAreUnreadable) {
     const uintmax_t Size = Type == fs::file_type::regular ? fs::file_size(Path) : 0;
     TMemIniFile Ini(Path);
     EXPECT_EQ(Ini.State(), TIniFileState::Unreadable);
+    EXPECT_EQ(Ini.Error(), Case.Error);
     EXPECT_EQ(Ini.ReadString("s", "k", "default"), "default");
     EXPECT_TRUE(Ini.WriteString("s", "k", "v"));
     EXPECT_FALSE(Ini.UpdateFile());
+    EXPECT_EQ(Ini.Error(), Case.Error);
     EXPECT_FALSE(TIniFile(Path).WriteString("s", "k", "v"));
     EXPECT_EQ(fs::status(Path).type(), Type);
     if (Type == fs::file_type::regular) {
@@ -1173,6 +1477,60 @@ TEST_F(TIniFileTest, ArbitraryBytesKeepEveryProperty) {
     EXPECT_TRUE(Get(Path) == IniWriteString(Entry.Bytes, "s", "k", "written"));
     EXPECT_EQ(Ini.ReadString("s", "k", ""), "written");
   }
+}
+
+// Random profile text in UTF-16: names, brackets, blanks and line ends,
+// letters of every length in UTF-8, and in every fourth file half a
+// surrogate pair somewhere.
+std::string RandomUtf16File(size_t Units) {
+  static const std::u16string_view PIECES[] = {
+      u"[",     u"]", u"=", u";", u"\"", u" ",    u"\t",     u"\r",     u"\n",           u"\r\n",
+      u"s",     u"k", u"S", u"K", u"0",  u"\0"sv, u"\u00FC", u"\u8A2D", u"\xD83D\xDE00", u"\xFEFF",
+      u"\uFFFF"};
+  std::u16string Out = u"\xFEFF";
+  while (Out.size() < Units) Out += PIECES[TestGen.Random(static_cast<int32_t>(std::size(PIECES)))];
+  if (TestGen.Random(4) == 0) {
+    const auto At = static_cast<size_t>(TestGen.Random(static_cast<int32_t>(Out.size()))) + 1;
+    Out.insert(At, 1, TestGen.Random(2) ? u'\xD800' : u'\xDC00');
+  }
+  return Utf16(Out);
+}
+
+// A UTF-16 file reads and writes as its text does in UTF-8, and comes back
+// in UTF-16; one that cannot come back is left alone.
+TEST_F(TIniFileTest, RandomUtf16FilesReadAndWriteAsTheirText) {
+  TestGen.Seed(CORPUS_SEED);
+  SCOPED_TRACE("seed " + std::to_string(CORPUS_SEED));
+  const std::string Path = PathOf("utf16.ini");
+  int Valid = 0;
+  for (int Round = 0; Round < 200; ++Round) {
+    SCOPED_TRACE("file " + std::to_string(Round));
+    const std::string Bytes = RandomUtf16File(static_cast<size_t>(TestGen.Random(2000)));
+    for (const TCallerCase& Call : CALLER_CASES)
+      ASSERT_EQ(CheckIniProperties(Bytes, Call.Section, Call.Key, Call.Value), "");
+    Put("utf16.ini", Bytes);
+    TIniFile Ini(Path);
+    // A NUL first after the mark makes the mark of UTF-32.
+    const std::optional<std::string> Text =
+        TextEncodingOf(Bytes) == teUtf16LE ? Utf16LEToUtf8(Bytes) : std::nullopt;
+    if (!Text) {
+      EXPECT_EQ(Ini.Error(), ieEncoding);
+      EXPECT_FALSE(Ini.WriteString("s", "k", "written"));
+      EXPECT_EQ(Get(Path), Bytes);
+      continue;
+    }
+    ++Valid;
+    EXPECT_EQ(Ini.Encoding(), teUtf16LE);
+    const std::optional<std::string> Expected = IniLookup(*Text, "s", "k");
+    EXPECT_EQ(Ini.ReadString("s", "k", "\x01"), Expected.value_or("\x01"));
+    EXPECT_EQ(Ini.ReadSection("S"), IniSectionKeys(*Text, "S"));
+    EXPECT_TRUE(Ini.WriteString("s", "k", "written \xE2\x98\x8E"));
+    EXPECT_EQ(Get(Path),
+              Utf8ToUtf16LE(IniWriteString(*Text, "s", "k", "written \xE2\x98\x8E").value()));
+  }
+  // Both kinds of file were tried.
+  EXPECT_GT(Valid, 20);
+  EXPECT_LT(Valid, 180);
 }
 
 }  // namespace

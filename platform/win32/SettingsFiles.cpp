@@ -34,12 +34,14 @@ class THandle {
 };
 
 // Reads everything a file on disk of a sane size holds.
-TIniFileState ReadRegularFile(HANDLE File, std::string& Bytes) {
+TIniFileState ReadRegularFile(HANDLE File, std::string& Bytes, TIniError& Why) {
+  Why = ieUnreadable;
   BY_HANDLE_FILE_INFORMATION Info{};
   if (GetFileType(File) != FILE_TYPE_DISK || !GetFileInformationByHandle(File, &Info) ||
       (Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
     return TIniFileState::Unreadable;
   const uint64_t Size = (uint64_t(Info.nFileSizeHigh) << 32) | Info.nFileSizeLow;
+  Why = ieTooLarge;
   if (Size > uint64_t(MAX_INI_FILE_SIZE)) return TIniFileState::Unreadable;
   Bytes.resize(size_t(Size));
   size_t Done = 0;
@@ -51,12 +53,15 @@ TIniFileState ReadRegularFile(HANDLE File, std::string& Bytes) {
     }
     DWORD Count = 0;
     const DWORD Want = DWORD(std::min<size_t>(Bytes.size() - Done, 1u << 20));
-    if (!ReadFile(File, Bytes.data() + Done, Want, &Count, nullptr))
+    if (!ReadFile(File, Bytes.data() + Done, Want, &Count, nullptr)) {
+      Why = ieUnreadable;
       return TIniFileState::Unreadable;
+    }
     if (Count == 0) break;
     Done += Count;
   }
   Bytes.resize(Done);
+  Why = ieNone;
   return TIniFileState::Loaded;
 }
 
@@ -157,10 +162,10 @@ bool ProcessRuns(DWORD Id) {
 }
 
 // A save killed between creating its temporary file and moving it into place
-// leaves the temporary behind; the next save beside it removes those whose
-// process is gone. Temporaries of running processes may belong to a save
-// under way.
-void RemoveStaleTemporaries(const std::wstring& Folder, const std::wstring& Base) {
+// leaves the temporary behind; the next load or save beside it removes those
+// whose process is gone. Temporaries of running processes may belong to a
+// save under way.
+void RemoveTemporariesOfEndedSaves(const std::wstring& Folder, const std::wstring& Base) {
   WIN32_FIND_DATAW Found{};
   const HANDLE Search = FindFirstFileW((Folder + L"." + Base + L".*").c_str(), &Found);
   if (Search == INVALID_HANDLE_VALUE) return;
@@ -189,16 +194,32 @@ bool WriteTemporary(const std::wstring& Folder, const std::wstring& Base, std::s
 
 }  // namespace
 
-TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes) {
+TIniFileState ReadSettingsBytes(const std::string& FileName, std::string& Bytes, TIniError& Why) {
   Bytes.clear();
+  Why = ieNone;
   const THandle File(CreateFileW(Widen(FileName).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!File.Valid())
-    return Missing(GetLastError()) ? TIniFileState::Missing : TIniFileState::Unreadable;
-  const TIniFileState State = ReadRegularFile(File.Get(), Bytes);
+  if (!File.Valid()) {
+    if (Missing(GetLastError())) return TIniFileState::Missing;
+    Why = ieUnreadable;
+    return TIniFileState::Unreadable;
+  }
+  const TIniFileState State = ReadRegularFile(File.Get(), Bytes, Why);
   if (State != TIniFileState::Loaded) Bytes.clear();
   return State;
+}
+
+void RemoveStaleTemporaries(const std::string& FileName) {
+  std::wstring Target = Widen(FileName);
+  const DWORD Attributes = GetFileAttributesW(Target.c_str());
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    std::optional<std::wstring> Linked = LinkTarget(Target);
+    if (!Linked) return;
+    Target = std::move(*Linked);
+  }
+  const std::string Narrow = win32::Narrow(Target);
+  RemoveTemporariesOfEndedSaves(Widen(FolderOf(Narrow)), Widen(BaseOf(Narrow)));
 }
 
 bool MayReplaceFile(const std::string& FileName) {
@@ -213,7 +234,7 @@ bool ReplaceFileAtomic(const std::string& FileName, std::string_view Bytes) {
   const std::wstring& Target = *Found;
   const std::wstring Folder = Widen(FolderOf(win32::Narrow(Target)));
   const std::wstring Base = Widen(BaseOf(win32::Narrow(Target)));
-  RemoveStaleTemporaries(Folder, Base);
+  RemoveTemporariesOfEndedSaves(Folder, Base);
   std::wstring Temp;
   if (!WriteTemporary(Folder, Base, Bytes, Temp)) return false;
   if (Replacing) {

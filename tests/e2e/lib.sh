@@ -122,6 +122,14 @@ lit_pixels() {
   convert "$1" "${crop[@]}" -channel G -separate -threshold 15% -format '%[fx:int(mean*w*h+0.5)]\n' info:
 }
 
+# utf16 FORMAT: the text printf makes of FORMAT as Windows' editor saves
+# "Unicode": UTF-16 little-endian behind its byte-order mark.
+utf16() { printf '\xff\xfe' && printf "$1" | iconv -f UTF-8 -t UTF-16LE; }
+
+# from_utf16 FILE: the text of such a file in UTF-8, its mark as UTF-8's;
+# false when FILE is no valid UTF-16 little-endian behind the mark.
+from_utf16() { [ "$(head -c2 "$1" | od -An -tx1 | tr -d ' ')" = fffe ] && iconv -f UTF-16LE -t UTF-8 "$1"; }
+
 # differing_pixels A B [DIFFERENCE]: how many pixels of the two pictures
 # differ; the difference picture is kept in DIFFERENCE when given.
 differing_pixels() {

@@ -164,6 +164,38 @@ wait_exit $SAVER || fail "the About box did not close"
 [ $EXIT_CODE -eq 0 ] || fail "exit code $EXIT_CODE after the About box"
 SAVER=""
 
+echo "a UTF-16 settings file is read and written back in UTF-16; a killed save's temporary goes at start"
+INI=$WORK/TheZelmor.ini
+utf16 '; Einstellungen f\xc3\xbcr TheZelmor\r\n[PowerSave]\r\nLowPriority=1\r\n' >"$INI"
+# What a save killed before its rename leaves beside the file, named after
+# a process that has ended.
+sh -c 'exit 0' &
+DEAD=$!
+wait $DEAD
+: >"$WORK/.TheZelmor.ini.$DEAD-1"
+"$WORK/TheZelmor" /c &
+SAVER=$!
+wait_window "About The Zelmor Screen Saver" || fail "no About box"
+[ "$(ps -o cls= -p $SAVER | tr -d ' ')" = IDL ] || fail "LowPriority in a UTF-16 file was not read"
+[ -e "$WORK/.TheZelmor.ini.$DEAD-1" ] && fail "the temporary file of an ended save is still there"
+ABOUT=$(xdotool search --onlyvisible --name '^About The Zelmor Screen Saver$')
+xdotool windowfocus --sync $ABOUT
+xdotool key alt+s
+wait_window "The Zelmor Settings" || fail "no settings dialog"
+SETTINGS=$(xdotool search --onlyvisible --name '^The Zelmor Settings$')
+xdotool windowfocus --sync "$SETTINGS"
+xdotool key alt+o
+wait_gone '^The Zelmor Settings$' || fail "the settings' OK did not close them"
+xdotool windowfocus --sync $ABOUT
+xdotool key alt+o
+wait_exit $SAVER || fail "the About box did not close"
+SAVER=""
+TEXT=$(from_utf16 "$INI") || fail "OK did not keep the file in UTF-16: $(od -c "$INI" | head -n 5)"
+[ "$(head -n 1 <<<"$TEXT")" = $'\xef\xbb\xbf; Einstellungen f\xc3\xbcr TheZelmor\r' ] &&
+  grep -q $'^LowPriority=1\r$' <<<"$TEXT" && grep -q $'^Density=4\r$' <<<"$TEXT" ||
+  fail "the UTF-16 file lost lines or lacks its keys: $(cat -A <<<"$TEXT")"
+rm "$INI"
+
 # catch_wipe SHOT: holds the starting saver (stopped) until window 0 shows,
 # then lets it run in slices of a few milliseconds until its opening wipe has
 # blackened the middle of window 0, and takes SHOT while it is held there.

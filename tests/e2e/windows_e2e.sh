@@ -3,8 +3,8 @@
 # Wine prefix the caller has set up (DISPLAY, WINEPREFIX):
 # - "/s" shows rain that moves, and a key or a pointer move ends it;
 # - "/c" opens the settings, and OK writes the settings file beside the
-#   program, with its keys in Windows' line ends; "/c:HANDLE" gives them
-#   that window as owner;
+#   program, with its keys in Windows' line ends, in UTF-16 when it was;
+#   "/c:HANDLE" gives them that window as owner;
 # - "/p HANDLE" shows the rain in that window alone;
 # - on two monitors TheZelmor rains on both, Zelmor on the first while it
 #   covers the second.
@@ -49,6 +49,18 @@ ini="$WORK/zelmor.ini"
 [ -f "$ini" ] || fail "Zelmor's OK wrote no zelmor.ini beside the program"
 grep -q $'^\\[Code\\]\r$' "$ini" && grep -q $'^CharacterDensity=24\r$' "$ini" &&
   grep -q $'^PhoneNumber=5558462871\r$' "$ini" || fail "zelmor.ini lacks its keys: $(cat -A "$ini")"
+
+# A file saved as "Unicode" by Windows' editor is read and written back in
+# UTF-16. Beside it, what a save killed before its rename leaves, named
+# after a process id that no process has, goes when the program starts.
+utf16 '; Zelm\xc3\xb6r \xe8\xa8\xad\xe5\xae\x9a\r\n[Code]\r\nCharacterDensity=30\r\n' >"$ini"
+: >"$WORK/.zelmor.ini.4294967292-1"
+zelmor_settings_ok "$WORK/Zelmor.scr" /c
+[ -e "$WORK/.zelmor.ini.4294967292-1" ] && fail "Zelmor left the temporary file of an ended save"
+text=$(from_utf16 "$ini") || fail "Zelmor's OK did not keep zelmor.ini in UTF-16: $(od -c "$ini" | head -n 5)"
+[ "$(head -n 1 <<<"$text")" = $'\xef\xbb\xbf; Zelm\xc3\xb6r \xe8\xa8\xad\xe5\xae\x9a\r' ] &&
+  grep -q $'^CharacterDensity=30\r$' <<<"$text" && grep -q $'^PhoneNumber=5558462871\r$' <<<"$text" ||
+  fail "the UTF-16 zelmor.ini lost lines or lacks its keys: $(cat -A <<<"$text")"
 
 thezelmor_settings_ok "$WORK/TheZelmor.scr" /c
 ini="$WORK/TheZelmor.ini"

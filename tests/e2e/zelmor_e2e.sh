@@ -76,7 +76,8 @@ end_text_alone() {
 wait_end_text() { poll "$1" eval 'shot end.png && end_text_alone "$SHOTS/end.png"'; }
 
 echo "the frame-rate line; Insert pauses and resumes; Alt combinations do not end it; End ends the rain"
-printf '[Common]\r\nShowFPS=1\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
+# The settings as Windows' editor saves "Unicode", which must read the same.
+utf16 '[Common]\r\nShowFPS=1\r\n[Phone]\r\nPhoneSequenceEnabled=0\r\n[Trinity]\r\nTrinityTextEnabled=0\r\n' >"$WORK/zelmor.ini"
 start_saver
 # "FPS: " in white on its black box at the top left: grey only, some of it bright.
 fps_line() {

@@ -133,11 +133,21 @@ bool SetSettingsKeys(platform::TMemIniFile& Ini, const TSettingsValues& V) {
 }
 
 bool SaveSettingsFile(const std::string& ReadPath, const std::string& WritePath,
-                      const TSettingsValues& Values) {
+                      const TSettingsValues& Values, std::string* Failure) {
   platform::TMemIniFile Ini(ReadPath);
-  if (Ini.State() == platform::TIniFileState::Unreadable) return false;
-  if (WritePath != ReadPath) Ini.Rename(WritePath);
-  return SetSettingsKeys(Ini, Values) && platform::EnsureFolderFor(WritePath) && Ini.UpdateFile();
+  // A file that cannot be read is named as it is, not as the file it would
+  // have been saved to.
+  platform::TIniError Error = Ini.Error();
+  if (Ini.State() != platform::TIniFileState::Unreadable) {
+    if (WritePath != ReadPath) Ini.Rename(WritePath);
+    // A refused value or a folder that cannot be made fails as a write.
+    Error = platform::ieWriteFailed;
+    if (SetSettingsKeys(Ini, Values) && platform::EnsureFolderFor(WritePath))
+      Error = Ini.UpdateFile() ? platform::ieNone : Ini.Error();
+  }
+  if (Error != platform::ieNone && Failure)
+    *Failure = platform::IniErrorText(Error, Ini.FileName());
+  return Error == platform::ieNone;
 }
 
 }  // namespace thezelmor

@@ -55,9 +55,10 @@ std::optional<TSettingsValues> ReadBackSettings(const TSettingsControls& Control
 bool SetSettingsKeys(platform::TMemIniFile& Ini, const TSettingsValues& Values);
 // Reads the settings file at ReadPath (none there: an empty one), sets the
 // keys and replaces the file at WritePath in one atomic step that keeps its
-// owner and mode. False when anything fails, an unreadable file included;
-// the file is then as it was.
+// owner, mode and text encoding. False when anything fails, an unreadable
+// file included; the file is then as it was, and Failure (when given) says
+// why to the user, naming the file at fault.
 bool SaveSettingsFile(const std::string& ReadPath, const std::string& WritePath,
-                      const TSettingsValues& Values);
+                      const TSettingsValues& Values, std::string* Failure = nullptr);
 
 }  // namespace thezelmor

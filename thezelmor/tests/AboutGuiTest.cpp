@@ -427,7 +427,10 @@ TEST_F(AboutBox, FailedWriteShowsAnErrorAndChangesNothing) {
     D.CheckBox2->SetChecked(false);
     D.Button2->Click();
   });
-  EXPECT_EQ(Form->Errors.size(), 1u);
+  ASSERT_EQ(Form->Errors.size(), 1u);
+  EXPECT_NE(Form->Errors[0].find("\"" + Form->SettingsWritePath + "\" could not be written"),
+            std::string::npos)
+      << Form->Errors[0];
   EXPECT_TRUE(Form->Settings.ShowIntro);
   EXPECT_EQ(ReadFile(Ini), "x");
 }

@@ -193,11 +193,11 @@ void TForm1::cgColorBtn2Click() {
   if (SettingsDlg->ShowModal() == platform::mrOk) {
     // The values go into memory only once the file holds them.
     if (const std::optional<TSettingsValues> Values = ReadBackSettings(SettingsDlg->Controls())) {
-      if (SaveSettingsFile(SettingsReadPath, SettingsWritePath, *Values))
+      std::string Failure;
+      if (SaveSettingsFile(SettingsReadPath, SettingsWritePath, *Values, &Failure))
         Settings = *Values;
       else
-        ShowError("The settings could not be saved to \"" + SettingsWritePath +
-                  "\". Nothing was changed.");
+        ShowError(Failure);
     }
   }
   SettingsDlg = nullptr;

@@ -564,9 +564,88 @@ TEST_F(ConfigForm, AFailedSaveReportsAndKeepsTheDialogOpen) {
   Form.Show();
   Form.OkBtn->Click();
   ASSERT_EQ(Form.Errors.size(), 1u);
-  EXPECT_NE(Form.Errors[0].find(CfgFile), std::string::npos);
+  EXPECT_NE(Form.Errors[0].find("\"" + CfgFile + "\" could not be written"), std::string::npos)
+      << Form.Errors[0];
   EXPECT_TRUE(Form.Visible());
   EXPECT_EQ(ReadBytes(FDir + "/plain"), "x");
+}
+
+// A file the user may not write is left alone, and the message says so.
+TEST_F(ConfigForm, AReadOnlyFileIsReportedAsOneThatMayNotBeWritten) {
+  WriteBytes(CfgFile, FULL_FILE);
+  // Without any write bit a file is read-only for root as well.
+  ASSERT_EQ(chmod(CfgFile.c_str(), 0444), 0);
+  TTestForm Form(CfgFile);
+  Form.Show();
+  Form.CharacterDensityTrackBar->SetPosition(40);
+  Form.OkBtn->Click();
+  ASSERT_EQ(Form.Errors.size(), 1u);
+  EXPECT_NE(Form.Errors[0].find("\"" + CfgFile + "\" may not be written"), std::string::npos)
+      << Form.Errors[0];
+  EXPECT_TRUE(Form.Visible());
+  EXPECT_EQ(ReadBytes(CfgFile), FULL_FILE);
+}
+
+// UTF-16 text behind its mark, as Windows' editor saves "Unicode".
+std::string Utf16File(const std::string& Utf8) {
+  return platform::Utf8ToUtf16LE("\xEF\xBB\xBF" + Utf8).value();
+}
+
+// Such a file is shown as any other, and OK writes it back in UTF-16 with
+// the same changes, and only those, that it makes to the file in UTF-8.
+TEST_F(ConfigForm, AUtf16FileIsShownAndSavedInUtf16) {
+  const std::string Before = "; Zelm\xC3\xB6r \xE8\xA8\xAD\xE5\xAE\x9A\r\n" +
+                             std::string(FULL_FILE) + "[Other]\nKey=\xE2\x98\x8E\n";
+  const std::string Utf8File = FDir + "/utf8.ini";
+  WriteBytes(CfgFile, Utf16File(Before));
+  WriteBytes(Utf8File, "\xEF\xBB\xBF" + Before);
+  for (const std::string& File : {CfgFile, Utf8File}) {
+    TTestForm Form(File);
+    EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), 30);
+    EXPECT_EQ(Form.PhoneNumberEdt->Text(), "0123");
+    EXPECT_EQ(MemoText(Form.TrinityTextMemo), "first\nsecond");
+    Form.CharacterDensityTrackBar->SetPosition(40);
+    EditMemo(Form.TrinityTextMemo, QString::fromUtf8("first\nW\xC3\xA4ke up\nthird"));
+    Form.OkBtn->Click();
+    EXPECT_TRUE(Form.Errors.empty());
+  }
+  const std::string Saved = ReadBytes(Utf8File);
+  ASSERT_NE(Saved, "\xEF\xBB\xBF" + Before);
+  EXPECT_EQ(ReadBytes(CfgFile), Utf16File(Saved.substr(3)));
+  const platform::TIniFile Ini(CfgFile);
+  EXPECT_EQ(Ini.ReadInteger("Code", "CharacterDensity", 0), 40);
+  EXPECT_EQ(ReadLetterLines(Ini), (std::vector<std::string>{"first", "W\xC3\xA4ke up", "third"}));
+}
+
+// A file in an encoding that could not be written back as it was shows the
+// defaults, and OK leaves it alone and says why.
+TEST_F(ConfigForm, AFileInAnEncodingThatCannotBeKeptIsReportedNotReplaced) {
+  const std::string Utf16LE = Utf16File(FULL_FILE);
+  std::string Utf16BE = Utf16LE;
+  for (size_t I = 0; I + 1 < Utf16BE.size(); I += 2) std::swap(Utf16BE[I], Utf16BE[I + 1]);
+  const struct {
+    const char* Name;
+    std::string Bytes;
+  } Cases[] = {
+      {"UTF-16 big-endian", Utf16BE},
+      {"UTF-16 of an odd length", Utf16LE + "\n"},
+      {"UTF-16 with half a surrogate pair", Utf16LE + "\x3D\xD8"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    WriteBytes(CfgFile, Case.Bytes);
+    TTestForm Form(CfgFile);
+    Form.Show();
+    EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), TZelmorSettings{}.CharacterDensity);
+    EXPECT_EQ(Form.PhoneNumberEdt->Text(), TZelmorSettings{}.PhoneNumber);
+    Form.OkBtn->Click();
+    ASSERT_EQ(Form.Errors.size(), 1u);
+    EXPECT_NE(Form.Errors[0].find("\"" + CfgFile + "\" is in a text encoding"), std::string::npos)
+        << Form.Errors[0];
+    EXPECT_TRUE(Form.Visible());
+    EXPECT_EQ(ReadBytes(CfgFile), Case.Bytes);
+    EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator{}), 1);
+  }
 }
 
 // A line cannot hold NUL, CR or LF: they leave the texts, whether pasted or
@@ -665,16 +744,22 @@ TEST_F(ConfigForm, SettingsInAFolderNamedWithoutUtf8AreReadAndSaved) {
 }
 
 // A FIFO or an oversized file in the settings file's place neither blocks
-// nor is replaced: the dialog shows the defaults and reports the save.
+// nor is replaced: the dialog shows the defaults and reports the save,
+// saying why.
 TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
-  const std::function<void()> Makers[] = {
-      [&] { ASSERT_EQ(mkfifo(CfgFile.c_str(), 0600), 0); },
-      [&] {
-        WriteBytes(CfgFile, FULL_FILE);
-        ASSERT_EQ(truncate(CfgFile.c_str(), platform::MAX_INI_FILE_SIZE + 1), 0);
-      },
+  const struct {
+    std::function<void()> Make;
+    std::string Why;
+  } Cases[] = {
+      {[&] { ASSERT_EQ(mkfifo(CfgFile.c_str(), 0600), 0); }, "cannot be read"},
+      {[&] {
+         WriteBytes(CfgFile, FULL_FILE);
+         ASSERT_EQ(truncate(CfgFile.c_str(), platform::MAX_INI_FILE_SIZE + 1), 0);
+       },
+       "is too large to be a settings file"},
   };
-  for (const auto& Make : Makers) {
+  for (const auto& [Make, Why] : Cases) {
+    SCOPED_TRACE(Why);
     fs::remove(CfgFile);
     Make();
     const fs::file_type Type = fs::status(CfgFile).type();
@@ -683,6 +768,8 @@ TEST_F(ConfigForm, AnUnreadableSettingsFileIsReportedNotReplaced) {
     EXPECT_EQ(Form.CharacterDensityTrackBar->Position(), TZelmorSettings{}.CharacterDensity);
     Form.OkBtn->Click();
     ASSERT_EQ(Form.Errors.size(), 1u);
+    EXPECT_NE(Form.Errors[0].find("\"" + CfgFile + "\" " + Why), std::string::npos)
+        << Form.Errors[0];
     EXPECT_TRUE(Form.Visible());
     EXPECT_EQ(fs::status(CfgFile).type(), Type);
     if (Type == fs::file_type::regular) {
@@ -1012,6 +1099,21 @@ TEST_F(ConfigForm, SettingsReadFromAnotherPlaceAreWrittenToTheUsersFile) {
   EXPECT_EQ(User.ReadString("Extra", "Kept", ""), "yes");
   EXPECT_EQ(User.ReadInteger("Common", "Resolution", 0), 5);
   EXPECT_EQ(Form.Path().CfgFile, Written);
+}
+
+// A shipped file that cannot be read is the one the refused save names; the
+// user's file is not made in its stead.
+TEST_F(ConfigForm, AShippedFileThatCannotBeReadIsTheOneNamed) {
+  WriteBytes(CfgFile, FULL_FILE);
+  ASSERT_EQ(truncate(CfgFile.c_str(), platform::MAX_INI_FILE_SIZE + 1), 0);
+  const std::string Written = FDir + "/user/Zelmor/zelmor.ini";
+  TTestForm Form(CfgFile, {1024, 768}, Written);
+  Form.OkBtn->Click();
+  ASSERT_EQ(Form.Errors.size(), 1u);
+  EXPECT_NE(Form.Errors[0].find("\"" + CfgFile + "\" is too large"), std::string::npos)
+      << Form.Errors[0];
+  EXPECT_FALSE(fs::exists(FDir + "/user"));
+  EXPECT_EQ(Form.Path().CfgFile, CfgFile);
 }
 
 }  // namespace

@@ -307,13 +307,15 @@ void TConfigForm::LoadConfig() {
 }
 
 // Settings read from a file the dialog cannot write (one shipped beside an
-// installed program) start the user's own file, so that no key is lost.
+// installed program) start the user's own file, so that no key is lost. A
+// shipped file that cannot be read stays under its own name, so that the
+// refused save names the file at fault.
 platform::TMemIniFile TConfigForm::OpenForSaving(const std::string& Target) const {
   platform::TMemIniFile Ini(Target);
   if (Ini.State() != platform::TIniFileState::Missing || FPath.CfgFile == Target) return Ini;
   platform::TMemIniFile Shipped(FPath.CfgFile);
   if (Shipped.State() == platform::TIniFileState::Missing) return Ini;
-  Shipped.Rename(Target);
+  if (Shipped.State() == platform::TIniFileState::Loaded) Shipped.Rename(Target);
   return Shipped;
 }
 
@@ -356,9 +358,16 @@ bool TConfigForm::SaveConfig() {
     for (size_t N = Lines.size(); Ok && Ini.ValueExists("Trinity", "Line" + std::to_string(N)); ++N)
       Ok = Ini.DeleteKey("Trinity", "Line" + std::to_string(N));
   }
-  Ok = Ok && platform::EnsureFolderFor(Target) && Ini.UpdateFile();
+  // A refused value or a folder that cannot be made fails as a write; the
+  // file says itself why it cannot be read or written.
+  platform::TIniError Error = platform::ieWriteFailed;
+  if (Ini.State() == platform::TIniFileState::Unreadable)
+    Error = Ini.Error();
+  else if (Ok && platform::EnsureFolderFor(Target))
+    Error = Ini.UpdateFile() ? platform::ieNone : Ini.Error();
+  Ok = Error == platform::ieNone;
 
-  if (!Ok) ShowError("Unable to write to " + Target);
+  if (!Ok) ShowError(platform::IniErrorText(Error, Ini.FileName()));
   // The next save reads what this one wrote.
   if (Ok) FPath.CfgFile = Target;
   return Ok;
