@@ -34,7 +34,9 @@
 //                 its window and presented by Flip).
 // Module.h        ParseModuleArgs, CatchEndSignals, EnterModuleMode,
 //                 InModuleMode, ModuleWindowRect, GrabModuleWindow (drawing
-//                 into a window a screen-saver daemon names).
+//                 into a window a screen-saver daemon names),
+//                 UseSettingsOwner, NoSwitchOpensSettings (how the system
+//                 asks for a saver's settings).
 // Shell.h         ProgramDir, IsSystemFolder, UserConfigFolder,
 //                 SettingsPlaces, SettingsFilePath, SettingsWritePath,
 //                 EnsureFolderFor, RuntimeFolder, TNamedGuard,

@@ -57,4 +57,9 @@ TBitmap32 GrabModuleWindow();
 // usable handle, dialogs have no owner.
 void UseSettingsOwner(const std::vector<std::string>& Others);
 
+// Whether a saver started with no switch at all opens its settings rather
+// than its show. Windows' "Configure" on a saver file starts it so and waits
+// for the settings; elsewhere no switch keeps each program's own rule.
+bool NoSwitchOpensSettings();
+
 }  // namespace platform

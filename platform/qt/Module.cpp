@@ -226,6 +226,11 @@ TBitmap32 GrabModuleWindow() {
 // No daemon here hands the settings a window to belong to.
 void UseSettingsOwner(const std::vector<std::string>&) {}
 
+// A desktop's menu names the switch of the settings it opens.
+bool NoSwitchOpensSettings() {
+  return false;
+}
+
 void EmbedInModuleWindow(QWidget& Widget) {
   if (!Host) return;
   Widget.unsetCursor();

@@ -37,6 +37,10 @@ BITMAPINFO RowsInfo(int Width, int Rows) {
 // Stretches Source of Surface onto Target of Device.
 void Stretch(HDC Device, const TRect& Target, const TBitmap32& Surface, const TRect& Source) {
   const BITMAPINFO Info = RowsInfo(Surface.Width(), Source.Height());
+  // A surface larger than its window loses rows and columns. The system's
+  // default would merge them with a logical AND, and light glyphs on black
+  // would all but vanish; dropping them keeps the glyphs.
+  SetStretchBltMode(Device, COLORONCOLOR);
   StretchDIBits(Device, Target.Left, Target.Top, Target.Width(), Target.Height(), Source.Left, 0,
                 Source.Width(), Source.Height(), Surface.ScanLine(Source.Top), &Info,
                 DIB_RGB_COLORS, SRCCOPY);
@@ -85,9 +89,9 @@ struct TDXDraw::TImpl {
   // Makes the native window: full-screen, or in the module's window.
   void Create(const RECT& Bounds, bool Module) {
     if (Window || !TApplication::Instance()) return;
-    Window = Module
-                 ? win32::CreateModuleWindow(WS_DISABLED, &Handler)
-                 : win32::CreatePlatformWindow(WS_POPUP, WS_EX_TOPMOST, Bounds, nullptr, &Handler);
+    Window = Module ? win32::CreateModuleWindow(WS_DISABLED, &Handler)
+                    : win32::CreatePlatformWindow(WS_POPUP, win32::SAVER_WINDOW_EX_STYLE, Bounds,
+                                                  nullptr, &Handler);
     SetWindowTextW(Window, Caption.c_str());
   }
 

@@ -104,7 +104,8 @@ struct TForm::TImpl {
     DestroyOwnWindow();
     InModule = Module;
     Window = Module ? win32::CreateModuleWindow(Style(), &Handler)
-                    : win32::CreatePlatformWindow(Style(), 0, OuterRect(), nullptr, &Handler);
+                    : win32::CreatePlatformWindow(Style(), win32::SAVER_WINDOW_EX_STYLE,
+                                                  OuterRect(), nullptr, &Handler);
     SetWindowTextW(Window, win32::Widen(Caption).c_str());
   }
 
@@ -200,9 +201,6 @@ bool TForm::TImpl::Handle(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
       if (!InModule) return false;
       Result = MA_NOACTIVATE;
       return true;
-    case WM_ACTIVATEAPP:
-      win32::NotifyActivation(W != 0);
-      return false;
     case WM_MOUSEMOVE:
       if (Form.OnMouseMove) Form.OnMouseMove(X, Y);
       return true;

@@ -175,6 +175,11 @@ void UseSettingsOwner(const std::vector<std::string>& Others) {
   if (IsWindow(Owner)) SettingsOwnerWindow = Owner;
 }
 
+// Explorer's "Configure" on a saver file starts it without a switch.
+bool NoSwitchOpensSettings() {
+  return true;
+}
+
 bool InModuleMode() {
   return Host != nullptr;
 }

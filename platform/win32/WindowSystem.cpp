@@ -11,6 +11,9 @@ LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
     const auto* Create = reinterpret_cast<const CREATESTRUCTW*>(L);
     SetWindowLongPtrW(Window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(Create->lpCreateParams));
   }
+  // The system tells every top-level window of the program; whichever of
+  // them the program has, the application object hears of the change.
+  if (Message == WM_ACTIVATEAPP) NotifyActivation(W != 0);
   auto* Handler = reinterpret_cast<TWindowHandler*>(GetWindowLongPtrW(Window, GWLP_USERDATA));
   LRESULT Result = 0;
   if (Handler && *Handler && (*Handler)(Message, W, L, Result)) return Result;

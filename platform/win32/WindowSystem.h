@@ -17,6 +17,11 @@ const wchar_t* WindowClassName();
 // What a window of the platform's class does with a message; it returns
 // true with Result set when it handled the message.
 using TWindowHandler = std::function<bool(UINT Message, WPARAM W, LPARAM L, LRESULT& Result)>;
+// The extended style of a saver's own windows, those of the show: they stay
+// above every other window and, being tool windows, have no taskbar button,
+// as screen savers' windows do.
+constexpr DWORD SAVER_WINDOW_EX_STYLE = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
+
 // Creates a window of the platform's class that sends its messages to
 // Handler, which must outlive the window.
 HWND CreatePlatformWindow(DWORD Style, DWORD ExStyle, const RECT& Bounds, HWND Parent,

@@ -186,6 +186,26 @@ wait $WINDOW_PID 2>/dev/null
 WINDOW_PID=""
 SAVER=""
 
+if [ "$KIND" = zelmor ]; then
+  echo "zelmor: a window smaller than the chosen resolution is drawn at its own size"
+  # 1280 x 800 squeezed into 280 x 200 would leave the frame-rate line a
+  # few specks high; at the window's own size it reads as it does on a screen.
+  printf '[Common]\r\nResolution=5\r\n' >"$WORK/zelmor.ini"
+  make_window 280 200
+  "$WORK/saver" -window-id "$WINDOW_ID" --fps &
+  SAVER=$!
+  wait_embedded
+  poll "$E2E_WAIT" eval 'shot resolution.png && fps_line "$LAST_SHOT" 100 100' ||
+    fail "the frame-rate line is not at full size in a window smaller than the resolution"
+  kill -TERM $SAVER
+  wait_exit $SAVER || fail "still running after SIGTERM"
+  rm -f "$WORK/zelmor.ini"
+  kill $WINDOW_PID
+  wait $WINDOW_PID 2>/dev/null
+  WINDOW_PID=""
+  SAVER=""
+fi
+
 echo "$KIND: --help prints the usage and ends with 0; a bad option says so and ends with 1"
 "$WORK/saver" --help >"$WORK/out" 2>"$WORK/err" || fail "--help exit code $?"
 grep -q -- '--speed N' "$WORK/out" && [ ! -s "$WORK/err" ] || fail "--help: $(cat "$WORK/out" "$WORK/err")"

@@ -112,7 +112,7 @@ done
 echo "switches that end at once without a window"
 # "-reverse" is also an option of the toolkit, which must not turn it into
 # no argument at all.
-for args in "-s" "s" "/p 1234" "/P" "/x" "-reverse"; do
+for args in "s" "-c" "/p 1234" "/P" "/x" "-reverse"; do
   timeout "$E2E_WAIT" "$WORK/TheZelmor" $args
   code=$?
   [ $code -eq 0 ] || fail "TheZelmor $args exited with $code"
@@ -342,6 +342,11 @@ if [ $MONITORS -eq 2 ]; then
   xdotool mousemove 1204 304
   expect_end "a move of 5.7 pixels on window 1"
 fi
+
+echo "-s runs it as /s does"
+start_saver dash -s
+xdotool key a
+expect_end "a key"
 
 echo "a click ends it"
 start_saver click /S

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Both programs built for Windows, run under Wine on the display and in the
 # Wine prefix the caller has set up (DISPLAY, WINEPREFIX):
-# - "/s" shows rain that moves, and a key or a pointer move ends it;
+# - "/s" shows rain that moves, and a key or a pointer move ends it, and
+#   Zelmor's also another program taking the focus; the show's windows stay
+#   above the others and keep off the taskbar;
+# - TheZelmor takes "-s" as "/s", and without a switch opens its settings
+#   as Explorer's "Configure" expects;
 # - "/c" opens the settings, and OK writes the settings file beside the
 #   program, with its keys in Windows' line ends, in UTF-16 when it was;
 #   "/c:HANDLE" gives them that window as owner;
-# - "/p HANDLE" shows the rain in that window alone;
+# - "/p HANDLE" shows the rain in that window alone, also where Zelmor's
+#   chosen resolution is larger than the window;
 # - on two monitors TheZelmor rains on both, Zelmor on the first while it
 #   covers the second.
-# Usage: windows_e2e.sh BIN_FOLDER (absolute; it holds the .scr files and
-# PreviewHost.exe).
+# Usage: windows_e2e.sh BIN_FOLDER (absolute; it holds the .scr files,
+# PreviewHost.exe and FocusTaker.exe).
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
@@ -19,14 +24,14 @@ use_shots windows
 WORK=$(mktemp -d)
 trap 'rc=$?; kill $(jobs -p) 2>/dev/null; drop_shots $rc; rm -rf "$WORK"' EXIT
 # Copies, so that the settings files land in a folder of their own.
-cp "$BIN/Zelmor.scr" "$BIN/TheZelmor.scr" "$BIN/PreviewHost.exe" "$WORK/"
+cp "$BIN/Zelmor.scr" "$BIN/TheZelmor.scr" "$BIN/PreviewHost.exe" "$BIN/FocusTaker.exe" "$WORK/"
 
-# show PROGRAM END...: runs PROGRAM /s, checks that rain shows and moves,
-# then runs END and checks that the program ends.
+# show PROGRAM END...: runs PROGRAM with $SWITCH (/s unless set), checks
+# that rain shows and moves, then runs END and checks that the program ends.
 show() {
   local program=$1 pid
   shift
-  "$WINE" "$WORK/$program" /s >/dev/null 2>&1 &
+  "$WINE" "$WORK/$program" "${SWITCH:-/s}" >/dev/null 2>&1 &
   pid=$!
   # TheZelmor's intro comes first, slowly on a busy machine.
   poll $((2 * E2E_WAIT)) lit_shot "$program-rain.png" 3000 || fail "$program /s shows no rain"
@@ -37,12 +42,35 @@ show() {
 
 key() { xdotool key "$1"; }
 pointer() { xdotool mousemove 20 20 sleep 0.2 mousemove 500 400; }
+# Another program comes to the foreground; TAKER is its process.
+take_focus() {
+  "$WINE" "$WORK/FocusTaker.exe" >/dev/null 2>&1 &
+  TAKER=$!
+}
+# above_without_button CAPTION: the display is told that the visible window
+# of that caption stays above the others and has no place on a taskbar.
+above_without_button() {
+  local state
+  state=$(xprop -id "$(window_of "$1")" _NET_WM_STATE 2>/dev/null)
+  [[ $state == *_NET_WM_STATE_ABOVE* && $state == *_NET_WM_STATE_SKIP_TASKBAR* ]] ||
+    fail "the window $1 is not kept above without a taskbar button: ${state:-no state}"
+}
+# The show's windows, then a key.
+windows_then_key() {
+  local caption
+  for caption in "$@"; do above_without_button "$caption"; done
+  key x
+}
 
 xdotool mousemove 0 0
-show Zelmor.scr key x
+show Zelmor.scr windows_then_key Zelmor
 show Zelmor.scr pointer
-show TheZelmor.scr key x
+show Zelmor.scr take_focus
+kill "$TAKER"
+wait "$TAKER" 2>/dev/null
+show TheZelmor.scr windows_then_key Win0
 show TheZelmor.scr pointer
+SWITCH=-s show TheZelmor.scr key x
 
 zelmor_settings_ok "$WORK/Zelmor.scr" /c
 ini="$WORK/zelmor.ini"
@@ -66,6 +94,10 @@ thezelmor_settings_ok "$WORK/TheZelmor.scr" /c
 ini="$WORK/TheZelmor.ini"
 [ -f "$ini" ] || fail "TheZelmor wrote no TheZelmor.ini beside the program"
 grep -q $'\r$' "$ini" && grep -q "^Density=" "$ini" || fail "TheZelmor.ini lacks its keys: $(cat -A "$ini")"
+# Explorer's "Configure" starts a saver without a switch.
+rm "$ini"
+thezelmor_settings_ok "$WORK/TheZelmor.scr"
+[ -f "$ini" ] || fail "TheZelmor without a switch wrote no settings"
 
 # The preview: PreviewHost.exe stands in for the settings page, a window at
 # (40, 40) of 320 x 240 whose black 280 x 200 area at (60, 60) on the
@@ -103,6 +135,10 @@ preview() {
 }
 preview Zelmor.scr
 preview TheZelmor.scr
+# What Zelmor's OK writes on a 1280 x 800 screen: a resolution larger than
+# the preview's window, which then draws at its own size.
+printf '[Common]\r\nResolution=5\r\n' >"$WORK/zelmor.ini"
+preview Zelmor.scr
 
 # "/c:HANDLE" names the settings page that asks for the settings: the
 # dialog belongs to that page's window, as the display sees it too.

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "platform/Form.h"
+#include "platform/Module.h"
 #include "thezelmor/core/Script.h"
 #include "thezelmor/core/Settings.h"
 #include "thezelmor/ui/Startup.h"
@@ -289,26 +290,39 @@ TEST(SaverMode, SwitchTable) {
     std::vector<std::string> Args;
     TSaverMode Mode;
   } Cases[] = {
-      {{}, smRun},
       {{"/s"}, smRun},
       {{"/S"}, smRun},
+      {{"-s"}, smRun},
+      {{"-S"}, smRun},
       {{"/c"}, smConfigure},
       {{"/C"}, smConfigure},
       {{"/c:1234"}, smConfigure},
       {{"/p", "1234"}, smPreview},
       {{"/P"}, smPreview},
       {{"/p1234"}, smPreview},
-      {{"-s"}, smNone},
       {{"s"}, smNone},
+      {{"-c"}, smNone},
       {{"/a"}, smNone},
       {{"/x"}, smNone},
       {{"/"}, smNone},
       {{""}, smNone},
       {{" /s"}, smNone},
   };
-  for (const auto& C : Cases) {
-    EXPECT_EQ(SaverMode(C.Args), C.Mode) << (C.Args.empty() ? "(none)" : C.Args[0]);
+  // A switch means the same whatever the system does without one.
+  for (const bool NoSwitchConfigures : {false, true}) {
+    for (const auto& C : Cases) {
+      EXPECT_EQ(SaverMode(C.Args, NoSwitchConfigures), C.Mode)
+          << C.Args[0] << (NoSwitchConfigures ? " (no switch configures)" : "");
+    }
   }
+}
+
+// Windows' "Configure" on a saver file starts it without a switch and
+// waits for its settings; elsewhere no switch runs the show.
+TEST(SaverMode, NoSwitchFollowsTheSystem) {
+  EXPECT_EQ(SaverMode({}, false), smRun);
+  EXPECT_EQ(SaverMode({}, true), smConfigure);
+  EXPECT_FALSE(platform::NoSwitchOpensSettings());
 }
 
 }  // namespace

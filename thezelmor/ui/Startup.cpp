@@ -12,10 +12,10 @@
 
 namespace thezelmor {
 
-TSaverMode SaverMode(const std::vector<std::string>& Args) {
-  if (Args.empty()) return smRun;
+TSaverMode SaverMode(const std::vector<std::string>& Args, bool NoSwitchConfigures) {
+  if (Args.empty()) return NoSwitchConfigures ? smConfigure : smRun;
   const std::string Switch = Args[0].substr(0, 2);
-  if (Switch == "/s" || Switch == "/S") return smRun;
+  if (Switch == "/s" || Switch == "/S" || Switch == "-s" || Switch == "-S") return smRun;
   if (Switch == "/c" || Switch == "/C") return smConfigure;
   if (Switch == "/p" || Switch == "/P") return smPreview;
   return smNone;
@@ -127,7 +127,8 @@ int Main(int Argc, char** Argv) {
 
   if (Request.Module) platform::CatchEndSignals();
   // The first argument that is no option is the switch.
-  const TSaverMode Mode = Request.Module ? smRun : SaverMode(Options.Others);
+  const TSaverMode Mode =
+      Request.Module ? smRun : SaverMode(Options.Others, platform::NoSwitchOpensSettings());
   // The options hold for the show alone: the settings dialog shows and
   // writes the file's values.
   const TSettingsValues Settings = LoadSettings(

@@ -16,10 +16,12 @@ constexpr const char* APPLICATION_TITLE = "TheZelmor Screensaver";
 
 enum TSaverMode { smRun, smConfigure, smPreview, smNone };
 
-// The mode from the arguments after the program name: no argument runs;
-// otherwise the first two characters of the first one, exactly "/s", "/S",
-// "/c", "/C", "/p" or "/P"; anything else is no mode.
-TSaverMode SaverMode(const std::vector<std::string>& Args);
+// The mode from the arguments after the program name: no argument runs, or
+// configures where NoSwitchConfigures (the system's rule, see
+// platform::NoSwitchOpensSettings); otherwise the first two characters of
+// the first one, exactly "/s", "/S", "-s", "-S", "/c", "/C", "/p" or "/P";
+// anything else is no mode.
+TSaverMode SaverMode(const std::vector<std::string>& Args, bool NoSwitchConfigures);
 
 struct TRunWindows {
   std::unique_ptr<TForm1> About;

@@ -9,11 +9,17 @@ namespace zelmor {
 
 TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight) {
   TSurfaceSize Size{ScreenWidth, ScreenHeight};
-  if (Resolution >= 0 && Resolution < int(RESOLUTIONS.size()) && Resolution != 1)
+  if (Resolution >= 0 && Resolution < int(RESOLUTIONS.size()) && Resolution != NATIVE_RESOLUTION)
     Size = RESOLUTIONS[Resolution];
   for (int Factor = 2; Size.Width > SURFACE_WIDTH_MAX || Size.Height > SURFACE_HEIGHT_MAX; ++Factor)
     Size = {ScreenWidth / Factor, ScreenHeight / Factor};
   return Size;
+}
+
+TSurfaceSize WindowSurfaceSizeFor(int Resolution, int WindowWidth, int WindowHeight) {
+  const TSurfaceSize Chosen = SurfaceSizeFor(Resolution, WindowWidth, WindowHeight);
+  if (Chosen.Width <= WindowWidth && Chosen.Height <= WindowHeight) return Chosen;
+  return SurfaceSizeFor(NATIVE_RESOLUTION, WindowWidth, WindowHeight);
 }
 
 std::string Usage() {

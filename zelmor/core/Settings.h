@@ -51,6 +51,8 @@ struct TSurfaceSize {
   int Height;
   bool operator==(const TSurfaceSize&) const = default;
 };
+// The index that means the screen's own size.
+constexpr int NATIVE_RESOLUTION = 1;
 constexpr std::array<TSurfaceSize, 9> RESOLUTIONS = {{{800, 600},
                                                       {1024, 768},
                                                       {1152, 864},
@@ -64,6 +66,12 @@ constexpr std::array<TSurfaceSize, 9> RESOLUTIONS = {{{800, 600},
 // whose grid would not fit the limits gets the screen's size divided by the
 // smallest whole factor that brings it within them.
 TSurfaceSize SurfaceSizeFor(int Resolution, int ScreenWidth, int ScreenHeight);
+// The surface for a window that shows the saver in a part of the screen (a
+// settings page's preview, a daemon's window): the chosen resolution while
+// the window is as large as it, otherwise the window's own size, as for the
+// screen's own resolution. Squeezed into a small window a larger surface
+// leaves the glyphs mere specks.
+TSurfaceSize WindowSurfaceSizeFor(int Resolution, int WindowWidth, int WindowHeight);
 
 // The parameters of the rain and the phone trace for one surface size. The
 // defaults are those of the default settings on a 1024 x 768 surface.

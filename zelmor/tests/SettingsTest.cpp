@@ -66,6 +66,31 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(C.ScreenH);
     });
 
+// A window in a part of the screen (a preview of 280 x 200, a daemon's
+// window) takes the chosen resolution only while it is at least as large;
+// otherwise it draws at its own size, as with the screen's own resolution.
+TEST(WindowSurfaceSize, TheChosenResolutionOnlyWhereItFits) {
+  const struct {
+    int Resolution, WindowW, WindowH;
+    TSurfaceSize Want;
+  } Cases[] = {
+      {5, 280, 200, {280, 200}},      // what OK writes on a 1280 x 800 screen
+      {0, 280, 200, {280, 200}},      // 800 x 600 is still too large
+      {1, 280, 200, {280, 200}},      // the window's own size anyway
+      {9, 152, 112, {152, 112}},      // an unknown index
+      {0, 800, 600, {800, 600}},      // exactly the window's size
+      {0, 1280, 1024, {800, 600}},    // larger: stretched as on a screen
+      {5, 1280, 720, {1280, 720}},    // too tall by a little
+      {6, 1920, 1080, {1440, 900}},   // a daemon's window on a large screen
+      {1, 3840, 2160, {1920, 1080}},  // the grid's limits still hold
+      {8, 1900, 1300, {1900, 1300}},  // too wide by a little
+  };
+  for (const auto& C : Cases) {
+    EXPECT_EQ(WindowSurfaceSizeFor(C.Resolution, C.WindowW, C.WindowH), C.Want)
+        << "index " << C.Resolution << " in " << C.WindowW << " x " << C.WindowH;
+  }
+}
+
 TEST(DerivedParameters, NewGlyphProductWrapsIn32Bits) {
   // 50 x 7000 x 7000 does not fit 32 bits; the product wraps to
   // -1844967296 before the division.

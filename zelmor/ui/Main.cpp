@@ -50,7 +50,10 @@ void TMainForm::FormCreate() {
     const TZelmorSettings S = ReadSettings(Ini);
     const platform::TRect Screen =
         platform::InModuleMode() ? platform::ModuleWindowRect() : platform::PrimaryScreenRect();
-    const TSurfaceSize Size = SurfaceSizeFor(S.Resolution, Screen.Width(), Screen.Height());
+    const TSurfaceSize Size =
+        platform::InModuleMode()
+            ? WindowSurfaceSizeFor(S.Resolution, Screen.Width(), Screen.Height())
+            : SurfaceSizeFor(S.Resolution, Screen.Width(), Screen.Height());
     Surface.SetSize(Size.Width, Size.Height);
     Params = DeriveParameters(S, Size.Width, Size.Height);
     ShowFPS = S.ShowFPS;

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DXDraw.h"
 #include "platform/DeviceContext.h"
 #include "platform/Form.h"
 #include "platform/FrameTimer.h"
@@ -300,6 +303,134 @@ TEST_F(WindowsTest, TheMainFormsCloseEndsTheLoop) {
 TEST_F(WindowsTest, ATerminateBeforeRunEndsItAtOnce) {
   App->Terminate(3);
   EXPECT_EQ(App->Run(), 3);
+}
+
+// Another program that takes the focus on request: a window of a thread of
+// its own, which the system treats apart from the test's for activation.
+class TOtherProgram {
+ public:
+  TOtherProgram() : FThread([this] { Run(); }) {}
+  ~TOtherProgram() {
+    while (!FThreadId) std::this_thread::yield();
+    PostThreadMessageW(FThreadId, WM_QUIT, 0, 0);
+    FThread.join();
+  }
+  void TakeFocus() {
+    while (!FThreadId) std::this_thread::yield();
+    PostThreadMessageW(FThreadId, WM_APP, 0, 0);
+  }
+  HWND Window() const { return FWindow; }
+
+ private:
+  void Run() {
+    FWindow = CreateWindowExW(0, L"STATIC", L"other program", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48,
+                              nullptr, nullptr, nullptr, nullptr);
+    FThreadId = GetCurrentThreadId();
+    MSG M;
+    while (GetMessageW(&M, nullptr, 0, 0) > 0) {
+      if (M.message == WM_APP) SetForegroundWindow(FWindow);
+      DispatchMessageW(&M);
+    }
+    DestroyWindow(FWindow);
+  }
+
+  std::atomic<HWND> FWindow = nullptr;
+  std::atomic<DWORD> FThreadId = 0;
+  std::thread FThread;
+};
+
+// True once Condition holds, dispatching the test's own messages meanwhile.
+template <typename TCondition>
+bool PollFor(TApplication& App, TCondition Condition) {
+  for (const DWORD Start = GetTickCount(); GetTickCount() - Start < DWORD(DEADLINE_MS);) {
+    App.ProcessMessages();
+    if (Condition()) return true;
+    ::Sleep(10);
+  }
+  return false;
+}
+
+// A saver with a single window, its drawing control's, must still hear that
+// another program took the focus; the forms are not the only windows that
+// tell the application.
+TEST_F(WindowsTest, AnotherProgramTakingTheFocusFromTheDrawingWindowReachesTheFilter) {
+  TOtherProgram Other;
+  Other.TakeFocus();
+  ASSERT_TRUE(PollFor(*App, [&] {
+    return Other.Window() && GetForegroundWindow() == Other.Window();
+  })) << "the other program did not take the focus first";
+  TDXDraw Draw;
+  Draw.SetCaption("rain");
+  Draw.ShowFullScreen();
+  ASSERT_TRUE(PollFor(*App, [&] { return App->Active(); })) << "the drawing window has no focus";
+
+  std::vector<bool> Seen;
+  App->SetOnMessage([&](const TMessage& M, bool&) {
+    if (M.Kind != mkActivate) return;
+    Seen.push_back(M.Active);
+    App->Terminate(0);
+  });
+  Other.TakeFocus();
+  EXPECT_EQ(RunWithDeadline(), 0);
+  EXPECT_EQ(Seen, std::vector<bool>{false}) << "the loss of the focus is the only change seen";
+}
+
+// A surface larger than the screen (a resolution above the screen's own) is
+// shrunk by dropping pixels, never by merging them: light on black would
+// go black.
+TEST_F(WindowsTest, ASurfaceShrunkToTheScreenKeepsItsLightPixels) {
+  TDXDraw Draw;
+  Draw.SetCaption("shrunk");
+  const TRect Screen = PrimaryScreenRect();
+  TBitmap32& Surface = Draw.Surface();
+  Surface.SetSize(Screen.Width() * 2, Screen.Height() * 2);
+  // One pixel of each 2 x 2 block is black, a different one from block to
+  // block, so that whichever pixel of a block is kept three blocks in four
+  // stay green.
+  for (int Y = 0; Y < Surface.Height(); ++Y)
+    for (int X = 0; X < Surface.Width(); ++X) {
+      const bool Black = X % 2 + 2 * (Y % 2) == (X / 2 + Y / 2) % 4;
+      Surface.ScanLine(Y)[X] = Black ? 0 : 0x0000FF00;
+    }
+  Draw.ShowFullScreen();
+  App->ProcessMessages();
+  Draw.Repaint();
+  const HWND Window = FindWindowW(win32::WindowClassName(), L"shrunk");
+  ASSERT_TRUE(Window);
+  int Green = 0;
+  for (int X = 0; X < 100; ++X) Green += PixelOf(Window, X, 100) == 0x0000FF00;
+  EXPECT_GT(Green, 50) << "the shrunk surface lost its light pixels";
+}
+
+// What the shell gives a button on the taskbar: a visible top-level window
+// that asks for one, or one that no window owns and that is no tool window.
+bool HasTaskbarButton(HWND Window) {
+  const LONG_PTR Ex = GetWindowLongPtrW(Window, GWL_EXSTYLE);
+  if (!IsWindowVisible(Window) || GetParent(Window)) return false;
+  if (Ex & WS_EX_APPWINDOW) return true;
+  return !GetWindow(Window, GW_OWNER) && !(Ex & WS_EX_TOOLWINDOW);
+}
+
+TEST_F(WindowsTest, TheShowsWindowsStayAboveOthersWithoutTaskbarButtons) {
+  TDXDraw Draw;
+  Draw.SetCaption("rain");
+  Draw.ShowFullScreen();
+  // A render window placed on top, and a cover made full-screen.
+  TForm Placed;
+  ShowForm(Placed, "placed", 0, 0, 64, 48);
+  Placed.PlaceOnTop(10, 10, 64, 48);
+  TForm Cover;
+  Cover.SetCaption("cover");
+  Cover.SetBounds(0, 0, 64, 48);
+  Cover.ShowFullScreen();
+  App->ProcessMessages();
+  for (const wchar_t* Caption : {L"rain", L"placed", L"cover"}) {
+    SCOPED_TRACE(win32::Narrow(Caption));
+    const HWND Window = FindWindowW(win32::WindowClassName(), Caption);
+    ASSERT_TRUE(Window);
+    EXPECT_NE(GetWindowLongPtrW(Window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "not above others";
+    EXPECT_FALSE(HasTaskbarButton(Window)) << "a button on the taskbar";
+  }
 }
 
 struct TPreviewArgs {
