@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "platform/Controls.h"
@@ -60,17 +61,20 @@ void Print(const TControl& Control) {
   ReleaseDC(nullptr, Screen);
 }
 
-TEST(Dpi, TheProgramIsAwareOfEachMonitorsResolution) {
-  using TGetContext = HANDLE WINAPI();
-  using TAwareness = int WINAPI(HANDLE);
-  const HMODULE User = GetModuleHandleW(L"user32.dll");
-  const auto GetContext = reinterpret_cast<TGetContext*>(
-      reinterpret_cast<void*>(GetProcAddress(User, "GetThreadDpiAwarenessContext")));
-  const auto Awareness = reinterpret_cast<TAwareness*>(
-      reinterpret_cast<void*>(GetProcAddress(User, "GetAwarenessFromDpiAwarenessContext")));
-  ASSERT_TRUE(GetContext && Awareness);
-  // 2: aware of each monitor's resolution (1: of the primary screen's only).
-  EXPECT_EQ(Awareness(GetContext()), 2);
+// The manifest the programs and this test carry declares them aware of each
+// monitor's resolution, in the words of each system that reads it.
+TEST(Dpi, TheManifestDeclaresTheProgramAwareOfEachMonitor) {
+  const auto Setting = [](const wchar_t* Space, const wchar_t* Name) {
+    wchar_t Value[128] = {};
+    SIZE_T Written = 0;
+    if (!QueryActCtxSettingsW(0, nullptr, Space, Name, Value, std::size(Value), &Written))
+      return std::wstring();
+    return std::wstring(Value);
+  };
+  EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"),
+            L"PerMonitorV2, PerMonitor");
+  EXPECT_EQ(Setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"),
+            L"true/pm");
 }
 
 TEST(Dpi, ControlsAreScaledAndReadBackInTheLayoutsPixels) {
