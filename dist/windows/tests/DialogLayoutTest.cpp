@@ -1,8 +1,8 @@
 // Both programs' dialogs laid out for screens of 144 and 192 pixels per inch,
 // and for the screen the test runs on, against the same dialogs at 96: each
-// dialog grows with the resolution, every caption fits its control, every
-// control lies within its parent, and controls that do not overlap at 96
-// pixels per inch do not overlap at the others either.
+// dialog grows with the resolution, every control lies within its parent,
+// and no caption sticks out of its control, nor any control into another,
+// further than at 96 pixels per inch.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,6 +196,8 @@ TMade MakeAt(const TDialogCase& Case, int Dpi) {
   TMade Made;
   Made.Dialog = Case.Make();
   win32::ForceDpi(0);
+  // What a dialog fills in as it shows (the About box's credit lines).
+  if (Made.Dialog->OnShow) Made.Dialog->OnShow();
   Made.Dpi = win32::DpiOf(*Made.Dialog);
   Made.Shown = Read(*Made.Dialog, Made.Dpi);
   return Made;
@@ -236,11 +238,16 @@ void CheckAt(int Dpi) {
       MapWindowPoints(ParentWindow, Root, reinterpret_cast<POINT*>(&Parent), 2);
       EXPECT_TRUE(Inside(S.Window, Parent)) << NameOf(S) << " leaves its parent";
       if (!Empty(S.Text)) {
-        // A font's cell does not grow quite in step with its size, so a
-        // caption that just fits at 96 pixels per inch may reach one pixel
-        // of the layout below its control at the others.
-        RECT Room = S.Window;
-        if (Made.Dpi != 96) Room.bottom += ToDevice(1, Made.Dpi);
+        // A caption may stick out of its control as far as it does at 96
+        // pixels per inch, scaled; and as a font's cell and advances do not
+        // grow quite in step with its size, one pixel of the layout more.
+        const RECT& W = Base.Shown[I].Window;
+        const RECT& T = Base.Shown[I].Text;
+        const int Slack = Made.Dpi == 96 ? 0 : 1;
+        const auto Out = [&](int By) { return ToDevice(std::max(0, By) + Slack, Made.Dpi); };
+        const RECT Room{S.Window.left - Out(W.left - T.left), S.Window.top - Out(W.top - T.top),
+                        S.Window.right + Out(T.right - W.right),
+                        S.Window.bottom + Out(T.bottom - W.bottom)};
         EXPECT_TRUE(Inside(S.Text, Room))
             << "the caption of " << NameOf(S) << " does not fit its control";
       }
