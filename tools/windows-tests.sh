@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows build (mingw-w64, cmake/mingw-w64-x86_64.cmake) in a
 # build folder (build-windows unless one is given) and runs its unit tests
-# and then the programs' end-to-end tests (tests/e2e/windows_e2e.sh) and
-# the installer's (tests/e2e/windows_installer.sh) under Wine, in a fresh
+# and then the programs' end-to-end tests (tests/e2e/windows_e2e.sh), those
+# on screens of higher resolution (tests/e2e/windows_dpi.sh) and the
+# installer's (tests/e2e/windows_installer.sh) under Wine, in a fresh
 # Wine prefix made in a temporary folder, on a virtual display of its own.
 # Prints one line for each and fails when a test fails. The prefix and its
 # server are gone when it ends.
@@ -23,7 +24,7 @@ cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" Zelmor TheZelmor PreviewHost \
-  FocusTaker ZelmorSetup >/dev/null
+  FocusTaker dialog_layout_tests ZelmorSetup >/dev/null
 BIN=$(realpath "$BUILD/bin")
 
 WINEPREFIX=$(mktemp -d)
@@ -66,4 +67,5 @@ else
   exit 1
 fi
 WINE="$WINE" tests/e2e/windows_e2e.sh "$BIN"
+WINE="$WINE" tests/e2e/windows_dpi.sh "$BIN"
 WINE="$WINE" tests/e2e/windows_installer.sh "$BIN"

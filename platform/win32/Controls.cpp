@@ -80,10 +80,27 @@ std::wstring ResolveFace(const std::string& Face) {
   return Widen(Face);
 }
 
-::HFONT MakeNativeFont(const TLogFont& Font) {
-  return CreateFontW(Font.Height, 0, 0, 0, Font.Weight, Font.Italic, Font.Underline, Font.StrikeOut,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_DONTCARE, ResolveFace(Font.FaceName).c_str());
+::HFONT MakeNativeFont(const TLogFont& Font, int Dpi) {
+  return CreateFontW(ToDevice(Font.Height, Dpi), 0, 0, 0, Font.Weight, Font.Italic, Font.Underline,
+                     Font.StrikeOut, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                     ResolveFace(Font.FaceName).c_str());
+}
+
+// Gives the window its control's font, made at its dialog's resolution.
+void MakeFontFor(TControl& Control) {
+  auto& Impl = Control.Impl();
+  const ::HFONT Old = Impl.NativeFont;
+  Impl.NativeFont = MakeNativeFont(Impl.LogFont, DpiOf(Control));
+  SendMessageW(Impl.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(Impl.NativeFont), TRUE);
+  if (Old) DeleteObject(Old);
+}
+
+// The control and all it holds, each before what it holds.
+void CollectControls(TControl& Control, std::vector<TControl*>& List) {
+  List.push_back(&Control);
+  if (const auto* Container = dynamic_cast<const TWinControl*>(&Control))
+    for (const auto& Child : Container->Children()) CollectControls(*Child, List);
 }
 
 // The face the system chose for a font.
@@ -97,12 +114,16 @@ std::string ChosenFace(::HFONT Font) {
   return Narrow(Face);
 }
 
+// The system's message font, in the layout's pixels: the system gives it at
+// the primary screen's resolution.
 TLogFont DefaultFont() {
   NONCLIENTMETRICSW Metrics{};
   Metrics.cbSize = sizeof Metrics;
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0);
   TLogFont Font;
-  Font.Height = Metrics.lfMessageFont.lfHeight ? Metrics.lfMessageFont.lfHeight : -11;
+  Font.Height = Metrics.lfMessageFont.lfHeight
+                    ? FromDevice(Metrics.lfMessageFont.lfHeight, SystemDpi())
+                    : -11;
   Font.FaceName = Metrics.lfMessageFont.lfFaceName[0] ? Narrow(Metrics.lfMessageFont.lfFaceName)
                                                       : std::string("MS Shell Dlg");
   return Font;
@@ -263,6 +284,7 @@ void PaintContainer(TControl& Control, HDC Target) {
   TBitmap32 Bitmap(Client.right, Client.bottom);
   if (Bitmap.Empty()) return;
   Bitmap.Fill(ColorRefToPixel(BackgroundOf(Control)));
+  const TPaintScale Scale(&Control, DpiOf(Control));
   TDeviceContext DC(Bitmap);
   PrepareContext(DC, Control);
   if (Control.Impl().Paint) Control.Impl().Paint(DC);
@@ -410,12 +432,35 @@ void PrepareContext(TDeviceContext& DC, const TControl& Control) {
 }
 
 void ApplyFont(TControl& Control) {
-  auto& Impl = Control.Impl();
-  const ::HFONT Old = Impl.NativeFont;
-  Impl.NativeFont = MakeNativeFont(Impl.LogFont);
-  SendMessageW(Impl.Handle, WM_SETFONT, reinterpret_cast<WPARAM>(Impl.NativeFont), TRUE);
-  if (Old) DeleteObject(Old);
+  MakeFontFor(Control);
   if (auto* Label = dynamic_cast<TLabel*>(&Control)) FitToCaption(*Label);
+}
+
+int DpiOf(const TControl& Control) {
+  const TControl* Top = &Control;
+  while (Top->Parent()) Top = Top->Parent();
+  return Top->Impl().Dpi;
+}
+
+void ChangeDpi(TDialog& Dialog, int Dpi) {
+  std::vector<TControl*> Controls;
+  CollectControls(Dialog, Controls);
+  Dialog.Impl().Dpi = Dpi;
+  for (TControl* Control : Controls) {
+    auto& Impl = Control->Impl();
+    const bool Refit = Impl.Fitted;
+    if (Impl.HasGiven) {
+      const TRect& G = Impl.Given;
+      Control->SetBounds(Control == &Dialog ? Dialog.Left() : G.Left,
+                         Control == &Dialog ? Dialog.Top() : G.Top, G.Width(), G.Height());
+    }
+    MakeFontFor(*Control);
+    if (auto* Label = dynamic_cast<TLabel*>(Control); Label && Refit) FitToCaption(*Label);
+    if (auto* Pages = dynamic_cast<TPageControl*>(Control))
+      Pages->SetCompactTabs(Pages->CompactTabs());
+  }
+  RedrawWindow(Dialog.Impl().Handle, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 std::wstring WindowText(HWND Window) {
@@ -447,6 +492,7 @@ void TControl::TImpl::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle, H
                            GetModuleHandleW(nullptr), nullptr);
   SetPropW(Handle, CONTROL_PROP, &Owner);
   SetWindowSubclass(Handle, ControlProc, 0, reinterpret_cast<DWORD_PTR>(&Owner));
+  if (!Parent) Dpi = DpiOfWindow(Handle);
   if (Parent) {
     LogFont = Parent->Impl().LogFont;
     FontColour = Parent->Impl().FontColour;
@@ -477,66 +523,92 @@ const std::string& TControl::Name() const {
   return FImpl->Name;
 }
 
+namespace {
+
+// The layout's rectangle R on a screen of Dpi: its edges are scaled, so that
+// controls that meet in the layout meet on the screen.
+TRect ToDevice(const TRect& R, int Dpi) {
+  return {win32::ToDevice(R.Left, Dpi), win32::ToDevice(R.Top, Dpi), win32::ToDevice(R.Right, Dpi),
+          win32::ToDevice(R.Bottom, Dpi)};
+}
+
+// The window's place in its parent's client area and its size; a dialog's
+// place is that of its client area on the screen.
+TRect WindowBounds(HWND Window, bool TopLevel) {
+  RECT R;
+  if (TopLevel) {
+    GetClientRect(Window, &R);
+    POINT Origin{0, 0};
+    ClientToScreen(Window, &Origin);
+    return {int(Origin.x), int(Origin.y), int(Origin.x + R.right), int(Origin.y + R.bottom)};
+  }
+  GetWindowRect(Window, &R);
+  MapWindowPoints(HWND_DESKTOP, GetParent(Window), reinterpret_cast<POINT*>(&R), 2);
+  return {int(R.left), int(R.top), int(R.right), int(R.bottom)};
+}
+
+// A control's bounds in the layout's pixels: what the program gave, where
+// the window still has it; the window's own, scaled back, where the system
+// or the control sized it since. A dialog's place stays the screen's.
+TRect LayoutBounds(const TControl& Control) {
+  const auto& Impl = Control.Impl();
+  const bool TopLevel = !Control.Parent();
+  const int Dpi = DpiOf(Control);
+  const TRect Window = WindowBounds(Impl.Handle, TopLevel);
+  const TRect& G = Impl.Given;
+  const TRect Scaled = ToDevice(G, Dpi);
+  const auto Pick = [&](bool Kept, int Given, int Native) {
+    return Impl.HasGiven && Kept ? Given : FromDevice(Native, Dpi);
+  };
+  const int Left = TopLevel ? Window.Left : Pick(Window.Left == Scaled.Left, G.Left, Window.Left);
+  const int Top = TopLevel ? Window.Top : Pick(Window.Top == Scaled.Top, G.Top, Window.Top);
+  const int WantedWidth = TopLevel ? win32::ToDevice(G.Width(), Dpi) : Scaled.Width();
+  const int WantedHeight = TopLevel ? win32::ToDevice(G.Height(), Dpi) : Scaled.Height();
+  const int Width = Pick(Window.Width() == WantedWidth, G.Width(), Window.Width());
+  const int Height = Pick(Window.Height() == WantedHeight, G.Height(), Window.Height());
+  return {Left, Top, Left + Width, Top + Height};
+}
+
+}  // namespace
+
 void TControl::SetBounds(int Left, int Top, int Width, int Height) {
   FImpl->GivenWidth = std::max(0, Width);
   Width = std::max(0, Width);
   Height = std::max(0, Height);
+  FImpl->Given = {Left, Top, Left + Width, Top + Height};
+  FImpl->HasGiven = true;
+  FImpl->Fitted = false;
   const HWND Window = FImpl->Handle;
+  const int Dpi = DpiOf(*this);
   if (!FParent) {
-    RECT Frame{Left, Top, Left + Width, Top + Height};
-    AdjustWindowRectEx(&Frame, DWORD(GetWindowLongPtrW(Window, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongPtrW(Window, GWL_EXSTYLE)));
+    RECT Frame{Left, Top, Left + win32::ToDevice(Width, Dpi), Top + win32::ToDevice(Height, Dpi)};
+    AdjustFrame(Frame, Window);
     SetWindowPos(Window, nullptr, Frame.left, Frame.top, Frame.right - Frame.left,
                  Frame.bottom - Frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
     return;
   }
+  const TRect Device = ToDevice(FImpl->Given, Dpi);
   // A drop-down list's window holds its list below the field.
-  const int ListHeight = dynamic_cast<TComboBox*>(this) ? 200 : 0;
-  MoveWindow(Window, Left, Top, Width, Height + ListHeight, TRUE);
+  const int ListHeight = dynamic_cast<TComboBox*>(this) ? win32::ToDevice(200, Dpi) : 0;
+  MoveWindow(Window, Device.Left, Device.Top, Device.Width(), Device.Height() + ListHeight, TRUE);
 }
 
 int TControl::Left() const {
-  if (!FParent) {
-    POINT Origin{0, 0};
-    ClientToScreen(FImpl->Handle, &Origin);
-    return Origin.x;
-  }
-  RECT R;
-  GetWindowRect(FImpl->Handle, &R);
-  MapWindowPoints(HWND_DESKTOP, GetParent(FImpl->Handle), reinterpret_cast<POINT*>(&R), 2);
-  return R.left;
+  return LayoutBounds(*this).Left;
 }
 int TControl::Top() const {
-  if (!FParent) {
-    POINT Origin{0, 0};
-    ClientToScreen(FImpl->Handle, &Origin);
-    return Origin.y;
-  }
-  RECT R;
-  GetWindowRect(FImpl->Handle, &R);
-  MapWindowPoints(HWND_DESKTOP, GetParent(FImpl->Handle), reinterpret_cast<POINT*>(&R), 2);
-  return R.top;
+  return LayoutBounds(*this).Top;
 }
 int TControl::Width() const {
-  RECT R;
-  if (!FParent) {
-    GetClientRect(FImpl->Handle, &R);
-    return R.right;
-  }
-  GetWindowRect(FImpl->Handle, &R);
-  return R.right - R.left;
+  if (Painting(this)) return WindowBounds(FImpl->Handle, !FParent).Width();
+  return LayoutBounds(*this).Width();
 }
 int TControl::Height() const {
-  RECT R;
-  if (!FParent) {
-    GetClientRect(FImpl->Handle, &R);
-    return R.bottom;
-  }
-  GetWindowRect(FImpl->Handle, &R);
-  return R.bottom - R.top;
+  if (Painting(this)) return WindowBounds(FImpl->Handle, !FParent).Height();
+  return LayoutBounds(*this).Height();
 }
 TRect TControl::BoundsRect() const {
-  return {Left(), Top(), Left() + Width(), Top() + Height()};
+  return LayoutBounds(*this);
 }
 
 bool TControl::Visible() const {
@@ -671,8 +743,18 @@ HICON MakeIcon(const TBitmap32& Picture) {
 
 // Closing the window cancels; the focus goes back where it was when the
 // dialog is activated again.
-bool DialogMessage(TDialog& Dialog, UINT Message, WPARAM W, LRESULT& Result) {
+bool DialogMessage(TDialog& Dialog, UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
   auto& Impl = Dialog.Impl();
+  if (Message == WM_DPICHANGED) {
+    // Moved to a monitor of another resolution: the dialog is laid out for
+    // it and goes where the system suggests, at its new size.
+    ChangeDpi(Dialog, HIWORD(W));
+    const auto& Suggested = *reinterpret_cast<const RECT*>(L);
+    SetWindowPos(Impl.Handle, nullptr, Suggested.left, Suggested.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Result = 0;
+    return true;
+  }
   if (Message == WM_CLOSE) {
     Dialog.Close();
     Result = 0;
@@ -721,8 +803,8 @@ std::vector<HWND> DisableOthers(HWND Modal) {
 TDialog::TDialog() : TWinControl(nullptr, "") {
   Impl().Create(CONTAINER_CLASS, DialogStyle(Impl()), WS_EX_CONTROLPARENT | WS_EX_DLGMODALFRAME,
                 SettingsOwner());
-  Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM, LRESULT& Result) {
-    return DialogMessage(*this, Message, W, Result);
+  Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
+    return DialogMessage(*this, Message, W, L, Result);
   };
 }
 
@@ -789,10 +871,9 @@ void TDialog::CentreOnScreen() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 int TDialog::PixelsPerInch() const {
-  const HDC DC = GetDC(Impl().Handle);
-  const int Result = GetDeviceCaps(DC, LOGPIXELSY);
-  ReleaseDC(Impl().Handle, DC);
-  return Result;
+  // A dialog is laid out in the layout's pixels, which the backend scales to
+  // the monitor's; so are the fonts measured in points.
+  return LAYOUT_DPI;
 }
 
 void TDialog::Show() {

@@ -9,6 +9,7 @@
 
 #include "platform/ControlAccess.h"
 #include "platform/Controls.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Win32.h"
 
 namespace platform {
@@ -31,6 +32,15 @@ struct TControl::TImpl {
   bool Transparent = false;
   // The width the program last gave; -1 before it gave one.
   int GivenWidth = -1;
+  // The bounds the program last gave, in the layout's pixels. The window
+  // has them scaled to its monitor's resolution, unless the system or the
+  // control itself sized it since (a label that fits its caption).
+  TRect Given;
+  bool HasGiven = false;
+  // A label's size was last set by fitting its caption.
+  bool Fitted = false;
+  // A dialog's resolution, which every control in it takes.
+  int Dpi = win32::LAYOUT_DPI;
   // The colour the control fills itself with, when it has one of its own.
   bool HasColour = false;
   TColorRef Colour = 0;
@@ -39,7 +49,10 @@ struct TControl::TImpl {
   // arrive with REFLECTED added.
   std::function<bool(UINT Message, WPARAM W, LPARAM L, LRESULT& Result)> OnMessage;
   // Paints the backend's own windows over their background, through a
-  // device context.
+  // device context over a bitmap of the window's size on the screen. While
+  // a control paints, its own size reads in the screen's pixels and fonts
+  // made for the painting are scaled to them (see TPaintScale), so that it
+  // is drawn as sharp as the system's own controls.
   std::function<void(TDeviceContext& DC)> Paint;
   // The state of each kind.
   bool OwnerDraw = false, Default = false, Cancel = false, Hot = false;
@@ -99,6 +112,11 @@ void PrepareContext(TDeviceContext& DC, const TControl& Control);
 void ApplyFont(TControl& Control);
 // A label that sizes itself fits its caption.
 void FitToCaption(TLabel& Label);
+// The resolution of the dialog a control lies in.
+int DpiOf(const TControl& Control);
+// Lays the dialog out anew for a monitor of Dpi: every control's place,
+// size and font.
+void ChangeDpi(TDialog& Dialog, int Dpi);
 // The text a window shows.
 std::wstring WindowText(HWND Window);
 // The system's colour for one of the scheme's entries.

@@ -36,6 +36,7 @@ void PaintThroughContext(const TControl& Control, HDC DC, int Width, int Height,
   TBitmap32 Bitmap(Width, Height);
   if (Bitmap.Empty()) return;
   Bitmap.Fill(ColorRefToPixel(BackgroundOf(Control)));
+  const TPaintScale Scale(&Control, DpiOf(Control));
   TDeviceContext Context(Bitmap);
   PrepareContext(Context, Control);
   Paint(Context);
@@ -151,9 +152,12 @@ void RedrawBeneath(const TControl& Control) {
 void win32::FitToCaption(TLabel& Label) {
   auto& Impl = Label.Impl();
   if (!Impl.AutoSize) return;
+  RECT Window;
+  GetWindowRect(Impl.Handle, &Window);
+  const int Given =
+      Impl.GivenWidth >= 0 ? ToDevice(Impl.GivenWidth, DpiOf(Label)) : Window.right - Window.left;
   const HDC DC = GetDC(nullptr);
   const HGDIOBJ Old = SelectObject(DC, Impl.NativeFont);
-  const int Given = Impl.GivenWidth >= 0 ? Impl.GivenWidth : Label.Width();
   RECT Text{0, 0, Impl.WordWrap ? Given : 0, 0};
   const std::wstring Caption = Widen(Impl.Caption);
   DrawTextW(DC, Caption.empty() ? L" " : Caption.c_str(), -1, &Text,
@@ -163,6 +167,7 @@ void win32::FitToCaption(TLabel& Label) {
   if (Caption.empty() && !Impl.WordWrap) Text.right = 0;
   SetWindowPos(Impl.Handle, nullptr, 0, 0, Impl.WordWrap ? Given : Text.right, Text.bottom,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Impl.Fitted = true;
   RedrawBeneath(Label);
 }
 
@@ -217,7 +222,9 @@ bool TLabel::WordWrap() const {
 
 TButton::TButton(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
   Impl().Create(L"BUTTON", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON);
-  SetWindowPos(Handle(*this), nullptr, 0, 0, 75, 25, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int Dpi = DpiOf(*this);
+  SetWindowPos(Handle(*this), nullptr, 0, 0, ToDevice(75, Dpi), ToDevice(25, Dpi),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
     if (IsCommand(Message, W, BN_CLICKED)) {
       Clicked(*this);
@@ -625,7 +632,9 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
 }
 void TPageControl::SetCompactTabs(bool Value) {
   Impl().Compact = Value;
-  SendMessageW(Handle(*this), TCM_SETPADDING, 0, MAKELPARAM(Value ? 3 : 6, 3));
+  const int Dpi = DpiOf(*this);
+  SendMessageW(Handle(*this), TCM_SETPADDING, 0,
+               MAKELPARAM(ToDevice(Value ? 3 : 6, Dpi), ToDevice(3, Dpi)));
   for (TTabSheet* Page : FPages) PlacePage(*Page);
   Invalidate();
 }
@@ -659,9 +668,10 @@ TGroupBox::TGroupBox(TWinControl& Parent, const std::string& Name) : TWinControl
     DrawEngravedBox(DC, {0, Text.Cy / 2, DC.Width(), DC.Height()}, SystemColour(COLOR_BTNSHADOW),
                     SystemColour(COLOR_BTNHIGHLIGHT));
     if (Caption().empty()) return;
-    FillRect(DC, {6, 0, 10 + Text.Cx, Text.Cy}, BackgroundOf(*this));
+    const int Dpi = DpiOf(*this), Indent = ToDevice(8, Dpi), Gap = ToDevice(2, Dpi);
+    FillRect(DC, {Indent - Gap, 0, Indent + Text.Cx + Gap, Text.Cy}, BackgroundOf(*this));
     DC.SetBkMode(bkTransparent);
-    DC.TextOut(8, 0, Caption());
+    DC.TextOut(Indent, 0, Caption());
   };
 }
 const std::string& TGroupBox::Caption() const {
@@ -728,6 +738,19 @@ TBevelCut TBevel::Style() const {
 
 namespace {
 
+// A picture of the layout at the size it has on a screen of Dpi, each pixel
+// the nearest of the picture's, so that its colours stay the picture's own.
+TBitmap32 AtDpi(const TBitmap32& Picture, int Dpi) {
+  if (Dpi == LAYOUT_DPI) return Picture;
+  TBitmap32 Result(ToDevice(Picture.Width(), Dpi), ToDevice(Picture.Height(), Dpi));
+  for (int Y = 0; Y < Result.Height(); ++Y)
+    for (int X = 0; X < Result.Width(); ++X)
+      Result.SetPixel(X, Y,
+                      Picture.Pixel(std::min(Picture.Width() - 1, X * LAYOUT_DPI / Dpi),
+                                    std::min(Picture.Height() - 1, Y * LAYOUT_DPI / Dpi)));
+  return Result;
+}
+
 void DrawGlyph(TDeviceContext& DC, const TBitmap32& Glyph, int X, int Y) {
   const uint32_t Key = Glyph.Pixel(0, Glyph.Height() - 1);
   for (int GY = 0; GY < Glyph.Height(); ++GY)
@@ -765,8 +788,8 @@ TSpeedButton::TSpeedButton(TWinControl& Parent, const std::string& Name) : TCont
                             DrawBevel(DC, Edge, bvLowered);
                           else if (Impl().Hot)
                             DrawBevel(DC, Edge, bvRaised);
-                          const TBitmap32& Glyph = Impl().Glyph;
-                          if (Glyph.Empty()) return;
+                          if (Impl().Glyph.Empty()) return;
+                          const TBitmap32 Glyph = AtDpi(Impl().Glyph, DpiOf(*this));
                           const int Shift = Pressed ? 1 : 0;
                           DrawGlyph(DC, Glyph, (Edge.Right - Glyph.Width()) / 2 + Shift,
                                     (Edge.Bottom - Glyph.Height()) / 2 + Shift);
@@ -786,7 +809,8 @@ void TSpeedButton::Click() {
 TImage::TImage(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
   Impl().Create(CONTAINER_CLASS, WS_VISIBLE);
   Impl().Paint = [this](TDeviceContext& DC) {
-    DC.BitBlt(0, 0, FPicture.Width(), FPicture.Height(), FPicture, 0, 0);
+    const TBitmap32 Shown = AtDpi(FPicture, DpiOf(*this));
+    DC.BitBlt(0, 0, Shown.Width(), Shown.Height(), Shown, 0, 0);
   };
 }
 void TImage::SetPicture(const TBitmap32& Picture) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Backend.h"
+#include "platform/win32/Dpi.h"
 #include "platform/win32/Win32.h"
 
 namespace platform::backend {
@@ -79,8 +80,9 @@ class TDibSurface {
 
 ::HFONT MakeFont(const TLogFont& LogFont) {
   // A cell height is positive and an em height negative, as the system
-  // takes them; a zero height would leave the size to the system.
-  const int Height = LogFont.Height == 0 ? -16 : LogFont.Height;
+  // takes them; a zero height would leave the size to the system. A control
+  // that paints gets its fonts at its screen's resolution.
+  const int Height = win32::ToDevice(LogFont.Height == 0 ? -16 : LogFont.Height, win32::PaintDpi());
   const int Weight = std::clamp(LogFont.Weight <= 0 ? FW_NORMAL : LogFont.Weight, 1, 1000);
   const bool Fixed = LogFont.FaceName.find("Courier") != std::string::npos ||
                      LogFont.FaceName.find("Mono") != std::string::npos;
