@@ -141,8 +141,9 @@ class TDialog : public TWinControl {
   TColorRef Color() const;
   // Places the dialog in the middle of the primary screen.
   void CentreOnScreen();
-  // Logical pixels per inch of the screen the dialog is on, the scale of
-  // point sizes.
+  // Pixels per inch of the dialog's layout, the scale of point sizes: the
+  // screen's logical resolution where layouts are in screen pixels, 96 where
+  // the backend scales the layout to the monitor's resolution itself.
   int PixelsPerInch() const;
 
   void Show();
