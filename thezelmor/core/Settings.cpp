@@ -42,9 +42,10 @@ void ReadColour(TSettingsReader& Reader, const char* Key, int& Value) {
 std::string Usage() {
   return "Usage: TheZelmor [/s | /c | /p HWND] [OPTION...]\n"
          "       TheZelmor -root | -window-id ID [OPTION...]\n"
-         "Digital rain. /s (or no switch) runs the saver, /c opens the About box with its\n"
-         "settings, /p ends at once; -root or -window-id draws into a screen-saver\n"
-         "daemon's window (or the one XSCREENSAVER_WINDOW names). The options below hold\n"
+         "Digital rain. /s or -s runs the saver, /c opens the About box with its settings,\n"
+         "/p ends at once; no switch runs the saver too (on Windows it opens the About\n"
+         "box). -root or -window-id draws into a screen-saver daemon's window (or the one\n"
+         "XSCREENSAVER_WINDOW names, also with no switch). The options below hold\n"
          "for the show of this run alone, in place of the settings file, which they never\n"
          "change:\n" +
          platform::OptionsHelp(OPTIONS) + "  --help                    show this text\n";

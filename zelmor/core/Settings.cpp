@@ -27,8 +27,9 @@ std::string Usage() {
          "       Zelmor -root | -window-id ID [OPTION...]\n"
          "Digital rain. /s runs the saver, /c (or no switch) opens the settings dialog,\n"
          "/p ends at once; -root or -window-id draws into a screen-saver daemon's window\n"
-         "(or the one XSCREENSAVER_WINDOW names). The options below hold for the show of\n"
-         "this run alone, in place of the settings file, which they never change:\n" +
+         "(or the one XSCREENSAVER_WINDOW names, also with no switch). The options below\n"
+         "hold for the show of this run alone, in place of the settings file, which they\n"
+         "never change:\n" +
          platform::OptionsHelp(OPTIONS) + "  --help                    show this text\n";
 }
 
