@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "thezelmor/core/TraceGrid.h"
 
 namespace thezelmor {
@@ -89,13 +90,15 @@ std::string CallTraceLine(int DateTimeMode, const TDateTime& Now) {
 
 std::array<std::string, MESSAGE_COUNT> MessageTexts(const TSettingsValues& Settings,
                                                     std::string_view LoggedOnName) {
+  // A name is taken whole as it is shown (a file written on Windows holds
+  // its code page), so that it is cut and typed by letters, not bytes.
   std::string Name;
   if (Settings.UserMode == 0)
     Name = DEFAULT_MESSAGE_NAME;
   else if (Settings.UserMode == 1)
-    Name = LoggedOnName;
+    Name = platform::ShownText(LoggedOnName);
   else
-    Name = TextPrefix(Settings.UserName, MESSAGE_NAME_MAX);
+    Name = TextPrefix(platform::ShownText(Settings.UserName), MESSAGE_NAME_MAX);
   if (Name.empty()) Name = DEFAULT_MESSAGE_NAME;
   Name = UpperFirst(Name);
   return {"Wake up, " + Name + "...", "The Zelmor has you...", "Follow the white rabbit.",

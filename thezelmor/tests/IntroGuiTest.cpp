@@ -139,6 +139,37 @@ TEST_F(IntroScene, TypedMessageWithItsCursor) {
   EXPECT_GT(CountPixels(Screen, Script->Context.BrightTextColour), 200);
 }
 
+// A name from a file written on Windows (Windows-1252) is addressed by its
+// letters, cut and typed letter by letter.
+TEST_F(IntroScene, ANameInTheWindowsCodePageTypesAsWholeLetters) {
+  TSettingsValues Settings;
+  Settings.UserMode = 2;
+  Settings.UserName = "zo\xEB" + std::string(30, '\xE9');
+  const std::string Name = "Zo\u00eb" + [] {
+    std::string Letters;
+    for (int I = 0; I < 22; ++I) Letters += "\u00e9";
+    return Letters;
+  }();
+  const auto Messages = MessageTexts(Settings, "");
+  EXPECT_EQ(Messages[0], "Wake up, " + Name + "...");
+  EXPECT_EQ(Messages[3], "Knock, Knock, " + Name + ".");
+
+  Screen.Fill(0);
+  Pumps.clear();
+  ASSERT_FALSE(TypeText(*Script, DC, false, 4, 4, 10, 0, Messages[0]));
+  // One pause for each of the 37 letters.
+  EXPECT_EQ(Pumps.size(), 37u);
+  TBitmap32 Whole(640, 480);
+  Whole.Fill(0);
+  platform::TDeviceContext Expected(Whole);
+  Expected.SelectObject(DC.Font());
+  Expected.SetTextColor(DC.TextColor());
+  Expected.SetBkColor(DC.BkColor());
+  Expected.SetBkMode(DC.BkMode());
+  Expected.TextOut(4, 4, "Wake up, " + Name + "...");
+  EXPECT_TRUE(platform::testkit::SamePixels(Screen, Whole, "thezelmor-typed-name"));
+}
+
 TEST_F(IntroScene, StoppedTypingReturnsAtTheNextPause) {
   OnPump = [this] {
     if (Pumps.size() == 3) Script->Context.Stopped = true;
