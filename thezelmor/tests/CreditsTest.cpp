@@ -66,6 +66,8 @@ TEST(StoredLines, BothCopiesOfEveryLineAreIntactAndAgree) {
                             Stored.Copies[1].Bytes.begin()));
   }
   EXPECT_EQ(DecodeStoredLine(clLinkLine, 0).Text, "https://example.org/thezelmor");
+  // The note is true of both builds, with the toolkit and without.
+  EXPECT_EQ(DecodeStoredLine(clNoteLine1, 1).Text, "Digital rain written in C++.");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // gradient, a link to the product's web page, and the way to the settings.
 // In run mode it is made hidden and carries the glyph sheet for the rain.
 #include <string>
+#include <string_view>
 
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
@@ -48,7 +49,8 @@ struct TPlace {
 constexpr TPlace LABELS[] = {
     {"Label1", 24, 16, 130, 23, "The Zelmor", 21},
     {"Label2", 25, 48, 156, 23, "Screen Saver", 21},
-    {"Label9", 32, 80, 300, 18, "Version 1.15 - 08 October 2020", 16},
+    // The project's version and release day (VersionText).
+    {"Label9", 32, 80, 300, 18, "", 16},
     {"Label5", 32, 104, 100, 18, "Written by", 16},
 };
 // The buttons, in tab order.
@@ -72,6 +74,12 @@ constexpr TLine LINES[] = {
 constexpr const char* IMAGES_BY_TEXT = "Zelmor character images by";
 
 }  // namespace about
+
+// A release day "YYYY-MM-DD" as "DD Month YYYY"; anything else as it
+// stands.
+std::string LongDate(std::string_view IsoDate);
+// "Version 1.0.0 - 01 April 2026": the project's version and release day.
+std::string VersionText();
 
 class TForm1 : public platform::TDialog {
  public:

@@ -23,7 +23,7 @@ struct TLine {
 const TLine LINES[] = {
     {"CreditLine1", "Zelmor's team", {0x5A, 0xC3}},
     {"CreditLine2", "our own generator", {0x17, 0x8E}},
-    {"NoteLine1", "Digital rain in C++ with Qt.", {0xA4, 0x39}},
+    {"NoteLine1", "Digital rain written in C++.", {0xA4, 0x39}},
     {"NoteLine2", "One of two rain screensavers.", {0x6D, 0xF2}},
     {"LinkLine", "https://example.org/thezelmor", {0x2B, 0x90}},
 };
