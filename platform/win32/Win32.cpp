@@ -1,9 +1,9 @@
-#include "platform/win32/Win32.h"
-
 #include <algorithm>
 
 #include "platform/Backend.h"
 #include "platform/Text.h"
+// The system's headers after the platform's (see Win32.h).
+#include "platform/win32/Win32.h"
 
 namespace platform::win32 {
 
