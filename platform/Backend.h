@@ -38,7 +38,8 @@
 // Shell.h         ProgramDir, IsSystemFolder, UserConfigFolder,
 //                 SettingsPlaces, SettingsFilePath, SettingsWritePath,
 //                 EnsureFolderFor, RuntimeFolder, TNamedGuard,
-//                 LoggedOnUserName, SetLowPriority, OpenUrl, HomeFolder,
+//                 LoggedOnUserName, SetLowPriority, OpenUrl, OpenDocument,
+//                 FileExists, InstalledDocumentFolder, HomeFolder,
 //                 ProgramResource, WriteFileAtomic.
 // IniFile.h       the file-system seam of the profile files:
 //                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile.

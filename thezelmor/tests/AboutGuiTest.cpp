@@ -183,7 +183,7 @@ TEST_F(AboutBox, LinesSitAtTheirTopsAndSpanTheBox) {
   for (platform::TLabel* Label : {Form->Label1, Form->Label2, Form->Label5, Form->Label9})
     EXPECT_EQ(Label->Width(), 440) << Label->Name();
   EXPECT_EQ(Form->NoteLine1->Height(), 17);
-  EXPECT_EQ(Form->LinkLine->Caption(), WEB_ADDRESS);
+  EXPECT_EQ(Form->LinkLine->Caption(), "TheZelmor user guide and help");
   EXPECT_TRUE(Form->LinkLine->Font().Underline);
   EXPECT_EQ(Form->LinkLine->FontColor(), about::LINK_COLOUR);
   EXPECT_FALSE(Form->Image1->Visible());
@@ -229,10 +229,26 @@ TEST_F(AboutBox, ButtonsAndLink) {
   EXPECT_EQ(Form->cgColorBtn1->Color(), 49408u);
   EXPECT_EQ(Form->cgColorBtn1->LightColour(), platform::RGB(96, 255, 96));
   Form->Show();
-  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(platform::WidgetOf(*Form->LinkLine), &Release);
-  EXPECT_EQ(Form->Links, std::vector<std::string>{WEB_ADDRESS});
+  // The link opens the guide the running program finds: the README of this
+  // build's source tree, or the installed guide; nothing without either.
+  EXPECT_EQ(Form->Guide, platform::UserGuide());
+  const auto Click = [&] {
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(platform::WidgetOf(*Form->LinkLine), &Release);
+  };
+  for (const platform::TUserGuide& Guide :
+       {platform::TUserGuide{platform::gkInstalled, "C:\\Program Files\\Zelmor\\guide.html"},
+        platform::TUserGuide{platform::gkReadme, "/src/zelmor/README.md"}}) {
+    Form->Guide = Guide;
+    Form->Links.clear();
+    Click();
+    EXPECT_EQ(Form->Links, std::vector<std::string>{Guide.Path});
+  }
+  Form->Guide = {};
+  Form->Links.clear();
+  Click();
+  EXPECT_TRUE(Form->Links.empty());
   Form->cgColorBtn1->Click();
   EXPECT_EQ(Form->ModalResult(), platform::mrOk);
   EXPECT_FALSE(Form->Visible());

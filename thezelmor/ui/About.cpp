@@ -227,7 +227,9 @@ void TForm1::cgColorBtn2Click() {
 }
 
 void TForm1::Label7aClick() {
-  OpenLink(WEB_ADDRESS);
+  // Without a guide (a program copied away from its build) there is
+  // nothing to open.
+  if (!Guide.Path.empty()) OpenLink(Guide.Path);
 }
 
 TSettings* TForm1::CreateSettingsDialog() {
@@ -238,8 +240,8 @@ void TForm1::ShowError(const std::string& Text) {
   platform::MessageBox(this, Text, Caption(), platform::mtError);
 }
 
-void TForm1::OpenLink(const std::string& Url) {
-  platform::OpenUrl(Url);
+void TForm1::OpenLink(const std::string& Path) {
+  platform::OpenDocument(Path);
 }
 
 }  // namespace thezelmor

@@ -1,6 +1,6 @@
 #pragma once
 // The About box of TheZelmor: title, version and credit lines over a green
-// gradient, a link to the product's web page, and the way to the settings.
+// gradient, a link to the user's guide, and the way to the settings.
 // In run mode it is made hidden and carries the glyph sheet for the rain.
 #include <string>
 #include <string_view>
@@ -8,6 +8,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
 #include "platform/Timer.h"
+#include "platform/UserGuide.h"
 #include "thezelmor/core/Credits.h"
 #include "thezelmor/core/GlyphAtlas.h"
 #include "thezelmor/core/Settings.h"
@@ -17,8 +18,6 @@ namespace thezelmor {
 class TcgColorBtn;
 class TcgGradientPanel;
 class TSettings;
-
-constexpr const char* WEB_ADDRESS = "https://example.org/thezelmor";
 
 // The box's layout, which the box is built from and its tests read.
 namespace about {
@@ -115,6 +114,9 @@ class TForm1 : public platform::TDialog {
   std::string SettingsWritePath;
   // The settings dialog while the exchange runs.
   TSettings* SettingsDlg = nullptr;
+  // The guide the link line opens: the user's guide installed with the
+  // programs, or in a build, the README of its source tree.
+  platform::TUserGuide Guide = platform::UserGuide();
 
   void FormCreate();
   void FormShow();
@@ -128,7 +130,7 @@ class TForm1 : public platform::TDialog {
   // What the box reaches outside itself through; tests replace them.
   virtual TSettings* CreateSettingsDialog();
   virtual void ShowError(const std::string& Text);
-  virtual void OpenLink(const std::string& Url);
+  virtual void OpenLink(const std::string& Path);
 
  private:
   platform::TLabel* NewLine(const about::TLine& Line, int Top);
