@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Shell.h"
@@ -65,6 +66,22 @@ bool Type(TFakeThread& Script, TDeviceContext& DC, bool WithCursor, int X, int Y
     if (Script.Wait(uint32_t(Delay(K - 1)))) return true;
   }
   return Script.Context.Stopped;
+}
+
+// The scene font, made smaller only where the window is too narrow for it
+// (a preview): the largest size at which each of Lines, typed Indent letter
+// widths in from the left, leaves room for the block cursor after it.
+void SelectFittingSceneFont(TScriptContext& Context, TDeviceContext& DC, int Width, int Indent,
+                            std::initializer_list<std::string_view> Lines) {
+  for (int Points = Context.FontSize;; --Points) {
+    SelectSceneFont(Context.Slots, DC, Points);
+    if (Points <= 1) return;
+    const int Letter = TextWidth(DC, "W");
+    bool Fits = true;
+    for (std::string_view Line : Lines)
+      Fits = Fits && Indent * Letter + TextWidth(DC, Line) + Letter + 2 <= Width;
+    if (Fits) return;
+  }
 }
 
 std::string UpperFirst(std::string Name) {
@@ -137,6 +154,10 @@ bool BlinkCursor(TFakeThread& Script, TDeviceContext& DC, int Period, int Count,
 bool RunTraceProgram(TFakeThread& Script, TDeviceContext& DC, int Width, int Height,
                      const TDateTimeSource& Now) {
   TScriptContext& Context = Script.Context;
+  // A live line is as long whenever it is made.
+  SelectFittingSceneFont(
+      Context, DC, Width, 3,
+      {CallTraceLine(Context.Settings.DateTimeMode, TDateTime{}), TRACE_RUNNING});
   Clear(DC, Width, Height);
   const int X = 3 * TextWidth(DC, "W");
   const int Y = 2 * TextHeight(DC, "W");
@@ -162,6 +183,8 @@ bool RunMessages(TFakeThread& Script, TDeviceContext& DC, int Width, int Height)
   const std::string LoggedOn =
       Context.Settings.UserMode == 1 ? platform::LoggedOnUserName() : std::string();
   const std::array<std::string, MESSAGE_COUNT> Messages = MessageTexts(Context.Settings, LoggedOn);
+  SelectFittingSceneFont(Context, DC, Width, 4,
+                         {Messages[0], Messages[1], Messages[2], Messages[3]});
   const int X = 4 * TextWidth(DC, "W");
   const int Y = 2 * TextHeight(DC, "W");
   for (size_t I = 0; I < Messages.size(); ++I) {
@@ -186,9 +209,8 @@ bool RunIntro(TFakeThread& Script) {
   if (Script.Poll()) return true;
   RunTraceGrid(Script, DC, Width, Height);
   if (Script.Poll()) return true;
-  // The grid leaves the brush and colours of its own; the messages start
-  // from the scene font afresh.
-  SelectSceneFont(Context.Slots, DC, SCENE_FONT_SIZE);
+  // The grid leaves the brush and colours of its own; the messages choose
+  // their font afresh.
   RunMessages(Script, DC, Width, Height);
   return Script.Poll();
 }

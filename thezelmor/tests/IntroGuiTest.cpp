@@ -170,6 +170,55 @@ TEST_F(IntroScene, ANameInTheWindowsCodePageTypesAsWholeLetters) {
   EXPECT_TRUE(platform::testkit::SamePixels(Screen, Whole, "thezelmor-typed-name"));
 }
 
+// In the 280 x 200 preview of Windows' settings (or a daemon's small
+// window) the intro's lines fit: the scenes draw on the left 280 pixels of
+// a wider bitmap, and nothing may spill over into the rest, which they
+// never clear.
+TEST_F(IntroScene, TheIntroFitsASmallWindow) {
+  constexpr int W = 280, H = 200;
+  const TDateTime Now = {2024, 12, 30, 23, 59, 58};
+  for (const int DateTimeMode : {0, 1}) {
+    SCOPED_TRACE(DateTimeMode);
+    TSettingsValues Settings;
+    Settings.DateTimeMode = DateTimeMode;
+    Settings.UserMode = 2;
+    Settings.UserName = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    MakeScript(Settings);
+    TBitmap32 Wide(600, H);
+    Wide.Fill(0);
+    platform::TDeviceContext Preview(Wide);
+    SelectSceneFont(Script->Context.Slots, Preview, SCENE_FONT_SIZE);
+    int MostLit = 0;
+    OnPump = [&] { MostLit = std::max(MostLit, Wide.Width() * H - CountPixels(Wide, 0)); };
+    ASSERT_FALSE(RunTraceProgram(*Script, Preview, W, H, [&] { return Now; }));
+    ASSERT_FALSE(RunMessages(*Script, Preview, W, H));
+    SavePicture(Wide, "thezelmor-small-intro.png");
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = W; X < Wide.Width(); ++X)
+        ASSERT_EQ(Wide.Pixel(X, Y), 0u) << "spilt at " << X << "," << Y;
+    // The lines were there, in a font still big enough to read.
+    EXPECT_GT(MostLit, 300);
+    EXPECT_GE(TextHeight(Preview, "W"), 7);
+  }
+}
+
+// A full screen keeps the scene font.
+TEST_F(IntroScene, AFullScreenTypesInTheSceneFont) {
+  TBitmap32 Reference(8, 8);
+  platform::TDeviceContext ReferenceDC(Reference);
+  TSceneSlots Slots{};
+  SelectSceneFont(Slots, ReferenceDC, SCENE_FONT_SIZE);
+  TSettingsValues Settings;
+  Settings.DateTimeMode = 1;
+  Settings.UserMode = 2;
+  Settings.UserName = std::string(25, 'W');
+  MakeScript(Settings);
+  ASSERT_FALSE(RunTraceProgram(*Script, DC, 640, 480, [] { return TDateTime{}; }));
+  EXPECT_EQ(TextExtent(DC, "W"), TextExtent(ReferenceDC, "W"));
+  ASSERT_FALSE(RunMessages(*Script, DC, 640, 480));
+  EXPECT_EQ(TextExtent(DC, "W"), TextExtent(ReferenceDC, "W"));
+}
+
 TEST_F(IntroScene, StoppedTypingReturnsAtTheNextPause) {
   OnPump = [this] {
     if (Pumps.size() == 3) Script->Context.Stopped = true;
