@@ -619,6 +619,23 @@ TEST_F(ConfigForm, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator{}), 1);
 }
 
+// A letter written on Windows in its western code page shows its letters,
+// and OK writes its bytes back as they were.
+TEST_F(ConfigForm, Windows1252LinesShowTheirLettersAndKeepTheirBytes) {
+  const std::string Line = "Zo\xEB M\xFCller";
+  std::string File = FULL_FILE;
+  File.replace(File.find("Line0=first"), 11, "Line0=" + Line);
+  WriteBytes(CfgFile, File);
+  TTestForm Form(CfgFile);
+  EXPECT_EQ(MemoText(Form.TrinityTextMemo).split(QChar('\n')).value(0),
+            QString::fromUtf8("Zo\u00eb M\u00fcller"));
+  Form.OkBtn->Click();
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_NE(ReadBytes(CfgFile).find("\r\nLine0=" + Line + "\r\nLine1=second\r\n"),
+            std::string::npos)
+      << ReadBytes(CfgFile);
+}
+
 // Texts written by another system's code page come back from OK as they
 // were read, unless the user changed them.
 TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
