@@ -40,7 +40,8 @@
 // Shell.h         ProgramDir, IsSystemFolder, UserConfigFolder,
 //                 SettingsPlaces, SettingsFilePath, SettingsWritePath,
 //                 EnsureFolderFor, RuntimeFolder, TNamedGuard,
-//                 LoggedOnUserName, SetLowPriority, OpenUrl, HomeFolder,
+//                 LoggedOnUserName, SetLowPriority, OpenUrl, OpenDocument,
+//                 FileExists, InstalledDocumentFolder, HomeFolder,
 //                 ProgramResource, WriteFileAtomic.
 // IniFile.h       the file-system seam of the profile files:
 //                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile,
@@ -49,8 +50,10 @@
 // Clock.h         nothing to implement, but the backend installs the
 //                 message wait (SetMessageWait) and the flush hook
 //                 (SetFlushHook) when its application object starts.
-// This header     the font faces and the screen resolution below.
+// This header     the font faces, the screen resolution and the system's
+//                 8-bit code page below.
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -97,5 +100,10 @@ std::unique_ptr<TFontFace> CreateFontFace(const TLogFont& LogFont);
 // The primary screen's vertical resolution in dots per inch; 96 without a
 // screen.
 int ScreenLogPixelsY();
+
+// Bytes in the system's 8-bit code page as UTF-8: the ANSI code page on
+// Windows, Windows-1252 (Windows1252ToUtf8 of Text.h) on a system without
+// one. Text.h's ShownText uses it for bytes that are no UTF-8.
+std::string SystemCodePageToUtf8(std::string_view Bytes);
 
 }  // namespace platform::backend

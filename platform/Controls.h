@@ -2,7 +2,8 @@
 // The controls that dialogs are made of, in the manner of the form framework
 // the programs are written against: a dialog window holds controls, a
 // control with children (a panel, a page, a control that paints itself)
-// holds more, and every container owns what it holds. Captions are UTF-8; an
+// holds more, and every container owns what it holds. Captions are UTF-8
+// (bytes that are none show as ShownText of Text.h reads them); an
 // ampersand in a button's caption marks its access key.
 //
 // The focus moves by Tab in the order the controls were made. In a dialog,
@@ -224,8 +225,9 @@ class TButton : public TControl {
   bool FActive = false;
 };
 
-// A one-line edit. Its text is the bytes it was given while it shows them
-// unchanged, and UTF-8 once the user has edited it. The length limit holds
+// A one-line edit. It shows the bytes it is given as ShownText (Text.h)
+// reads them; its text is those bytes while it shows them unchanged, and
+// UTF-8 once the user has edited it. The length limit holds
 // back what the user types, pastes or drops, never a text that is set.
 class TEdit : public TControl {
  public:
@@ -244,9 +246,9 @@ class TEdit : public TControl {
   std::function<void(char16_t& Key)> OnKeyPress;
 };
 
-// A multi-line edit; Tab leaves it for the next control. Its lines are the
-// bytes they were given while each shows them unchanged, and UTF-8 once the
-// user has edited them.
+// A multi-line edit; Tab leaves it for the next control. It shows its lines
+// as ShownText (Text.h) reads them; they are the bytes they were given
+// while each shows them unchanged, and UTF-8 once the user has edited them.
 class TMemo : public TControl {
  public:
   TMemo(TWinControl& Parent, const std::string& Name);

@@ -8,6 +8,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -406,7 +407,8 @@ struct TDeviceContext::TImpl {
     return true;
   }
 
-  void PaintedTextOut(int X, int Y, std::string_view Text) {
+  void PaintedTextOut(int X, int Y, std::string_view Bytes) {
+    const std::string Text = ShownText(Bytes);
     const backend::TFontFace& Face = Font->Face();
     Face.PaintText(*Bits(), Excluded, X, Y, Text, TextColour, BkMode == bkOpaque, BkColour);
     // Ink may overhang the cell a little on either side.
@@ -504,7 +506,7 @@ TSize TDeviceContext::GetTextExtent(std::string_view Text) const {
   int Width = 0;
   if (FImpl->ForGlyphs(Text, [&](const TGlyph& G) { Width += G.Advance; }))
     return {Width, F.Height()};
-  return {F.Face().TextWidth(Text), F.Height()};
+  return {F.Face().TextWidth(ShownText(Text)), F.Height()};
 }
 
 void TDeviceContext::TextOut(int X, int Y, std::string_view Text) {

@@ -131,7 +131,8 @@ class TDeviceContext {
   int Width() const;
   int Height() const;
 
-  // The extent of Text (UTF-8) in the selected font: advance width, and the
+  // Text is UTF-8; bytes that are none are read as ShownText (Text.h) reads
+  // them. The extent of Text in the selected font: advance width, and the
   // cell height (ascent plus descent).
   TSize GetTextExtent(std::string_view Text) const;
   // Text with its cell's top left corner at (X, Y). With an opaque

@@ -80,6 +80,17 @@ void SetLowPriority();
 
 // Opens a web address with the desktop's default browser.
 bool OpenUrl(const std::string& Url);
+// Opens the file at Path with the program the desktop opens such files
+// with.
+bool OpenDocument(const std::string& Path);
+// Whether Path names a file or folder that exists.
+bool FileExists(const std::string& Path);
+// The folder of the documents installed with the programs, with a trailing
+// separator: on Linux share/doc/zelmor/ beside the "bin" folder the
+// program is in (/usr/share/doc/zelmor/ for /usr/bin), on Windows the
+// installer's folder as its entry among the installed programs names it.
+// Empty when there is none.
+std::string InstalledDocumentFolder();
 
 // The user's home folder, in the file system's bytes, without a trailing
 // separator.

@@ -42,6 +42,7 @@
 
 #include "platform/ControlAccess.h"
 #include "platform/ControlPaint.h"
+#include "platform/Text.h"
 #include "platform/qt/ControlWidget.h"
 
 namespace platform {
@@ -50,8 +51,9 @@ namespace {
 
 constexpr const char* CONTROL_PROPERTY = "platformControl";
 
-QString Q(const std::string& Utf8) {
-  return QString::fromStdString(Utf8);
+// What a control shows for the bytes it is given (see Text.h).
+QString Q(const std::string& Bytes) {
+  return QString::fromStdString(ShownText(Bytes));
 }
 
 QColor ToQColor(TColorRef C) {

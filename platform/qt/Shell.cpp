@@ -164,6 +164,20 @@ bool OpenUrl(const std::string& Url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(Url)));
 }
 
+bool OpenDocument(const std::string& Path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(Path.c_str())));
+}
+
+bool FileExists(const std::string& Path) {
+  return access(Path.c_str(), F_OK) == 0;
+}
+
+std::string InstalledDocumentFolder() {
+  const fs::path Bin = fs::path(ProgramDir()).lexically_normal().parent_path();
+  if (Bin.filename() != "bin") return {};
+  return (Bin.parent_path() / "share" / "doc" / "zelmor").string() + "/";
+}
+
 std::string HomeFolder() {
   return QFile::encodeName(QDir::homePath()).toStdString();
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -135,11 +136,13 @@ TEST(Edit, TheLimitHoldsTypingOnlyAndUntouchedBytesReadBack) {
   TDialog Dialog;
   auto* Edit = Dialog.Add<TEdit>("Edit");
   Edit->SetMaxLength(4);
-  // No valid UTF-8, and longer than the limit: set, not typed.
+  // No valid UTF-8 (Windows-1252, as files written on Windows hold), and
+  // longer than the limit: set, not typed.
   const std::string Bytes = "J\xF6rg M\xFCller";
   Edit->SetText(Bytes);
   Dialog.Show();
   Edit->SetFocus();
+  EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*Edit))->text(), QString::fromUtf8("Jörg Müller"));
   EXPECT_EQ(Edit->Text(), Bytes);
   TypeKeys(*Edit, "x");
   EXPECT_EQ(Edit->Text(), Bytes);
@@ -147,7 +150,7 @@ TEST(Edit, TheLimitHoldsTypingOnlyAndUntouchedBytesReadBack) {
   TypeKeys(*Edit, "abc");
   // Three characters are left; typing fills up to the limit, and the text
   // reads back as UTF-8.
-  EXPECT_EQ(Edit->Text(), "J\xEF\xBF\xBDra");
+  EXPECT_EQ(Edit->Text(), "J\xC3\xB6ra");
 }
 
 TEST(PaintBox, PaintsThroughTheDeviceContext) {
@@ -277,7 +280,7 @@ TEST(Memo, CarriageReturnsAndLineFeedsAllBreakLines) {
 // even when those are no valid UTF-8; edited lines read back as UTF-8.
 TEST(Memo, UntouchedLinesKeepTheirBytes) {
   const std::string Latin1 = "J\xF6rg";
-  const std::string Shown = "J\xEF\xBF\xBDrg";
+  const std::string Shown = "J\xC3\xB6rg";
   const struct {
     const char* Name;
     std::vector<std::string> Set;
@@ -306,6 +309,12 @@ TEST(Memo, UntouchedLinesKeepTheirBytes) {
     if (!Case.Edited.isEmpty()) ShowInMemo(*Memo, Case.Edited);
     EXPECT_EQ(Memo->Lines(), Case.Expected);
   }
+  // The lines show letters: UTF-8 as it is, other bytes as Windows-1252.
+  TDialog Dialog;
+  auto* Memo = Dialog.Add<TMemo>("Memo");
+  Memo->SetLines({Latin1, "Zo\xC3\xAB"});
+  EXPECT_EQ(static_cast<QPlainTextEdit*>(WidgetOf(*Memo))->toPlainText(),
+            QString::fromUtf8("Jörg\nZoë"));
 }
 
 TEST(Memo, ClearLeavesNoLinesAndTabLeavesTheMemo) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/DeviceContext.h"
@@ -456,6 +457,26 @@ TEST_F(Text, DrawsTheSamePixelsAsThePainter) {
           }
 }
 
+// Bytes that are no UTF-8 draw as their letters in Windows-1252, the code
+// page files written on Windows hold, as the dialogs show them.
+TEST_F(Text, BytesInTheCodePageDrawAsTheirLetters) {
+  TLogFont Font;
+  Font.Height = -16;
+  Font.FaceName = "Courier New";
+  TBitmap32 Bytes = Backdrop(), Letters = Backdrop();
+  for (auto [Bitmap, Text] : {std::pair<TBitmap32*, std::string>{&Bytes, "Zo\xEB M\xFCller"},
+                              {&Letters, "Zo\u00eb M\u00fcller"}}) {
+    TDeviceContext DC(*Bitmap);
+    DC.SelectObject(CreateFontIndirect(Font));
+    DC.SetTextColor(RGB(255, 255, 255));
+    DC.SetBkMode(bkTransparent);
+    DC.TextOut(2, 2, Text);
+    EXPECT_EQ(DC.GetTextExtent(Text), DC.GetTextExtent("Zo\u00eb M\u00fcller"));
+  }
+  for (int Y = 0; Y < Bytes.Height(); ++Y)
+    for (int X = 0; X < Bytes.Width(); ++X)
+      ASSERT_EQ(Bytes.Pixel(X, Y), Letters.Pixel(X, Y)) << X << "," << Y;
+}
 #endif  // _WIN32
 
 }  // namespace

@@ -190,6 +190,37 @@ bool OpenUrl(const std::string& Url) {
   return reinterpret_cast<INT_PTR>(Result) > 32;
 }
 
+bool OpenDocument(const std::string& Path) {
+  return OpenUrl(Path);
+}
+
+bool FileExists(const std::string& Path) {
+  return Exists(Path);
+}
+
+// The installer names its folder in its entry among the installed programs,
+// in the 64-bit view of the registry.
+std::string InstalledDocumentFolder() {
+  const wchar_t* Key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zelmor";
+  std::wstring Folder(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD Size = DWORD(Folder.size() * sizeof(wchar_t));
+    const LSTATUS Status =
+        RegGetValueW(HKEY_LOCAL_MACHINE, Key, L"InstallLocation",
+                     RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, Folder.data(), &Size);
+    if (Status == ERROR_MORE_DATA) {
+      Folder.resize(Size / sizeof(wchar_t) + 1);
+      continue;
+    }
+    if (Status != ERROR_SUCCESS) return {};
+    Folder.resize(Size / sizeof(wchar_t));
+    break;
+  }
+  while (!Folder.empty() && Folder.back() == L'\0') Folder.pop_back();
+  if (Folder.empty()) return {};
+  return Narrow(WithoutTrailingSeparators(Folder)) + "\\";
+}
+
 std::string HomeFolder() {
   if (std::wstring Profile = Environment(L"USERPROFILE"); !Profile.empty())
     return Narrow(WithoutTrailingSeparators(Profile));

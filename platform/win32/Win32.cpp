@@ -1,16 +1,27 @@
-#include "platform/win32/Win32.h"
-
 #include <algorithm>
+
+#include "platform/Backend.h"
+#include "platform/Text.h"
+// The system's headers after the platform's (see Win32.h).
+#include "platform/win32/Win32.h"
 
 namespace platform::win32 {
 
-std::wstring Widen(std::string_view Text) {
+namespace {
+
+std::wstring FromCodePage(UINT CodePage, std::string_view Text) {
   if (Text.empty()) return {};
   const int Size = int(Text.size());
-  const int Length = MultiByteToWideChar(CP_UTF8, 0, Text.data(), Size, nullptr, 0);
+  const int Length = MultiByteToWideChar(CodePage, 0, Text.data(), Size, nullptr, 0);
   std::wstring Wide(size_t(Length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, Text.data(), Size, Wide.data(), Length);
+  MultiByteToWideChar(CodePage, 0, Text.data(), Size, Wide.data(), Length);
   return Wide;
+}
+
+}  // namespace
+
+std::wstring Widen(std::string_view Text) {
+  return FromCodePage(CP_UTF8, ShownText(Text));
 }
 
 std::string Narrow(std::wstring_view Text) {
@@ -41,3 +52,11 @@ bool WriteNewFile(const std::wstring& Path, std::string_view Bytes) {
 }
 
 }  // namespace platform::win32
+
+namespace platform::backend {
+
+std::string SystemCodePageToUtf8(std::string_view Bytes) {
+  return win32::Narrow(win32::FromCodePage(CP_ACP, Bytes));
+}
+
+}  // namespace platform::backend

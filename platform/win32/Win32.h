@@ -29,7 +29,8 @@ class TBitmap32;
 
 namespace platform::win32 {
 
-// UTF-8 to UTF-16; invalid bytes become U+FFFD.
+// UTF-8 to UTF-16. Text that is no UTF-8 is read in the ANSI code page
+// (platform::ShownText).
 std::wstring Widen(std::string_view Text);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Narrow(std::wstring_view Text);

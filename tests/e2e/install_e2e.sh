@@ -29,6 +29,7 @@ share/applications/thezelmor-settings.desktop
 share/applications/zelmor-settings.desktop
 share/doc/zelmor/changelog.gz
 share/doc/zelmor/copyright
+share/doc/zelmor/guide.html
 share/man/man1/zelmor-xscreensaver.1.gz
 share/man/man6/TheZelmor.6.gz
 share/man/man6/Zelmor.6.gz

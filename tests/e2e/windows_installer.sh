@@ -2,11 +2,11 @@
 # The installer, ZelmorSetup-<version>.exe, run silently under Wine on the
 # display and in the Wine prefix the caller has set up (DISPLAY, WINEPREFIX):
 # - a /SCREENSAVER= naming neither program installs nothing;
-# - /S puts both programs into System32, the licence and the uninstaller
-#   into Program Files\Zelmor, a link to each settings dialog into the
-#   all-users Start menu and an entry into the installed programs, and
-#   leaves the screen saver alone; /SCREENSAVER=TheZelmor makes it the
-#   screen saver;
+# - /S puts both programs into System32, the licence (with CRLF line ends),
+#   the user's guide and the uninstaller into Program Files\Zelmor, a link
+#   to each settings dialog into the all-users Start menu and an entry into
+#   the installed programs, and leaves the screen saver alone;
+#   /SCREENSAVER=TheZelmor makes it the screen saver;
 # - the installed Zelmor.scr shows rain, the Start menu's links open the
 #   settings, and both installed programs keep them in %APPDATA%;
 # - the uninstaller (/S) leaves nothing of the installer's behind but the
@@ -89,7 +89,12 @@ expect "the exit code with /SCREENSAVER=Zelmo" $? 2
 install_silently || fail "the silent install failed"
 cmp -s "$BIN/Zelmor.scr" "$SYSTEM/Zelmor.scr" && cmp -s "$BIN/TheZelmor.scr" "$SYSTEM/TheZelmor.scr" ||
   fail "the programs are not in System32"
-cmp -s "$HERE/../../LICENSE" "$FOLDER/LICENSE.txt" || fail "no licence in $FOLDER"
+# The licence with Windows' line ends: it is the licence line for line,
+# each line ending in CRLF.
+[ -f "$FOLDER/LICENSE.txt" ] || fail "no licence in $FOLDER"
+sed 's/$/\r/' "$HERE/../../LICENSE" | cmp -s - "$FOLDER/LICENSE.txt" ||
+  fail "LICENSE.txt is not the licence with CRLF line ends"
+cmp -s "$HERE/../../docs/guide.html" "$FOLDER/guide.html" || fail "no user's guide in $FOLDER"
 [ -f "$FOLDER/Uninstall.exe" ] || fail "no uninstaller in $FOLDER"
 for program in Zelmor TheZelmor; do
   [ -f "$MENU/$program settings.lnk" ] || fail "no link to $program's settings in the Start menu"

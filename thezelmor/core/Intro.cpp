@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/Shell.h"
+#include "platform/Text.h"
 #include "thezelmor/core/TraceGrid.h"
 
 namespace thezelmor {
@@ -66,6 +68,22 @@ bool Type(TFakeThread& Script, TDeviceContext& DC, bool WithCursor, int X, int Y
   return Script.Context.Stopped;
 }
 
+// The scene font, made smaller only where the window is too narrow for it
+// (a preview): the largest size at which each of Lines, typed Indent letter
+// widths in from the left, leaves room for the block cursor after it.
+void SelectFittingSceneFont(TScriptContext& Context, TDeviceContext& DC, int Width, int Indent,
+                            std::initializer_list<std::string_view> Lines) {
+  for (int Points = Context.FontSize;; --Points) {
+    SelectSceneFont(Context.Slots, DC, Points);
+    if (Points <= 1) return;
+    const int Letter = TextWidth(DC, "W");
+    bool Fits = true;
+    for (std::string_view Line : Lines)
+      Fits = Fits && Indent * Letter + TextWidth(DC, Line) + Letter + 2 <= Width;
+    if (Fits) return;
+  }
+}
+
 std::string UpperFirst(std::string Name) {
   if (!Name.empty() && Name[0] >= 'a' && Name[0] <= 'z') Name[0] = char(Name[0] - 'a' + 'A');
   return Name;
@@ -89,13 +107,15 @@ std::string CallTraceLine(int DateTimeMode, const TDateTime& Now) {
 
 std::array<std::string, MESSAGE_COUNT> MessageTexts(const TSettingsValues& Settings,
                                                     std::string_view LoggedOnName) {
+  // A name is taken whole as it is shown (a file written on Windows holds
+  // its code page), so that it is cut and typed by letters, not bytes.
   std::string Name;
   if (Settings.UserMode == 0)
     Name = DEFAULT_MESSAGE_NAME;
   else if (Settings.UserMode == 1)
-    Name = LoggedOnName;
+    Name = platform::ShownText(LoggedOnName);
   else
-    Name = TextPrefix(Settings.UserName, MESSAGE_NAME_MAX);
+    Name = TextPrefix(platform::ShownText(Settings.UserName), MESSAGE_NAME_MAX);
   if (Name.empty()) Name = DEFAULT_MESSAGE_NAME;
   Name = UpperFirst(Name);
   return {"Wake up, " + Name + "...", "The Zelmor has you...", "Follow the white rabbit.",
@@ -134,6 +154,10 @@ bool BlinkCursor(TFakeThread& Script, TDeviceContext& DC, int Period, int Count,
 bool RunTraceProgram(TFakeThread& Script, TDeviceContext& DC, int Width, int Height,
                      const TDateTimeSource& Now) {
   TScriptContext& Context = Script.Context;
+  // A live line is as long whenever it is made.
+  SelectFittingSceneFont(
+      Context, DC, Width, 3,
+      {CallTraceLine(Context.Settings.DateTimeMode, TDateTime{}), TRACE_RUNNING});
   Clear(DC, Width, Height);
   const int X = 3 * TextWidth(DC, "W");
   const int Y = 2 * TextHeight(DC, "W");
@@ -159,6 +183,8 @@ bool RunMessages(TFakeThread& Script, TDeviceContext& DC, int Width, int Height)
   const std::string LoggedOn =
       Context.Settings.UserMode == 1 ? platform::LoggedOnUserName() : std::string();
   const std::array<std::string, MESSAGE_COUNT> Messages = MessageTexts(Context.Settings, LoggedOn);
+  SelectFittingSceneFont(Context, DC, Width, 4,
+                         {Messages[0], Messages[1], Messages[2], Messages[3]});
   const int X = 4 * TextWidth(DC, "W");
   const int Y = 2 * TextHeight(DC, "W");
   for (size_t I = 0; I < Messages.size(); ++I) {
@@ -183,9 +209,8 @@ bool RunIntro(TFakeThread& Script) {
   if (Script.Poll()) return true;
   RunTraceGrid(Script, DC, Width, Height);
   if (Script.Poll()) return true;
-  // The grid leaves the brush and colours of its own; the messages start
-  // from the scene font afresh.
-  SelectSceneFont(Context.Slots, DC, SCENE_FONT_SIZE);
+  // The grid leaves the brush and colours of its own; the messages choose
+  // their font afresh.
   RunMessages(Script, DC, Width, Height);
   return Script.Poll();
 }

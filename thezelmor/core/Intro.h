@@ -57,7 +57,9 @@ bool TypeTextTimed(TFakeThread& Script, TDeviceContext& DC, bool WithCursor, int
 // on.
 bool BlinkCursor(TFakeThread& Script, TDeviceContext& DC, int Period, int Count, int X, int Y);
 
-// The scenes, on an area of Width x Height from the context's top left.
+// The scenes, on an area of Width x Height from the context's top left. Each
+// types with the scene font, or where the area is too narrow for its lines
+// at that size (a preview), with the largest that fits them.
 bool RunTraceProgram(TFakeThread& Script, TDeviceContext& DC, int Width, int Height,
                      const TDateTimeSource& Now = LocalDateTime);
 bool RunMessages(TFakeThread& Script, TDeviceContext& DC, int Width, int Height);

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 
+#include "ProjectVersion.h"
 #include "platform/qt/ControlWidget.h"
 #include "platform/testing/PixelCompare.h"
 #include "thezelmor/core/Settings.h"
@@ -138,7 +139,8 @@ TEST_F(AboutBox, ControlsFollowTheLayout) {
     const about::TPlace& P = about::LABELS[I];
     SCOPED_TRACE(P.Name);
     EXPECT_EQ(Labels[I]->Name(), P.Name);
-    EXPECT_EQ(Labels[I]->Caption(), P.Caption);
+    // The version line is the project's (VersionText).
+    EXPECT_EQ(Labels[I]->Caption(), *P.Caption ? P.Caption : VersionText());
     EXPECT_EQ(Labels[I]->Top(), P.Top);
     EXPECT_EQ(Labels[I]->Height(), P.Height);
     EXPECT_EQ(Labels[I]->Font().Height, -P.FontHeight);
@@ -181,12 +183,31 @@ TEST_F(AboutBox, LinesSitAtTheirTopsAndSpanTheBox) {
   for (platform::TLabel* Label : {Form->Label1, Form->Label2, Form->Label5, Form->Label9})
     EXPECT_EQ(Label->Width(), 440) << Label->Name();
   EXPECT_EQ(Form->NoteLine1->Height(), 17);
-  EXPECT_EQ(Form->LinkLine->Caption(), WEB_ADDRESS);
+  EXPECT_EQ(Form->LinkLine->Caption(), "TheZelmor user guide and help");
   EXPECT_TRUE(Form->LinkLine->Font().Underline);
   EXPECT_EQ(Form->LinkLine->FontColor(), about::LINK_COLOUR);
   EXPECT_FALSE(Form->Image1->Visible());
   EXPECT_EQ(Form->GlyphSheet().Width(), 200);
   EXPECT_EQ(Form->GlyphSheet().Height(), 200);
+}
+
+TEST_F(AboutBox, ShowsTheProjectsVersionAndReleaseDay) {
+  // The version as the build's CMakeLists.txt gives it.
+  const std::string Version = "Version " PROJECT_VERSION_TEXT " - ";
+  EXPECT_EQ(Form->Label9->Caption().substr(0, Version.size()), Version);
+  EXPECT_EQ(Form->Label9->Caption(), VersionText());
+  const struct {
+    const char* Iso;
+    const char* Long;
+  } Dates[] = {
+      {"2026-04-01", "01 April 2026"},    {"2020-10-08", "08 October 2020"},
+      {"1999-12-31", "31 December 1999"}, {"2001-01-09", "09 January 2001"},
+      {"2026-13-01", "2026-13-01"},       {"2026-00-01", "2026-00-01"},
+      {"26-04-01", "26-04-01"},           {"2026/04/01", "2026/04/01"},
+      {"2026-4-011", "2026-4-011"},       {"", ""},
+  };
+  for (const auto& D : Dates) EXPECT_EQ(LongDate(D.Iso), D.Long) << D.Iso;
+  EXPECT_EQ(VersionText(), Version + LongDate(zelmor_project::RELEASE_DATE));
 }
 
 TEST_F(AboutBox, TimersRestoreLinesAndKeepThemCentred) {
@@ -208,10 +229,26 @@ TEST_F(AboutBox, ButtonsAndLink) {
   EXPECT_EQ(Form->cgColorBtn1->Color(), 49408u);
   EXPECT_EQ(Form->cgColorBtn1->LightColour(), platform::RGB(96, 255, 96));
   Form->Show();
-  QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(platform::WidgetOf(*Form->LinkLine), &Release);
-  EXPECT_EQ(Form->Links, std::vector<std::string>{WEB_ADDRESS});
+  // The link opens the guide the running program finds: the README of this
+  // build's source tree, or the installed guide; nothing without either.
+  EXPECT_EQ(Form->Guide, platform::UserGuide());
+  const auto Click = [&] {
+    QMouseEvent Release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(platform::WidgetOf(*Form->LinkLine), &Release);
+  };
+  for (const platform::TUserGuide& Guide :
+       {platform::TUserGuide{platform::gkInstalled, "C:\\Program Files\\Zelmor\\guide.html"},
+        platform::TUserGuide{platform::gkReadme, "/src/zelmor/README.md"}}) {
+    Form->Guide = Guide;
+    Form->Links.clear();
+    Click();
+    EXPECT_EQ(Form->Links, std::vector<std::string>{Guide.Path});
+  }
+  Form->Guide = {};
+  Form->Links.clear();
+  Click();
+  EXPECT_TRUE(Form->Links.empty());
   Form->cgColorBtn1->Click();
   EXPECT_EQ(Form->ModalResult(), platform::mrOk);
   EXPECT_FALSE(Form->Visible());
@@ -320,11 +357,14 @@ TEST_F(AboutBox, OkWithoutEditingWritesTheTextsBackByteForByte) {
   const struct {
     const char* Name;
     std::string PhoneNumberLine, UserNameLine;
+    // What the edits show, when it is not the text itself.
+    const char* ShownPhoneNumber = nullptr;
+    const char* ShownUserName = nullptr;
   } Cases[] = {
-      {"Latin-1 bytes",
+      {"Windows-1252 bytes, as a file written on Windows holds",
        "PhoneNumber=555\xA0"
        "0690",
-       "UserName=J\xF6rg M\xFCller"},
+       "UserName=Zo\xEB M\xFCller", "555\u00a00690", "Zo\u00eb M\u00fcller"},
       {"longer than the edits take", "PhoneNumber=1234567890123456789012345",
        "UserName=Agent Smith of the Matrix, 1999"},
       {"quoted, with blanks inside", "PhoneNumber=' 555 0690 '", "UserName=\"  Trinity  \""},
@@ -340,8 +380,10 @@ TEST_F(AboutBox, OkWithoutEditingWritesTheTextsBackByteForByte) {
     const TSettingsValues Loaded = Form->Settings;
     Exchange([&](TTestSettings& D) {
       // Every character of the text is shown, whatever the edit's limit.
-      EXPECT_EQ(LineEdit(D.Edit1)->text(), QString::fromStdString(Loaded.PhoneNumber));
-      EXPECT_EQ(LineEdit(D.Edit2)->text(), QString::fromStdString(Loaded.UserName));
+      EXPECT_EQ(LineEdit(D.Edit1)->text().toStdString(),
+                Case.ShownPhoneNumber ? Case.ShownPhoneNumber : Loaded.PhoneNumber);
+      EXPECT_EQ(LineEdit(D.Edit2)->text().toStdString(),
+                Case.ShownUserName ? Case.ShownUserName : Loaded.UserName);
       D.Button2->Click();
     });
     EXPECT_TRUE(Form->Errors.empty());
@@ -393,7 +435,7 @@ TEST_F(AboutBox, EditedTextsAreWrittenAndTheLimitsHoldBackTyping) {
     TypeKeys(LineEdit(D.Edit1), "1");
     D.Button2->Click();
   });
-  EXPECT_NE(ReadFile(Ini).find("\nPhoneNumber=555\xEF\xBF\xBD"
+  EXPECT_NE(ReadFile(Ini).find("\nPhoneNumber=555\xC2\xA0"
                                "06901\r\nUserName=J\xF6rg\n"),
             std::string::npos)
       << ReadFile(Ini);

@@ -65,7 +65,9 @@ TEST(StoredLines, BothCopiesOfEveryLineAreIntactAndAgree) {
     EXPECT_FALSE(std::equal(Stored.Copies[0].Bytes.begin(), Stored.Copies[0].Bytes.end(),
                             Stored.Copies[1].Bytes.begin()));
   }
-  EXPECT_EQ(DecodeStoredLine(clLinkLine, 0).Text, "https://example.org/thezelmor");
+  EXPECT_EQ(DecodeStoredLine(clLinkLine, 0).Text, "TheZelmor user guide and help");
+  // The note is true of both builds, with the toolkit and without.
+  EXPECT_EQ(DecodeStoredLine(clNoteLine1, 1).Text, "Digital rain written in C++.");
 }
 
 }  // namespace

@@ -139,6 +139,86 @@ TEST_F(IntroScene, TypedMessageWithItsCursor) {
   EXPECT_GT(CountPixels(Screen, Script->Context.BrightTextColour), 200);
 }
 
+// A name from a file written on Windows (Windows-1252) is addressed by its
+// letters, cut and typed letter by letter.
+TEST_F(IntroScene, ANameInTheWindowsCodePageTypesAsWholeLetters) {
+  TSettingsValues Settings;
+  Settings.UserMode = 2;
+  Settings.UserName = "zo\xEB" + std::string(30, '\xE9');
+  const std::string Name = "Zo\u00eb" + [] {
+    std::string Letters;
+    for (int I = 0; I < 22; ++I) Letters += "\u00e9";
+    return Letters;
+  }();
+  const auto Messages = MessageTexts(Settings, "");
+  EXPECT_EQ(Messages[0], "Wake up, " + Name + "...");
+  EXPECT_EQ(Messages[3], "Knock, Knock, " + Name + ".");
+
+  Screen.Fill(0);
+  Pumps.clear();
+  ASSERT_FALSE(TypeText(*Script, DC, false, 4, 4, 10, 0, Messages[0]));
+  // One pause for each of the 37 letters.
+  EXPECT_EQ(Pumps.size(), 37u);
+  TBitmap32 Whole(640, 480);
+  Whole.Fill(0);
+  platform::TDeviceContext Expected(Whole);
+  Expected.SelectObject(DC.Font());
+  Expected.SetTextColor(DC.TextColor());
+  Expected.SetBkColor(DC.BkColor());
+  Expected.SetBkMode(DC.BkMode());
+  Expected.TextOut(4, 4, "Wake up, " + Name + "...");
+  EXPECT_TRUE(platform::testkit::SamePixels(Screen, Whole, "thezelmor-typed-name"));
+}
+
+// In the 280 x 200 preview of Windows' settings (or a daemon's small
+// window) the intro's lines fit: the scenes draw on the left 280 pixels of
+// a wider bitmap, and nothing may spill over into the rest, which they
+// never clear.
+TEST_F(IntroScene, TheIntroFitsASmallWindow) {
+  constexpr int W = 280, H = 200;
+  const TDateTime Now = {2024, 12, 30, 23, 59, 58};
+  for (const int DateTimeMode : {0, 1}) {
+    SCOPED_TRACE(DateTimeMode);
+    TSettingsValues Settings;
+    Settings.DateTimeMode = DateTimeMode;
+    Settings.UserMode = 2;
+    Settings.UserName = "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW";
+    MakeScript(Settings);
+    TBitmap32 Wide(600, H);
+    Wide.Fill(0);
+    platform::TDeviceContext Preview(Wide);
+    SelectSceneFont(Script->Context.Slots, Preview, SCENE_FONT_SIZE);
+    int MostLit = 0;
+    OnPump = [&] { MostLit = std::max(MostLit, Wide.Width() * H - CountPixels(Wide, 0)); };
+    ASSERT_FALSE(RunTraceProgram(*Script, Preview, W, H, [&] { return Now; }));
+    ASSERT_FALSE(RunMessages(*Script, Preview, W, H));
+    SavePicture(Wide, "thezelmor-small-intro.png");
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = W; X < Wide.Width(); ++X)
+        ASSERT_EQ(Wide.Pixel(X, Y), 0u) << "spilt at " << X << "," << Y;
+    // The lines were there, in a font still big enough to read.
+    EXPECT_GT(MostLit, 300);
+    EXPECT_GE(TextHeight(Preview, "W"), 7);
+  }
+}
+
+// A full screen keeps the scene font.
+TEST_F(IntroScene, AFullScreenTypesInTheSceneFont) {
+  TBitmap32 Reference(8, 8);
+  platform::TDeviceContext ReferenceDC(Reference);
+  TSceneSlots Slots{};
+  SelectSceneFont(Slots, ReferenceDC, SCENE_FONT_SIZE);
+  TSettingsValues Settings;
+  Settings.DateTimeMode = 1;
+  Settings.UserMode = 2;
+  Settings.UserName = std::string(25, 'W');
+  MakeScript(Settings);
+  ASSERT_FALSE(RunTraceProgram(*Script, DC, 640, 480, [] { return TDateTime{}; }));
+  EXPECT_EQ(TextExtent(DC, "W"), TextExtent(ReferenceDC, "W"));
+  ASSERT_FALSE(RunMessages(*Script, DC, 640, 480));
+  EXPECT_EQ(TextExtent(DC, "W"), TextExtent(ReferenceDC, "W"));
+}
+
 TEST_F(IntroScene, StoppedTypingReturnsAtTheNextPause) {
   OnPump = [this] {
     if (Pumps.size() == 3) Script->Context.Stopped = true;

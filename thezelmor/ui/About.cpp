@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "ProjectVersion.h"
 #include "platform/Shell.h"
 #include "thezelmor/core/Helpers.h"
 #include "thezelmor/core/SettingsMap.h"
@@ -49,6 +50,27 @@ TcgColorBtn* PlacedButton(platform::TWinControl& Parent, const about::TPlace& P)
 
 }  // namespace
 
+std::string LongDate(std::string_view IsoDate) {
+  static constexpr const char* MONTHS[] = {"January",   "February", "March",    "April",
+                                           "May",       "June",     "July",     "August",
+                                           "September", "October",  "November", "December"};
+  const auto Digits = [&](size_t From, size_t Count) {
+    return IsoDate.substr(From, Count).find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (IsoDate.size() != 10 || IsoDate[4] != '-' || IsoDate[7] != '-' || !Digits(0, 4) ||
+      !Digits(5, 2) || !Digits(8, 2))
+    return std::string(IsoDate);
+  const int Month = (IsoDate[5] - '0') * 10 + (IsoDate[6] - '0');
+  if (Month < 1 || Month > 12) return std::string(IsoDate);
+  return std::string(IsoDate.substr(8, 2)) + " " + MONTHS[Month - 1] + " " +
+         std::string(IsoDate.substr(0, 4));
+}
+
+std::string VersionText() {
+  return std::string("Version ") + zelmor_project::VERSION + " - " +
+         LongDate(zelmor_project::RELEASE_DATE);
+}
+
 TForm1::TForm1() {
   SetBorderStyle(platform::bsNone);
   SetCaption(about::CAPTION);
@@ -74,6 +96,7 @@ TForm1::TForm1() {
   platform::TLabel** Labels[] = {&Label1, &Label2, &Label9, &Label5};
   for (size_t I = 0; I < std::size(about::LABELS); ++I)
     *Labels[I] = PlacedLabel(*cgGradientPanel1, about::LABELS[I]);
+  Label9->SetCaption(VersionText());
 
   Image1 = cgGradientPanel1->Add<platform::TImage>(about::IMAGE.Name);
   Image1->SetBounds(about::IMAGE.Left, about::IMAGE.Top, about::IMAGE.Width, about::IMAGE.Height);
@@ -204,7 +227,9 @@ void TForm1::cgColorBtn2Click() {
 }
 
 void TForm1::Label7aClick() {
-  OpenLink(WEB_ADDRESS);
+  // Without a guide (a program copied away from its build) there is
+  // nothing to open.
+  if (!Guide.Path.empty()) OpenLink(Guide.Path);
 }
 
 TSettings* TForm1::CreateSettingsDialog() {
@@ -215,8 +240,8 @@ void TForm1::ShowError(const std::string& Text) {
   platform::MessageBox(this, Text, Caption(), platform::mtError);
 }
 
-void TForm1::OpenLink(const std::string& Url) {
-  platform::OpenUrl(Url);
+void TForm1::OpenLink(const std::string& Path) {
+  platform::OpenDocument(Path);
 }
 
 }  // namespace thezelmor

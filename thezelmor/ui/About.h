@@ -1,12 +1,14 @@
 #pragma once
 // The About box of TheZelmor: title, version and credit lines over a green
-// gradient, a link to the product's web page, and the way to the settings.
+// gradient, a link to the user's guide, and the way to the settings.
 // In run mode it is made hidden and carries the glyph sheet for the rain.
 #include <string>
+#include <string_view>
 
 #include "platform/Bitmap.h"
 #include "platform/Controls.h"
 #include "platform/Timer.h"
+#include "platform/UserGuide.h"
 #include "thezelmor/core/Credits.h"
 #include "thezelmor/core/GlyphAtlas.h"
 #include "thezelmor/core/Settings.h"
@@ -16,8 +18,6 @@ namespace thezelmor {
 class TcgColorBtn;
 class TcgGradientPanel;
 class TSettings;
-
-constexpr const char* WEB_ADDRESS = "https://example.org/thezelmor";
 
 // The box's layout, which the box is built from and its tests read.
 namespace about {
@@ -48,7 +48,8 @@ struct TPlace {
 constexpr TPlace LABELS[] = {
     {"Label1", 24, 16, 130, 23, "The Zelmor", 21},
     {"Label2", 25, 48, 156, 23, "Screen Saver", 21},
-    {"Label9", 32, 80, 300, 18, "Version 1.15 - 08 October 2020", 16},
+    // The project's version and release day (VersionText).
+    {"Label9", 32, 80, 300, 18, "", 16},
     {"Label5", 32, 104, 100, 18, "Written by", 16},
 };
 // The buttons, in tab order.
@@ -72,6 +73,12 @@ constexpr TLine LINES[] = {
 constexpr const char* IMAGES_BY_TEXT = "Zelmor character images by";
 
 }  // namespace about
+
+// A release day "YYYY-MM-DD" as "DD Month YYYY"; anything else as it
+// stands.
+std::string LongDate(std::string_view IsoDate);
+// "Version 1.0.0 - 01 April 2026": the project's version and release day.
+std::string VersionText();
 
 class TForm1 : public platform::TDialog {
  public:
@@ -107,6 +114,9 @@ class TForm1 : public platform::TDialog {
   std::string SettingsWritePath;
   // The settings dialog while the exchange runs.
   TSettings* SettingsDlg = nullptr;
+  // The guide the link line opens: the user's guide installed with the
+  // programs, or in a build, the README of its source tree.
+  platform::TUserGuide Guide = platform::UserGuide();
 
   void FormCreate();
   void FormShow();
@@ -120,7 +130,7 @@ class TForm1 : public platform::TDialog {
   // What the box reaches outside itself through; tests replace them.
   virtual TSettings* CreateSettingsDialog();
   virtual void ShowError(const std::string& Text);
-  virtual void OpenLink(const std::string& Url);
+  virtual void OpenLink(const std::string& Path);
 
  private:
   platform::TLabel* NewLine(const about::TLine& Line, int Top);

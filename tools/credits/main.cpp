@@ -23,9 +23,9 @@ struct TLine {
 const TLine LINES[] = {
     {"CreditLine1", "Zelmor's team", {0x5A, 0xC3}},
     {"CreditLine2", "our own generator", {0x17, 0x8E}},
-    {"NoteLine1", "Digital rain in C++ with Qt.", {0xA4, 0x39}},
+    {"NoteLine1", "Digital rain written in C++.", {0xA4, 0x39}},
     {"NoteLine2", "One of two rain screensavers.", {0x6D, 0xF2}},
-    {"LinkLine", "https://example.org/thezelmor", {0x2B, 0x90}},
+    {"LinkLine", "TheZelmor user guide and help", {0x2B, 0x90}},
 };
 constexpr size_t LENGTHS[] = {13, 17, 28, 29, 29};
 

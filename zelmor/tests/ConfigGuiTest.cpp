@@ -698,6 +698,23 @@ TEST_F(ConfigForm, AFailedSaveLeavesTheFileAsItWas) {
   EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator{}), 1);
 }
 
+// A letter written on Windows in its western code page shows its letters,
+// and OK writes its bytes back as they were.
+TEST_F(ConfigForm, Windows1252LinesShowTheirLettersAndKeepTheirBytes) {
+  const std::string Line = "Zo\xEB M\xFCller";
+  std::string File = FULL_FILE;
+  File.replace(File.find("Line0=first"), 11, "Line0=" + Line);
+  WriteBytes(CfgFile, File);
+  TTestForm Form(CfgFile);
+  EXPECT_EQ(MemoText(Form.TrinityTextMemo).split(QChar('\n')).value(0),
+            QString::fromUtf8("Zo\u00eb M\u00fcller"));
+  Form.OkBtn->Click();
+  EXPECT_TRUE(Form.Errors.empty());
+  EXPECT_NE(ReadBytes(CfgFile).find("\r\nLine0=" + Line + "\r\nLine1=second\r\n"),
+            std::string::npos)
+      << ReadBytes(CfgFile);
+}
+
 // Texts written by another system's code page come back from OK as they
 // were read, unless the user changed them.
 TEST_F(ConfigForm, UntouchedTextsKeepTheirBytes) {
@@ -786,18 +803,39 @@ TEST_F(ConfigForm, OkCreatesTheSettingsFolder) {
   EXPECT_EQ(platform::TIniFile(CfgFile).ReadString("Code", "FallingSpeed", ""), "50");
 }
 
-TEST_F(ConfigForm, TheLinkOpensItsAddress) {
+// The link names the guide it opens: the one installed with the programs,
+// or a build's README; without either it opens nothing.
+TEST_F(ConfigForm, TheLinkNamesAndOpensTheUserGuide) {
   TTestForm Form(CfgFile);
-  QWidget* Link = WidgetOf(*Form.Label1);
-  const QPointF Inside(5, 5);
-  QMouseEvent Press(QEvent::MouseButtonPress, Inside, Link->mapToGlobal(Inside), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(Link, &Press);
-  QMouseEvent Release(QEvent::MouseButtonRelease, Inside, Link->mapToGlobal(Inside), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(Link, &Release);
-  ASSERT_EQ(Form.Links.size(), 1u);
-  EXPECT_EQ(Form.Links[0], "http://" + Form.Label1->Caption());
+  // The guide the running program finds is the one the link starts with.
+  EXPECT_EQ(Form.UserGuide(), platform::UserGuide());
+  const auto Click = [&] {
+    QWidget* Link = WidgetOf(*Form.Label1);
+    const QPointF Inside(5, 5);
+    QMouseEvent Press(QEvent::MouseButtonPress, Inside, Link->mapToGlobal(Inside), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Link, &Press);
+    QMouseEvent Release(QEvent::MouseButtonRelease, Inside, Link->mapToGlobal(Inside),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(Link, &Release);
+  };
+  const struct {
+    platform::TUserGuide Guide;
+    const char* Caption;
+  } Cases[] = {
+      {{platform::gkInstalled, "/usr/share/doc/zelmor/guide.html"}, "Zelmor user guide"},
+      {{platform::gkReadme, "/src/zelmor/README.md"}, "README.md"},
+      {{}, "Zelmor user guide"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Caption + (" " + C.Guide.Path));
+    Form.SetUserGuide(C.Guide);
+    EXPECT_EQ(Form.Label1->Caption(), C.Caption);
+    Form.Links.clear();
+    Click();
+    EXPECT_EQ(Form.Links, C.Guide.Path.empty() ? std::vector<std::string>{}
+                                               : std::vector<std::string>{C.Guide.Path});
+  }
 }
 
 TEST_F(ConfigForm, TheFormHasItsCaptionSizeAndFirstTab) {
@@ -845,7 +883,9 @@ TEST_F(ConfigForm, EveryControlSitsOnItsParentWithItsPlaceAndCaption) {
       // Sized to its caption.
       EXPECT_EQ(Widget->size(), Widget->sizeHint()) << Place.Name;
     }
-    EXPECT_EQ(Caption(Control), Place.Caption) << Place.Name;
+    // The link names the guide it found (a build's README here).
+    const bool Readme = Place.Kind == config::kLink && Form.UserGuide().Kind == platform::gkReadme;
+    EXPECT_EQ(Caption(Control), Readme ? config::LINK_README_CAPTION : Place.Caption) << Place.Name;
     if (Place.Kind == config::kEdit) {
       EXPECT_EQ(static_cast<const platform::TEdit*>(Control)->MaxLength(), Place.Max) << Place.Name;
     }

@@ -104,8 +104,15 @@ TConfigForm::TConfigForm(const TSettingsPath& Path, TSurfaceSize Screen)
   SetFont(Font);
 
   CreateControls();
+  SetUserGuide(platform::UserGuide());
   FormCreate();
   CentreOnScreen();
+}
+
+void TConfigForm::SetUserGuide(const platform::TUserGuide& Guide) {
+  FGuide = Guide;
+  Label1->SetCaption(Guide.Kind == platform::gkReadme ? config::LINK_README_CAPTION
+                                                      : config::LINK_GUIDE_CAPTION);
 }
 
 platform::TControl* TConfigForm::FindControl(const std::string& Name) const {
@@ -435,10 +442,9 @@ void TConfigForm::ResolCbChange() {
 }
 
 void TConfigForm::Label1Click() {
-  // A bare address like the caption is taken the way a browser's address
-  // bar would take it.
-  const std::string& Address = Label1->Caption();
-  OpenLink(Address.find("://") == std::string::npos ? "http://" + Address : Address);
+  // Without a guide (a program copied away from its build) there is
+  // nothing to open.
+  if (!FGuide.Path.empty()) OpenLink(FGuide.Path);
 }
 
 void TConfigForm::SpeedButton1Click() {
@@ -473,8 +479,8 @@ void TConfigForm::ShowError(const std::string& Text) {
   platform::MessageBox(this, Text, APPLICATION_TITLE, platform::mtError);
 }
 
-void TConfigForm::OpenLink(const std::string& Url) {
-  platform::OpenUrl(Url);
+void TConfigForm::OpenLink(const std::string& Path) {
+  platform::OpenDocument(Path);
 }
 
 std::string TConfigForm::ChooseSourcesPath(const std::string& Suggested) {

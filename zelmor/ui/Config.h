@@ -8,6 +8,7 @@
 
 #include "platform/Controls.h"
 #include "platform/IniFile.h"
+#include "platform/UserGuide.h"
 #include "zelmor/core/Settings.h"
 
 namespace platform {
@@ -28,7 +29,10 @@ constexpr const char* FONT_FACE = "宋体";
 constexpr int FONT_HEIGHT = 12;
 constexpr const char* LINK_FONT_FACE = "MS Sans Serif";
 constexpr int LINK_FONT_HEIGHT = 11;
-constexpr const char* LINK_ADDRESS = "www.example.org/zelmor";
+// The link's caption names what it opens: the user's guide installed with
+// the programs, or in a build, the README of its source tree.
+constexpr const char* LINK_GUIDE_CAPTION = "Zelmor user guide";
+constexpr const char* LINK_README_CAPTION = "README.md";
 
 enum TKind {
   kLabel,
@@ -69,7 +73,7 @@ struct TPlace {
 constexpr TPlace CONTROLS[] = {
     {"Label3", kLabel, nullptr, 8, 8, 0, 0, "分辨率 :"},
     {"ResolCb", kComboBox, nullptr, 72, 4, 175, 20, ""},
-    {"Label1", kLink, nullptr, 256, 8, 129, 13, LINK_ADDRESS},
+    {"Label1", kLink, nullptr, 256, 8, 129, 13, LINK_GUIDE_CAPTION},
     {"PageControl1", kPageControl, nullptr, 8, 32, 377, 273, ""},
 
     {"TabSheet1", kPage, "PageControl1", 0, 0, 0, 0, "代码模拟"},
@@ -204,6 +208,10 @@ class TConfigForm : public platform::TDialog {
   // The control of that name in the layout; null for none.
   platform::TControl* FindControl(const std::string& Name) const;
 
+  // The guide the link names and opens; the running program's at first.
+  const platform::TUserGuide& UserGuide() const { return FGuide; }
+  void SetUserGuide(const platform::TUserGuide& Guide);
+
   void FormCreate();
   void LoadConfig();
   // False when a key could not be written; the error has been shown then.
@@ -231,7 +239,7 @@ class TConfigForm : public platform::TDialog {
   // How the dialog talks to the user and the desktop; tests replace them.
   virtual void ShowMessage(const std::string& Title, const std::string& Text);
   virtual void ShowError(const std::string& Text);
-  virtual void OpenLink(const std::string& Url);
+  virtual void OpenLink(const std::string& Path);
   // Asks where to save the sources archive, offering Suggested; empty when
   // the user cancels.
   virtual std::string ChooseSourcesPath(const std::string& Suggested);
@@ -250,6 +258,7 @@ class TConfigForm : public platform::TDialog {
 
   TSettingsPath FPath;
   TSurfaceSize FScreen;
+  platform::TUserGuide FGuide;
   int FFallingTextColumns = 0;
   std::map<std::string, platform::TControl*> FControls;
 };

@@ -1,12 +1,14 @@
 ; The installer of both screen savers for 64-bit Windows, for all users:
 ; Zelmor.scr and TheZelmor.scr go into System32, where Windows' screen-saver
-; settings list them, the licence and the uninstaller into
+; settings list them, the licence, the user's guide and the uninstaller into
 ; Program Files\Zelmor, a link to each settings dialog into the Start menu
 ; and an entry into the installed programs. It can make one of the two the
 ; user's screen saver.
 ;
 ; Built by the Windows build (target ZelmorSetup), which defines VERSION
-; (three numbers), ZELMOR_SCR, THEZELMOR_SCR, LICENSE_FILE, ICON_FILE,
+; (three numbers), ZELMOR_SCR, THEZELMOR_SCR, LICENSE_FILE (with CRLF line
+; ends), GUIDE_FILE (the user's guide, which the programs' links open from
+; the folder InstallLocation names), ICON_FILE,
 ; WIZARD_BITMAP (164 x 314, beside the welcome and finish pages) and OUTFILE.
 ;
 ; Switches besides NSIS' own (/S silent, /D=FOLDER):
@@ -173,6 +175,7 @@ Section "-Install"
 
   SetOutPath "$INSTDIR"
   File "/oname=LICENSE.txt" "${LICENSE_FILE}"
+  File "/oname=guide.html" "${GUIDE_FILE}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateDirectory "${MENU_FOLDER}"
@@ -230,6 +233,7 @@ Section "un.${PRODUCT}" UnProgramsSection
   Delete "${MENU_FOLDER}\TheZelmor settings.lnk"
   RMDir "${MENU_FOLDER}"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\guide.html"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
