@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/Utf.h"
+
 namespace platform {
 
 namespace {
@@ -480,70 +482,6 @@ std::string TIniImage::Bytes() const {
   return Out;
 }
 
-namespace {
-
-// The code point of the UTF-8 sequence at Pos, which then moves past it;
-// nullopt for an invalid sequence: a stray or missing continuation byte, a
-// longer form than needed, a surrogate, or more than U+10FFFF.
-std::optional<char32_t> NextUtf8(std::string_view Text, size_t& Pos) {
-  const auto Lead = static_cast<unsigned char>(Text[Pos]);
-  size_t Length = 1;
-  char32_t Code = Lead;
-  if (Lead >= 0xF0 && Lead <= 0xF4) {
-    Length = 4;
-    Code = Lead & 0x07;
-  } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-    Length = 3;
-    Code = Lead & 0x0F;
-  } else if (Lead >= 0xC2 && Lead <= 0xDF) {
-    Length = 2;
-    Code = Lead & 0x1F;
-  } else if (Lead >= 0x80) {
-    return std::nullopt;
-  }
-  if (Text.size() - Pos < Length) return std::nullopt;
-  for (size_t I = 1; I < Length; ++I) {
-    if (!IsContinuationByte(Text[Pos + I])) return std::nullopt;
-    Code = (Code << 6) | (static_cast<unsigned char>(Text[Pos + I]) & 0x3F);
-  }
-  static constexpr char32_t LEAST[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (Code < LEAST[Length] || Code > 0x10FFFF || (Code >= 0xD800 && Code <= 0xDFFF))
-    return std::nullopt;
-  Pos += Length;
-  return Code;
-}
-
-bool IsUtf8(std::string_view Text) {
-  for (size_t Pos = 0; Pos < Text.size();)
-    if (!NextUtf8(Text, Pos)) return false;
-  return true;
-}
-
-void AppendUtf8(std::string& Out, char32_t Code) {
-  if (Code < 0x80) {
-    Out += static_cast<char>(Code);
-  } else if (Code < 0x800) {
-    Out += static_cast<char>(0xC0 | (Code >> 6));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else if (Code < 0x10000) {
-    Out += static_cast<char>(0xE0 | (Code >> 12));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  } else {
-    Out += static_cast<char>(0xF0 | (Code >> 18));
-    Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
-    Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
-    Out += static_cast<char>(0x80 | (Code & 0x3F));
-  }
-}
-
-void AppendUtf16LE(std::string& Out, char32_t Unit) {
-  Out += static_cast<char>(Unit & 0xFF);
-  Out += static_cast<char>(Unit >> 8);
-}
-
-}  // namespace
-
 TTextEncoding TextEncodingOf(std::string_view Bytes) {
   // UTF-32's marks are tried first: little-endian's starts as UTF-16's does.
   if (Bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) ||
@@ -552,45 +490,6 @@ TTextEncoding TextEncodingOf(std::string_view Bytes) {
   if (Bytes.starts_with("\xFF\xFE")) return teUtf16LE;
   if (Bytes.starts_with("\xFE\xFF")) return teUnknown;
   return teBytes;
-}
-
-std::optional<std::string> Utf16LEToUtf8(std::string_view Bytes) {
-  if (Bytes.size() % 2 != 0) return std::nullopt;
-  std::string Out;
-  Out.reserve(Bytes.size() / 2 * 3);
-  const auto UnitAt = [&](size_t Pos) {
-    return static_cast<char32_t>(static_cast<unsigned char>(Bytes[Pos]) |
-                                 static_cast<unsigned char>(Bytes[Pos + 1]) << 8);
-  };
-  for (size_t Pos = 0; Pos < Bytes.size(); Pos += 2) {
-    char32_t Code = UnitAt(Pos);
-    if (Code >= 0xDC00 && Code <= 0xDFFF) return std::nullopt;
-    if (Code >= 0xD800 && Code <= 0xDBFF) {
-      Pos += 2;
-      if (Pos == Bytes.size()) return std::nullopt;
-      const char32_t Low = UnitAt(Pos);
-      if (Low < 0xDC00 || Low > 0xDFFF) return std::nullopt;
-      Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
-    }
-    AppendUtf8(Out, Code);
-  }
-  return Out;
-}
-
-std::optional<std::string> Utf8ToUtf16LE(std::string_view Text) {
-  std::string Out;
-  Out.reserve(Text.size() * 2);
-  for (size_t Pos = 0; Pos < Text.size();) {
-    const std::optional<char32_t> Code = NextUtf8(Text, Pos);
-    if (!Code) return std::nullopt;
-    if (*Code < 0x10000) {
-      AppendUtf16LE(Out, *Code);
-    } else {
-      AppendUtf16LE(Out, 0xD800 + ((*Code - 0x10000) >> 10));
-      AppendUtf16LE(Out, 0xDC00 + ((*Code - 0x10000) & 0x3FF));
-    }
-  }
-  return Out;
 }
 
 std::string IniErrorText(TIniError Error, const std::string& FileName) {

@@ -80,12 +80,7 @@ enum TTextEncoding {
   teUnknown,  // the mark of UTF-16 big-endian or of UTF-32: never read
 };
 TTextEncoding TextEncodingOf(std::string_view Bytes);
-// UTF-16 little-endian to UTF-8 and back, a byte-order mark as any other
-// character; nullopt for text that is not valid in the encoding it comes
-// from (an odd number of bytes, a broken surrogate pair, invalid UTF-8).
-// A valid text comes back byte for byte from a round trip.
-std::optional<std::string> Utf16LEToUtf8(std::string_view Bytes);
-std::optional<std::string> Utf8ToUtf16LE(std::string_view Text);
+// The conversions between the encodings are in Utf.h.
 
 struct TIniImage;
 

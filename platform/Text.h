@@ -11,15 +11,6 @@
 
 namespace platform {
 
-// Whether Bytes is well-formed UTF-8: no stray continuation bytes, no
-// truncated, overlong or surrogate sequences, nothing beyond U+10FFFF.
-bool IsUtf8(std::string_view Bytes);
-
-// Bytes of Windows-1252 as UTF-8, as Windows itself converts them: the five
-// bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become
-// the control characters of the same value.
-std::string Windows1252ToUtf8(std::string_view Bytes);
-
 // The text shown for Bytes, in UTF-8: Bytes unchanged when they are UTF-8,
 // else Bytes read in the system's 8-bit code page.
 std::string ShownText(std::string_view Bytes);

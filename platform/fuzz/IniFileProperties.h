@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/Utf.h"
 
 namespace platform {
 

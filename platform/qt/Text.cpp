@@ -1,8 +1,7 @@
 // Linux has no 8-bit code page of its own: text that is no UTF-8 came from
 // Windows, most likely in its western code page.
-#include "platform/Text.h"
-
 #include "platform/Backend.h"
+#include "platform/Utf.h"
 
 namespace platform::backend {
 

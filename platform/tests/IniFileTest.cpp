@@ -26,6 +26,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Random.h"
+#include "platform/Utf.h"
 #include "platform/fuzz/IniFileProperties.h"
 #ifndef _WIN32
 #include "platform/tests/OpenCount.h"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Text.h"
+#include "platform/Utf.h"
 
 namespace platform {
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Utf.h"
 #include "thezelmor/core/SettingsMap.h"
 
 namespace thezelmor {

@@ -35,6 +35,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/Shell.h"
+#include "platform/Utf.h"
 #include "platform/qt/ControlWidget.h"
 #include "zelmor/ui/Config.h"
 

@@ -8,6 +8,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Text.h"
+#include "platform/Utf.h"
 #include "platform/win32/ControlsImpl.h"
 #include "platform/win32/Win32.h"
 
