@@ -24,7 +24,7 @@ cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
   -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target "${TESTS[@]}" Zelmor TheZelmor PreviewHost \
-  FocusTaker dialog_layout_tests ZelmorSetup >/dev/null
+  dialog_layout_tests ZelmorSetup >/dev/null
 BIN=$(realpath "$BUILD/bin")
 
 WINEPREFIX=$(mktemp -d)

@@ -14,7 +14,7 @@
 # - on two monitors TheZelmor rains on both, Zelmor on the first while it
 #   covers the second.
 # Usage: windows_e2e.sh BIN_FOLDER (absolute; it holds the .scr files,
-# PreviewHost.exe and FocusTaker.exe).
+# PreviewHost.exe, which also stands in for a program taking the focus).
 set -uo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 . "$HERE/lib.sh"
@@ -24,7 +24,7 @@ use_shots windows
 WORK=$(mktemp -d)
 trap 'rc=$?; kill $(jobs -p) 2>/dev/null; drop_shots $rc; rm -rf "$WORK"' EXIT
 # Copies, so that the settings files land in a folder of their own.
-cp "$BIN/Zelmor.scr" "$BIN/TheZelmor.scr" "$BIN/PreviewHost.exe" "$BIN/FocusTaker.exe" "$WORK/"
+cp "$BIN/Zelmor.scr" "$BIN/TheZelmor.scr" "$BIN/PreviewHost.exe" "$WORK/"
 
 # show PROGRAM END...: runs PROGRAM with $SWITCH (/s unless set), checks
 # that rain shows and moves, then runs END and checks that the program ends.
@@ -44,7 +44,7 @@ key() { xdotool key "$1"; }
 pointer() { xdotool mousemove 20 20 sleep 0.2 mousemove 500 400; }
 # Another program comes to the foreground; TAKER is its process.
 take_focus() {
-  "$WINE" "$WORK/FocusTaker.exe" >/dev/null 2>&1 &
+  "$WINE" "$WORK/PreviewHost.exe" focus >/dev/null 2>&1 &
   TAKER=$!
 }
 # above_without_button CAPTION: the display is told that the visible window

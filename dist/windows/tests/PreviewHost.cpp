@@ -1,10 +1,13 @@
 // Stands in for the preview of Windows' screen-saver settings: a plain
 // window with a child area, whose handle it prints (decimal, one line) for
-// a saver started with "/p HANDLE" to draw into. It lives until it is
-// closed or its process is ended.
+// a saver started with "/p HANDLE" to draw into. Given "focus", it stands in
+// for another program that takes the focus while a saver runs instead: a
+// small window brought to the foreground. Either lives until it is closed
+// or its process is ended.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -16,15 +19,33 @@ LRESULT CALLBACK HostProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
   return DefWindowProcW(Window, Message, W, L);
 }
 
+// Runs the message loop until the window is closed.
+int Loop() {
+  MSG Message;
+  while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&Message);
+    DispatchMessageW(&Message);
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int Argc, char** Argv) {
   WNDCLASSW Class{};
   Class.lpfnWndProc = HostProc;
   Class.hInstance = GetModuleHandleW(nullptr);
   Class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   Class.lpszClassName = L"PreviewHost";
   RegisterClassW(&Class);
+  if (Argc > 1 && std::strcmp(Argv[1], "focus") == 0) {
+    HWND Window = CreateWindowExW(0, L"PreviewHost", L"Focus taker", WS_OVERLAPPEDWINDOW, 100, 100,
+                                  200, 120, nullptr, nullptr, Class.hInstance, nullptr);
+    if (!Window) return 1;
+    ShowWindow(Window, SW_SHOW);
+    SetForegroundWindow(Window);
+    return Loop();
+  }
   // The area starts black, so that only what a saver draws lights it.
   WNDCLASSW Area = Class;
   Area.lpfnWndProc = DefWindowProcW;
@@ -39,10 +60,5 @@ int main() {
   if (!Host || !Preview) return 1;
   std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(Preview)));
   std::fflush(stdout);
-  MSG Message;
-  while (GetMessageW(&Message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&Message);
-    DispatchMessageW(&Message);
-  }
-  return 0;
+  return Loop();
 }

@@ -40,6 +40,15 @@ int FontHeight(const TControl& Control) {
   return Font.lfHeight;
 }
 
+// A 200 x 100 dialog in the dialogs' usual face, in the layout's pixels.
+void SetUpDialog(TDialog& Dialog) {
+  TLogFont Font;
+  Font.FaceName = "MS Sans Serif";
+  Font.Height = -11;
+  Dialog.SetFont(Font);
+  Dialog.SetClientSize(200, 100);
+}
+
 // What a control that paints itself saw when it last painted.
 struct TPainted {
   int Width = 0, Height = 0, BitmapWidth = 0, TextHeight = 0;
@@ -91,11 +100,7 @@ TEST(Dpi, ControlsAreScaledAndReadBackInTheLayoutsPixels) {
     SCOPED_TRACE(C.Dpi);
     const TForcedDpi Forced(C.Dpi);
     TDialog Dialog;
-    TLogFont Font;
-    Font.FaceName = "MS Sans Serif";
-    Font.Height = -11;
-    Dialog.SetFont(Font);
-    Dialog.SetClientSize(200, 100);
+    SetUpDialog(Dialog);
     auto* Button = Dialog.Add<TButton>("Button");
     Button->SetBounds(10, 20, 75, 25);
     auto* Label = Dialog.Add<TLabel>("Label");
@@ -169,11 +174,7 @@ TEST(Dpi, ControlsPaintAtTheScreensResolution) {
 
 TEST(Dpi, ADialogMovedToAnotherResolutionIsLaidOutForIt) {
   TDialog Dialog;
-  TLogFont Font;
-  Font.FaceName = "MS Sans Serif";
-  Font.Height = -11;
-  Dialog.SetFont(Font);
-  Dialog.SetClientSize(200, 100);
+  SetUpDialog(Dialog);
   auto* Edit = Dialog.Add<TEdit>("Edit");
   Edit->SetBounds(8, 8, 100, 21);
   auto* Label = Dialog.Add<TLabel>("Label");
