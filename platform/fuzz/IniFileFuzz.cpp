@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     Key = TakeTail(Input, KeyLength);
     Section = TakeTail(Input, SectionLength);
   }
-  const std::string Failure = platform::CheckIniProperties(Input, Section, Key, Value);
+  std::string Failure = platform::CheckUtf16RoundTrip(Input);
+  if (Failure.empty()) Failure = platform::CheckIniProperties(Input, Section, Key, Value);
   if (!Failure.empty()) {
     std::fprintf(stderr, "broken property: %s\n", Failure.c_str());
     std::abort();

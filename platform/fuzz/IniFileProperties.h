@@ -79,18 +79,23 @@ inline bool IniReplacesOneLine(std::string_view Original, std::string_view Edite
   return false;
 }
 
-// Describes the first broken property for this file image and these caller
-// arguments, or returns "" when all hold.
-inline std::string CheckIniProperties(std::string_view File, std::string_view Section,
-                                      std::string_view Key, std::string_view Value) {
-  // A file kept in UTF-16 must come back from its text byte for byte.
+// Describes how the file's bytes fail to come back from the other encoding,
+// or returns "" when they do: a file kept in UTF-16 is edited as its UTF-8
+// text and written back from it.
+inline std::string CheckUtf16RoundTrip(std::string_view File) {
   if (const std::optional<std::string> Text = Utf16LEToUtf8(File);
       Text && Utf8ToUtf16LE(*Text) != File)
     return "a UTF-16 text does not come back as it was";
   if (const std::optional<std::string> Wide = Utf8ToUtf16LE(File);
       Wide && Utf16LEToUtf8(*Wide) != File)
     return "a UTF-8 text does not come back from UTF-16 as it was";
+  return "";
+}
 
+// Describes the first broken property for this file image and these caller
+// arguments, or returns "" when all hold.
+inline std::string CheckIniProperties(std::string_view File, std::string_view Section,
+                                      std::string_view Key, std::string_view Value) {
   const std::optional<std::string> Old = IniLookup(File, Section, Key);
   const std::vector<std::string> Keys = IniSectionKeys(File, Section);
   if (Old && Old->size() > 2047) return "a value is longer than 2047 bytes";

@@ -1462,6 +1462,7 @@ TEST_F(TIniFileTest, ArbitraryBytesKeepEveryProperty) {
   const std::string Path = PathOf("corpus.ini");
   for (const TCorpusEntry& Entry : MakeCorpus()) {
     SCOPED_TRACE(Entry.Name);
+    EXPECT_EQ(CheckUtf16RoundTrip(Entry.Bytes), "");
     // Names the file uses, names it does not, and names the writers refuse.
     for (const TCallerCase& Call : CALLER_CASES)
       EXPECT_EQ(CheckIniProperties(Entry.Bytes, Call.Section, Call.Key, Call.Value), "")
@@ -1507,6 +1508,7 @@ TEST_F(TIniFileTest, RandomUtf16FilesReadAndWriteAsTheirText) {
   for (int Round = 0; Round < 200; ++Round) {
     SCOPED_TRACE("file " + std::to_string(Round));
     const std::string Bytes = RandomUtf16File(static_cast<size_t>(TestGen.Random(2000)));
+    ASSERT_EQ(CheckUtf16RoundTrip(Bytes), "");
     for (const TCallerCase& Call : CALLER_CASES)
       ASSERT_EQ(CheckIniProperties(Bytes, Call.Section, Call.Key, Call.Value), "");
     Put("utf16.ini", Bytes);
