@@ -85,11 +85,11 @@ bool OpenUrl(const std::string& Url);
 bool OpenDocument(const std::string& Path);
 // Whether Path names a file or folder that exists.
 bool FileExists(const std::string& Path);
-// The folder of the documents installed with the programs, with a trailing
-// separator: on Linux share/doc/zelmor/ beside the "bin" folder the
-// program is in (/usr/share/doc/zelmor/ for /usr/bin), on Windows the
-// installer's folder as its entry among the installed programs names it.
-// Empty when there is none.
+// The folder the user's guide is installed in, with a trailing separator:
+// on Linux share/doc/zelmor/ beside the "bin" folder the program is in
+// (/usr/share/doc/zelmor/ for /usr/bin), on Windows the installer's folder
+// as its entry among the installed programs names it. Empty when there is
+// none.
 std::string InstalledDocumentFolder();
 
 // The user's home folder, in the file system's bytes, without a trailing

@@ -129,12 +129,13 @@ class TGdiFontFace final : public TFontFace {
     Surface.CopyTo(Image, 0, 0);
   }
 
-  int TextWidth(std::string_view Text) const override { return Width(Widen(Text)); }
+  // The device context hands over text as it is shown, in UTF-8.
+  int TextWidth(std::string_view Text) const override { return Width(win32::WidenUtf8(Text)); }
 
   void PaintText(TBitmap32& Bitmap, const std::vector<TRect>& Excluded, int X, int Y,
                  std::string_view Text, TColorRef Colour, bool Opaque,
                  TColorRef Background) const override {
-    const std::wstring Wide = Widen(Text);
+    const std::wstring Wide = win32::WidenUtf8(Text);
     const int CellWidth = Width(Wide);
     // Letters may reach beyond their cell (italics, overhangs): the surface
     // takes a margin of a cell's height on both sides.

@@ -21,7 +21,11 @@ std::wstring FromCodePage(UINT CodePage, std::string_view Text) {
 }  // namespace
 
 std::wstring Widen(std::string_view Text) {
-  return FromCodePage(CP_UTF8, ShownText(Text));
+  return WidenUtf8(ShownText(Text));
+}
+
+std::wstring WidenUtf8(std::string_view Utf8) {
+  return FromCodePage(CP_UTF8, Utf8);
 }
 
 std::string Narrow(std::wstring_view Text) {

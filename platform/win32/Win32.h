@@ -32,6 +32,10 @@ namespace platform::win32 {
 // UTF-8 to UTF-16. Text that is no UTF-8 is read in the ANSI code page
 // (platform::ShownText).
 std::wstring Widen(std::string_view Text);
+// UTF-8 to UTF-16 alone, for text that already is what the user sees (the
+// font faces get it so from the device context); invalid bytes become
+// U+FFFD.
+std::wstring WidenUtf8(std::string_view Utf8);
 // UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string Narrow(std::wstring_view Text);
 
