@@ -3,11 +3,13 @@
 //
 // The portable part (this folder's own .cpp files: bitmaps, the device
 // context's rasterising and clipping, changed areas, clock, generator,
-// profile files, frame pacing, options) is plain C++20 and builds for any
-// system. A backend gives it a system: the Qt one lives in qt/ (with the
-// POSIX file calls in posix/), and a Windows one would live beside it. A
-// backend implements everything below, each with the meaning its header's
-// comment gives; the programs see only the public headers.
+// profile files, frame pacing, options, the command line, the module
+// switches, the settings places) is plain C++20 and builds for any system.
+// A backend gives it a system: qt/ (Linux, with the POSIX calls of posix/),
+// win32/ (Windows) and null/ (headless, for tests). Each implements
+// everything below, each with the meaning its header's comment gives; a
+// function a backend lacks fails the link of every program. The programs see
+// only the public headers.
 //
 // Application.h   TApplication (the application object and its message
 //                 loop: Run, Terminate, ProcessMessages, the message filter
@@ -32,17 +34,14 @@
 // Timer.h         TTimer (a repeating timer on the message loop).
 // DXDraw.h        TDXDraw (a drawing surface of a chosen size, stretched to
 //                 its window and presented by Flip).
-// Module.h        ParseModuleArgs, CatchEndSignals, EnterModuleMode,
-//                 InModuleMode, ModuleWindowRect, GrabModuleWindow (drawing
-//                 into a window a screen-saver daemon names),
-//                 UseSettingsOwner, NoSwitchOpensSettings (how the system
-//                 asks for a saver's settings).
+// Module.h        CatchEndSignals, EnterModuleMode, InModuleMode,
+//                 ModuleWindowRect, GrabModuleWindow (drawing into a window
+//                 a screen-saver daemon names).
 // Shell.h         ProgramDir, IsSystemFolder, UserConfigFolder,
-//                 SettingsPlaces, SettingsFilePath, SettingsWritePath,
-//                 EnsureFolderFor, RuntimeFolder, TNamedGuard,
-//                 LoggedOnUserName, SetLowPriority, OpenUrl, OpenDocument,
-//                 FileExists, InstalledDocumentFolder, HomeFolder,
-//                 ProgramResource, WriteFileAtomic.
+//                 EnsureFolderFor, TNamedGuard, LoggedOnUserName,
+//                 SetLowPriority, OpenUrl, OpenDocument, FileExists,
+//                 InstalledDocumentFolder, HomeFolder, ProgramResource,
+//                 WriteFileAtomic.
 // IniFile.h       the file-system seam of the profile files:
 //                 ReadSettingsBytes, ReplaceFileAtomic, MayReplaceFile,
 //                 RemoveStaleTemporaries.
@@ -50,8 +49,12 @@
 // Clock.h         nothing to implement, but the backend installs the
 //                 message wait (SetMessageWait) and the flush hook
 //                 (SetFlushHook) when its application object starts.
-// This header     the font faces, the screen resolution and the system's
-//                 8-bit code page below.
+// This header     the saver conventions and the settings owner, the
+//                 settings places' folder tests, local time, the font faces,
+//                 the screen resolution and the system's 8-bit code page
+//                 below.
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +99,31 @@ class TFontFace {
 // The face that draws LogFont. It may need the application object, so the
 // portable code makes faces on first use, not when a font is created.
 std::unique_ptr<TFontFace> CreateFontFace(const TLogFont& LogFont);
+
+// How the system starts a saver.
+struct TSaverConventions {
+  // Windows' settings page: "/p HANDLE" asks for a preview in that window,
+  // "/c HANDLE" for settings owned by it, and no switch at all for the
+  // settings. Otherwise a daemon asks for a module with "-root" or
+  // "-window-id ID", and a desktop's menu names the switch it wants.
+  bool SettingsPageSwitches = false;
+  // The environment variable in which a screen-saver daemon names the window
+  // to draw into; null where there is none.
+  const char* DaemonWindowVariable = nullptr;
+};
+TSaverConventions SaverConventions();
+// Dialogs made from now on belong to the window Id names, which takes no
+// input while one runs modally; 0, or a window that does not exist, makes
+// them belong to none. Only asked where SettingsPageSwitches holds.
+void SetSettingsOwner(uint32_t Id);
+
+// What the settings places are made of: the separator between folders, and
+// whether this user can make files in Dir.
+char FolderSeparator();
+bool FolderWritable(const std::string& Dir);
+
+// Time as the system's local time.
+std::tm LocalTime(std::time_t Time);
 
 // The primary screen's vertical resolution in dots per inch; 96 without a
 // screen.

@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
+
+#include "platform/Backend.h"
 
 namespace platform {
 
@@ -69,14 +72,7 @@ void FlushScreen() {
 }
 
 std::tm LocalTime() {
-  const std::time_t Now = std::time(nullptr);
-  std::tm Local{};
-#ifdef _WIN32
-  localtime_s(&Local, &Now);
-#else
-  localtime_r(&Now, &Local);
-#endif
-  return Local;
+  return backend::LocalTime(std::time(nullptr));
 }
 
 }  // namespace platform

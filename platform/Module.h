@@ -5,6 +5,7 @@
 // window goes away.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Bitmap.h"
@@ -21,15 +22,21 @@ struct TModuleRequest {
   std::string Error;
 };
 
-// Reads the module switches from the arguments after the program name.
-// The window is the one "-window-id" names (decimal or 0x hex), else the one
-// in EnvWindow (the daemon's variable, may be null), else with "-root" the
-// root window. Screen lockers such as xsecurelock start a module with no
-// argument at all and name its window in the variable alone: with NoSwitch
-// (the program was given no switch) a window in EnvWindow asks for module
-// mode too. Windows has no such variable and ignores it.
+// Reads the module switches of the system's convention from the arguments
+// after the program name.
+// - Where a screen-saver daemon starts modules: the window is the one
+//   "-window-id" names, else the one in EnvWindow (the daemon's variable,
+//   may be null), else with "-root" the root window. Screen lockers such as
+//   xsecurelock start a module with no argument at all and name its window
+//   in the variable alone: with NoSwitch (the program was given no switch) a
+//   window in EnvWindow asks for module mode too.
+// - On Windows the settings page asks for a preview with "/p HANDLE" or
+//   "/p:HANDLE" (also "-p", "/P"); there is no variable.
 TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow,
                                bool NoSwitch = false);
+// A window named on the command line: decimal or 0x hex, not zero, and in
+// 32 bits; true and the window in Id when Text is one.
+bool ParseWindowId(std::string_view Text, uint32_t& Id);
 
 // Catches the terminating signals (SIGTERM, SIGINT, SIGHUP) from now on and
 // keeps them until the message loop runs. A daemon may end a module at any

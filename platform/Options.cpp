@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/Backend.h"
+
 namespace platform {
 
 namespace {
@@ -16,12 +18,8 @@ bool IsWindowIdSwitch(std::string_view Arg) {
 // Windows' settings page starts its preview with "/p HANDLE" or
 // "/p:HANDLE", the only module request there is on that system.
 bool IsPreviewSwitch(std::string_view Arg) {
-#ifdef _WIN32
-  return Arg == "/p" || Arg == "/P" || Arg == "-p" || Arg == "-P";
-#else
-  (void)Arg;
-  return false;
-#endif
+  return backend::SaverConventions().SettingsPageSwitches &&
+         (Arg == "/p" || Arg == "/P" || Arg == "-p" || Arg == "-P");
 }
 
 bool IsModuleSwitch(std::string_view Arg) {

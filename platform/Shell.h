@@ -14,10 +14,9 @@ std::string ProgramDir();
 // written, not even by root, who could. Build and home folders are not.
 bool IsSystemFolder(const std::string& Dir);
 
-// The user's configuration folder: XdgConfigHome when it is an absolute
-// path, else Home's ".config", else the account's home folder's.
+// The user's configuration folder: the application data folder on Windows,
+// the XDG configuration folder elsewhere.
 std::string UserConfigFolder();
-std::string UserConfigFolder(const char* XdgConfigHome, const char* Home);
 
 // The places a program's settings file can be in.
 struct TSettingsPlaces {
@@ -44,14 +43,6 @@ std::string SettingsWritePath(const std::string& FileName, const TSettingsPlaces
 // Creates the folder that will hold Path; false when it cannot.
 bool EnsureFolderFor(const std::string& Path);
 
-// The folder for the user's runtime files (locks): $XDG_RUNTIME_DIR when it
-// is a folder of the user's that can be written, otherwise a private folder
-// in the temporary folder (TempDir, "/tmp" when empty) made for this user
-// only. Empty when neither can be had safely, for example when someone else
-// made the private folder first.
-std::string RuntimeFolder();
-std::string RuntimeFolder(const char* XdgRuntimeDir, const std::string& TempDir);
-
 // A named guard that exists while its holder lives. It is released by the
 // system when the process ends, however it ends, so a crash never leaves a
 // stale guard behind.
@@ -59,7 +50,8 @@ class TNamedGuard {
  public:
   // Null when the guard could not be made at all (start-up then goes on).
   // AlreadyExists is set when another living process holds it. The guard
-  // lives in RuntimeFolder(), or in Folder when one is given.
+  // lives in the user's runtime folder (a private one, never shared with
+  // other users), or in Folder when one is given.
   static std::unique_ptr<TNamedGuard> Create(const std::string& Name, bool& AlreadyExists,
                                              const std::string& Folder = "");
   ~TNamedGuard();

@@ -23,6 +23,7 @@
 #include "platform/FrameTimer.h"
 #include "platform/Module.h"
 #include "platform/Shell.h"
+#include "platform/posix/Folders.h"
 #include "platform/qt/QtInput.h"
 
 namespace platform {
@@ -65,7 +66,7 @@ void ToolkitMessages(QtMsgType Type, const QMessageLogContext&, const QString& T
 // user's choice, so it is shown the folder the platform's own files use.
 void ShowToolkitRuntimeFolder() {
   const char* Given = std::getenv("XDG_RUNTIME_DIR");
-  const std::string Folder = RuntimeFolder();
+  const std::string Folder = posix::RuntimeFolder();
   if (!Folder.empty() && (!Given || Folder != Given)) setenv("XDG_RUNTIME_DIR", Folder.c_str(), 1);
 }
 

@@ -1,164 +1,13 @@
+// The shell services that go through the toolkit: opening addresses and
+// documents, and the resources compiled into the program. The rest are
+// POSIX calls (posix/Shell.cpp).
 #include "platform/Shell.h"
 
-#include <fcntl.h>
-#include <pwd.h>
-#include <sched.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDesktopServices>
-#include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 namespace platform {
-
-namespace fs = std::filesystem;
-
-std::string ProgramDir() {
-  std::error_code Ec;
-  fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
-  if (Ec) return "./";
-  std::string Dir = Exe.parent_path().string();
-  return Dir.empty() || Dir.back() != '/' ? Dir + "/" : Dir;
-}
-
-bool IsSystemFolder(const std::string& Dir) {
-  const fs::path Path = fs::path(Dir).lexically_normal();
-  if (!Path.is_absolute()) return false;
-  auto Part = Path.begin();
-  if (++Part == Path.end()) return false;
-  const std::string Top = Part->string();
-  for (const char* System : {"usr", "opt", "bin", "sbin", "lib", "lib32", "lib64", "libx32"})
-    if (Top == System) return true;
-  return false;
-}
-
-std::string UserConfigFolder(const char* XdgConfigHome, const char* Home) {
-  if (XdgConfigHome && *XdgConfigHome == '/') return XdgConfigHome;
-  if (Home && *Home) return std::string(Home) + "/.config";
-  if (const passwd* Pw = getpwuid(getuid())) return std::string(Pw->pw_dir) + "/.config";
-  return "/tmp";
-}
-
-std::string UserConfigFolder() {
-  return UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-}
-
-TSettingsPlaces SettingsPlaces(const std::string& AppFolder) {
-  const std::string Dir = ProgramDir();
-  return {Dir, IsSystemFolder(Dir), UserConfigFolder() + "/" + AppFolder + "/"};
-}
-
-std::string SettingsWritePath(const std::string& FileName, const TSettingsPlaces& Places) {
-  const std::string& Dir = Places.ProgramFolder;
-  if (!Places.Installed && access(Dir.c_str(), W_OK) == 0) return Dir + FileName;
-  return Places.UserFolder + FileName;
-}
-
-std::string SettingsFilePath(const std::string& FileName, const TSettingsPlaces& Places) {
-  const std::string Written = SettingsWritePath(FileName, Places);
-  const std::string Beside = Places.ProgramFolder + FileName;
-  if (Written == Beside || access(Written.c_str(), F_OK) == 0) return Written;
-  return access(Beside.c_str(), F_OK) == 0 ? Beside : Written;
-}
-
-std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder) {
-  return SettingsWritePath(FileName, SettingsPlaces(AppFolder));
-}
-
-std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder) {
-  return SettingsFilePath(FileName, SettingsPlaces(AppFolder));
-}
-
-bool EnsureFolderFor(const std::string& Path) {
-  std::error_code Ec;
-  fs::path Parent = fs::path(Path).parent_path();
-  if (Parent.empty()) return true;
-  fs::create_directories(Parent, Ec);
-  return fs::is_directory(Parent, Ec);
-}
-
-namespace {
-
-bool UsableRuntimeDir(const char* Dir) {
-  if (!Dir || *Dir != '/') return false;
-  struct stat St;
-  return stat(Dir, &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() &&
-         access(Dir, W_OK | X_OK) == 0;
-}
-
-// A folder that only this user can have made and only this user can enter:
-// anything else at that path (another user's folder, a link, a folder
-// others can write) could hold a lock that stops every start.
-bool PrivateFolder(const std::string& Dir) {
-  if (mkdir(Dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  struct stat St;
-  return lstat(Dir.c_str(), &St) == 0 && S_ISDIR(St.st_mode) && St.st_uid == getuid() &&
-         (St.st_mode & 07777) == 0700;
-}
-
-}  // namespace
-
-std::string RuntimeFolder(const char* XdgRuntimeDir, const std::string& TempDir) {
-  if (UsableRuntimeDir(XdgRuntimeDir)) return XdgRuntimeDir;
-  std::string Temp = TempDir.empty() ? "/tmp" : TempDir;
-  while (Temp.size() > 1 && Temp.back() == '/') Temp.pop_back();
-  const std::string Dir = Temp + "/zelmor-" + std::to_string(getuid());
-  return PrivateFolder(Dir) ? Dir : "";
-}
-
-std::string RuntimeFolder() {
-  const char* Temp = std::getenv("TMPDIR");
-  return RuntimeFolder(std::getenv("XDG_RUNTIME_DIR"), Temp && *Temp == '/' ? Temp : "");
-}
-
-std::unique_ptr<TNamedGuard> TNamedGuard::Create(const std::string& Name, bool& AlreadyExists,
-                                                 const std::string& Folder) {
-  AlreadyExists = false;
-  const std::string Dir = Folder.empty() ? RuntimeFolder() : Folder;
-  if (Dir.empty()) return nullptr;
-  const std::string Path = Dir + "/" + Name + ".lock";
-  const int Fd = open(Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (Fd < 0) return nullptr;
-  // An advisory lock dies with its process, unlike a file's existence.
-  if (flock(Fd, LOCK_EX | LOCK_NB) != 0) {
-    AlreadyExists = errno == EWOULDBLOCK;
-    close(Fd);
-    return nullptr;
-  }
-  return std::unique_ptr<TNamedGuard>(new TNamedGuard(Fd));
-}
-
-TNamedGuard::~TNamedGuard() {
-  close(FFd);
-}
-
-std::string LoggedOnUserName() {
-  if (const passwd* Pw = getpwuid(getuid()); Pw && Pw->pw_name && *Pw->pw_name) return Pw->pw_name;
-  for (const char* Var : {"USER", "LOGNAME"})
-    if (const char* V = std::getenv(Var); V && *V) return V;
-  return "";
-}
-
-void SetLowPriority() {
-  // Linux schedules threads, not processes: every thread the process has
-  // (the toolkit starts some of its own early) goes to the idle class.
-  std::error_code Ec;
-  for (const auto& Task : fs::directory_iterator("/proc/self/task", Ec)) {
-    const pid_t Tid = pid_t(std::atoi(Task.path().filename().c_str()));
-    sched_param Param{};
-    sched_setscheduler(Tid, SCHED_IDLE, &Param);
-    setpriority(PRIO_PROCESS, id_t(Tid), 10);
-  }
-}
 
 bool OpenUrl(const std::string& Url) {
   return QDesktopServices::openUrl(QUrl(QString::fromStdString(Url)));
@@ -168,34 +17,10 @@ bool OpenDocument(const std::string& Path) {
   return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(Path.c_str())));
 }
 
-bool FileExists(const std::string& Path) {
-  return access(Path.c_str(), F_OK) == 0;
-}
-
-std::string InstalledDocumentFolder() {
-  const fs::path Bin = fs::path(ProgramDir()).lexically_normal().parent_path();
-  if (Bin.filename() != "bin") return {};
-  return (Bin.parent_path() / "share" / "doc" / "zelmor").string() + "/";
-}
-
-std::string HomeFolder() {
-  return QFile::encodeName(QDir::homePath()).toStdString();
-}
-
 std::optional<std::string> ProgramResource(const std::string& Type, const std::string& Name) {
   QFile Resource(QString::fromStdString(":/" + Type + "/" + Name));
   if (!Resource.open(QIODevice::ReadOnly)) return std::nullopt;
   return Resource.readAll().toStdString();
-}
-
-bool WriteFileAtomic(const std::string& Path, const std::string& Bytes) {
-  QSaveFile File(QString::fromStdString(Path));
-  if (!File.open(QIODevice::WriteOnly)) return false;
-  if (File.write(Bytes.data(), qint64(Bytes.size())) != qint64(Bytes.size())) {
-    File.cancelWriting();
-    return false;
-  }
-  return File.commit();
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Shell.h"
+#include "platform/posix/Folders.h"
 
 namespace platform {
 namespace {
@@ -36,7 +37,7 @@ class RuntimeFolders : public ::testing::Test {
 TEST_F(RuntimeFolders, AUsableRuntimeFolderIsUsedAsItIs) {
   fs::create_directory(Root / "run");
   const std::string Run = (Root / "run").string();
-  EXPECT_EQ(RuntimeFolder(Run.c_str(), Root.string()), Run);
+  EXPECT_EQ(posix::RuntimeFolder(Run.c_str(), Root.string()), Run);
   EXPECT_FALSE(fs::exists(Private));
 }
 
@@ -47,7 +48,7 @@ TEST_F(RuntimeFolders, OtherwiseAPrivateFolderIsMadeAndNothingElse) {
   for (const char* Given :
        {static_cast<const char*>(nullptr), "", "relative", Missing.c_str(), File.c_str()}) {
     SCOPED_TRACE(Given ? Given : "(unset)");
-    EXPECT_EQ(RuntimeFolder(Given, Root.string() + "/"), Private);
+    EXPECT_EQ(posix::RuntimeFolder(Given, Root.string() + "/"), Private);
     EXPECT_EQ(ModeOf(Private), 0700u);
     EXPECT_FALSE(fs::exists(Missing));
   }
@@ -76,7 +77,7 @@ TEST_F(RuntimeFolders, APrivateFolderSomeoneElseCouldHaveMadeIsRefused) {
     SCOPED_TRACE(Case.Name);
     fs::remove_all(Private);
     Case.Make(Private, Root / "elsewhere");
-    EXPECT_EQ(RuntimeFolder(nullptr, Root.string()), "");
+    EXPECT_EQ(posix::RuntimeFolder(nullptr, Root.string()), "");
   }
   if (getuid() == 0) {
     SCOPED_TRACE("another user's");
@@ -84,12 +85,12 @@ TEST_F(RuntimeFolders, APrivateFolderSomeoneElseCouldHaveMadeIsRefused) {
     fs::create_directory(Private);
     chmod(Private.c_str(), 0700);
     ASSERT_EQ(chown(Private.c_str(), 65534, 65534), 0);
-    EXPECT_EQ(RuntimeFolder(nullptr, Root.string()), "");
+    EXPECT_EQ(posix::RuntimeFolder(nullptr, Root.string()), "");
   }
 }
 
 TEST_F(RuntimeFolders, TheGuardInThePrivateFolderHoldsAgainstASecondHolder) {
-  const std::string Folder = RuntimeFolder(nullptr, Root.string());
+  const std::string Folder = posix::RuntimeFolder(nullptr, Root.string());
   ASSERT_EQ(Folder, Private);
   bool AlreadyExists = true;
   auto First = TNamedGuard::Create("Guard", AlreadyExists, Folder);
@@ -150,7 +151,7 @@ TEST(SystemFolders, TheUsersConfigurationFolderFollowsTheEnvironment) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(std::string(Case.Xdg ? Case.Xdg : "(unset)") + " " +
                  (Case.Home ? Case.Home : "(unset)"));
-    EXPECT_EQ(UserConfigFolder(Case.Xdg, Case.Home), Case.Folder);
+    EXPECT_EQ(posix::UserConfigFolder(Case.Xdg, Case.Home), Case.Folder);
   }
 }
 

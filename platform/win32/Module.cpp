@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/Application.h"
+#include "platform/Backend.h"
 #include "platform/Form.h"
 #include "platform/win32/WindowSystem.h"
 
@@ -19,22 +20,6 @@ namespace {
 // and its size.
 constexpr UINT POLL_MS = 100;
 
-bool ParseHandle(const std::string& Text, uint32_t& Id) {
-  const bool Hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
-  const std::string Digits = Hex ? Text.substr(2) : Text;
-  if (Digits.empty() || Digits.size() > 10 ||
-      Digits.find_first_not_of(Hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-    return false;
-  const unsigned long long Value = std::strtoull(Digits.c_str(), nullptr, Hex ? 16 : 10);
-  if (Value == 0 || Value > UINT32_MAX) return false;
-  Id = uint32_t(Value);
-  return true;
-}
-
-bool IsPreviewSwitch(const std::string& Arg) {
-  return Arg == "/p" || Arg == "/P" || Arg == "-p" || Arg == "-P";
-}
-
 struct TModuleHost {
   HWND Parent = nullptr;
   // The parent's client area on the screen.
@@ -46,10 +31,6 @@ struct TModuleHost {
 
 TModuleHost* Host = nullptr;
 HWND SettingsOwnerWindow = nullptr;
-
-bool IsSettingsSwitch(const std::string& Arg) {
-  return Arg == "/c" || Arg == "/C";
-}
 
 [[noreturn]] void Fail(const char* ProgramName, const std::string& Text) {
   std::fprintf(stderr, "%s: %s\n", ProgramName, Text.c_str());
@@ -125,26 +106,6 @@ void CatchEndSignals() {
   // is nothing to catch beforehand.
 }
 
-TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char*, bool) {
-  // The daemon's variable has no meaning here: the preview's window comes
-  // only as the switch's argument.
-  TModuleRequest R;
-  std::string Named;
-  for (size_t I = 0; I < Args.size(); ++I) {
-    const std::string& A = Args[I];
-    if (IsPreviewSwitch(A)) {
-      R.Module = true;
-      Named = I + 1 < Args.size() ? Args[++I] : "";
-    } else if (A.size() > 3 && IsPreviewSwitch(A.substr(0, 2)) && A[2] == ':') {
-      R.Module = true;
-      Named = A.substr(3);
-    }
-  }
-  if (R.Module && !ParseHandle(Named, R.WindowId))
-    R.Error = "not a window handle: \"" + Named + "\"";
-  return R;
-}
-
 void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   if (!Request.Error.empty()) Fail(ProgramName, Request.Error);
   const HWND Parent = reinterpret_cast<HWND>(uintptr_t(Request.WindowId));
@@ -160,25 +121,20 @@ void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   Host->Poll = SetTimer(nullptr, 0, POLL_MS, PollParent);
 }
 
-void UseSettingsOwner(const std::vector<std::string>& Others) {
-  SettingsOwnerWindow = nullptr;
-  if (Others.empty()) return;
-  const std::string& First = Others.front();
-  std::string Named;
-  if (IsSettingsSwitch(First) && Others.size() > 1)
-    Named = Others[1];
-  else if (First.size() > 3 && IsSettingsSwitch(First.substr(0, 2)) && First[2] == ':')
-    Named = First.substr(3);
-  uint32_t Id = 0;
-  if (!ParseHandle(Named, Id)) return;
-  const HWND Owner = reinterpret_cast<HWND>(uintptr_t(Id));
-  if (IsWindow(Owner)) SettingsOwnerWindow = Owner;
+namespace backend {
+
+// Explorer's "Configure" on a saver file starts it without a switch, and the
+// settings page names its windows after "/p" and "/c".
+TSaverConventions SaverConventions() {
+  return {true, nullptr};
 }
 
-// Explorer's "Configure" on a saver file starts it without a switch.
-bool NoSwitchOpensSettings() {
-  return true;
+void SetSettingsOwner(uint32_t Id) {
+  const HWND Owner = reinterpret_cast<HWND>(uintptr_t(Id));
+  SettingsOwnerWindow = Id && IsWindow(Owner) ? Owner : nullptr;
 }
+
+}  // namespace backend
 
 bool InModuleMode() {
   return Host != nullptr;

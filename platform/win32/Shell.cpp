@@ -9,10 +9,12 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/win32/Win32.h"
 // The system's headers after windows.h.
 #include <shellapi.h>
@@ -64,23 +66,6 @@ std::vector<std::wstring> SystemFolders() {
   return Folders;
 }
 
-// Whether this user can make files in Dir, found by making one: the folder's
-// read-only attribute says nothing about that on Windows.
-bool FolderWritable(const std::string& Dir) {
-  static std::atomic<unsigned> Counter{0};
-  const std::wstring Probe = Widen(Dir) + L".write-test-" + std::to_wstring(GetCurrentProcessId()) +
-                             L"-" + std::to_wstring(++Counter);
-  const HANDLE File = CreateFileW(Probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (File == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(File);
-  return true;
-}
-
-bool Exists(const std::string& Path) {
-  return GetFileAttributesW(Widen(Path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 }  // namespace
 
 std::string ProgramDir() {
@@ -108,32 +93,6 @@ std::string UserConfigFolder() {
   if (std::wstring AppData = Environment(L"APPDATA"); !AppData.empty())
     return Narrow(WithoutTrailingSeparators(AppData));
   return HomeFolder();
-}
-
-TSettingsPlaces SettingsPlaces(const std::string& AppFolder) {
-  const std::string Dir = ProgramDir();
-  return {Dir, IsSystemFolder(Dir), UserConfigFolder() + "\\" + AppFolder + "\\"};
-}
-
-std::string SettingsWritePath(const std::string& FileName, const TSettingsPlaces& Places) {
-  const std::string& Dir = Places.ProgramFolder;
-  if (!Places.Installed && FolderWritable(Dir)) return Dir + FileName;
-  return Places.UserFolder + FileName;
-}
-
-std::string SettingsFilePath(const std::string& FileName, const TSettingsPlaces& Places) {
-  const std::string Written = SettingsWritePath(FileName, Places);
-  const std::string Beside = Places.ProgramFolder + FileName;
-  if (Written == Beside || Exists(Written)) return Written;
-  return Exists(Beside) ? Beside : Written;
-}
-
-std::string SettingsWritePath(const std::string& FileName, const std::string& AppFolder) {
-  return SettingsWritePath(FileName, SettingsPlaces(AppFolder));
-}
-
-std::string SettingsFilePath(const std::string& FileName, const std::string& AppFolder) {
-  return SettingsFilePath(FileName, SettingsPlaces(AppFolder));
 }
 
 bool EnsureFolderFor(const std::string& Path) {
@@ -195,7 +154,7 @@ bool OpenDocument(const std::string& Path) {
 }
 
 bool FileExists(const std::string& Path) {
-  return Exists(Path);
+  return GetFileAttributesW(Widen(Path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The installer names its folder in its entry among the installed programs,
@@ -246,5 +205,32 @@ bool WriteFileAtomic(const std::string& Path, const std::string& Bytes) {
   DeleteFileW(Temp.c_str());
   return false;
 }
+
+namespace backend {
+
+char FolderSeparator() {
+  return '\\';
+}
+
+// Whether this user can make files in Dir, found by making one: the folder's
+// read-only attribute says nothing about that on Windows.
+bool FolderWritable(const std::string& Dir) {
+  static std::atomic<unsigned> Counter{0};
+  const std::wstring Probe = Widen(Dir) + L".write-test-" + std::to_wstring(GetCurrentProcessId()) +
+                             L"-" + std::to_wstring(++Counter);
+  const HANDLE File = CreateFileW(Probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (File == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(File);
+  return true;
+}
+
+std::tm LocalTime(std::time_t Time) {
+  std::tm Local{};
+  localtime_s(&Local, &Time);
+  return Local;
+}
+
+}  // namespace backend
 
 }  // namespace platform

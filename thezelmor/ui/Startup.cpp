@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/Form.h"
 #include "platform/Module.h"
-#include "platform/Options.h"
 #include "platform/Shell.h"
 
 namespace thezelmor {
@@ -112,18 +112,12 @@ int RunConfigure(const TSettingsValues& Settings) {
 }
 
 int Main(int Argc, char** Argv) {
-  const std::vector<std::string> Args(Argv + std::min(Argc, 1), Argv + Argc);
-  const platform::TOptionArgs Options = platform::ParseOptions(Args, OPTIONS);
-  if (Options.Help) {
-    std::fputs(Usage().c_str(), stdout);
-    return 0;
-  }
-  const platform::TModuleRequest Request =
-      platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"), Options.Others.empty());
-  const std::string Error = !Options.Error.empty()
-                                ? Options.Error
-                                : (Request.Module ? platform::ModuleArgsError(Options) : "");
-  if (!Error.empty()) return platform::ReportUsageError("TheZelmor", Error, Usage());
+  const platform::TCommandLine Line =
+      platform::ReadCommandLine(std::vector<std::string>(Argv + std::min(Argc, 1), Argv + Argc),
+                                OPTIONS, "TheZelmor", Usage());
+  if (Line.Exit) return *Line.Exit;
+  const platform::TOptionArgs& Options = Line.Options;
+  const platform::TModuleRequest& Request = Line.Request;
 
   if (Request.Module) platform::CatchEndSignals();
   // The first argument that is no option is the switch.

@@ -1,16 +1,14 @@
 // Entry of Zelmor: module mode inside a daemon's window, or one copy at a
 // time, the screensaver switch, then the run-mode form or the configuration
 // dialog.
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/CommandLine.h"
 #include "platform/Form.h"
 #include "platform/Module.h"
-#include "platform/Options.h"
 #include "platform/Shell.h"
 #include "zelmor/core/Global.h"
 #include "zelmor/core/Settings.h"
@@ -53,18 +51,11 @@ int RunModule(char** argv, const TSettingsPath& Path, const platform::TModuleReq
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> Args(argv + 1, argv + argc);
-  const platform::TOptionArgs Options = platform::ParseOptions(Args, OPTIONS);
-  if (Options.Help) {
-    std::fputs(Usage().c_str(), stdout);
-    return 0;
-  }
-  const platform::TModuleRequest Request =
-      platform::ParseModuleArgs(Args, std::getenv("XSCREENSAVER_WINDOW"), Options.Others.empty());
-  const std::string Error = !Options.Error.empty()
-                                ? Options.Error
-                                : (Request.Module ? platform::ModuleArgsError(Options) : "");
-  if (!Error.empty()) return platform::ReportUsageError("Zelmor", Error, Usage());
+  const platform::TCommandLine Line = platform::ReadCommandLine(
+      std::vector<std::string>(argv + 1, argv + argc), OPTIONS, "Zelmor", Usage());
+  if (Line.Exit) return *Line.Exit;
+  const platform::TOptionArgs& Options = Line.Options;
+  const platform::TModuleRequest& Request = Line.Request;
 
   const TSettingsPath Path{platform::SettingsFilePath(SETTINGS_FILE_NAME, "Zelmor"),
                            platform::SettingsWritePath(SETTINGS_FILE_NAME, "Zelmor")};
