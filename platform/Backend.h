@@ -17,10 +17,11 @@
 //                 DisplayAvailable (whether a display answers before the
 //                 toolkit starts), PrimaryScreenRect, MonitorRects,
 //                 ScreenBitsPerPixel, CursorPos.
-// Form.h          TForm (a top-level window that draws through a device
-//                 context, takes keys and the pointer, and presents only what
-//                 changed), SetMainForm, MainForm, RunApplication,
-//                 ShowCursor, GrabDesktop (what the screen shows now).
+// Form.h          GrabDesktop (what the screen shows now). The forms
+//                 themselves are portable (Form.cpp); a backend gives them
+//                 only their native windows, through FormBackend.h:
+//                 TNativeForm, HaveWindows, CreateNativeForm, FormClosed,
+//                 SetCursorHidden.
 // Controls.h      TControl and its kinds (TDialog with its modal loop, the
 //                 Enter and Escape rules, the minimise box and the icon,
 //                 TLabel, TButton with owner drawing and the active-button
@@ -31,9 +32,11 @@
 //                 TSpeedButton, TImage, TPaintBox), SysColor, MessageBox,
 //                 ChooseSaveFile, ChooseColour. The bevels and a track bar's
 //                 channel are drawn by the portable ControlPaint.h.
-// Timer.h         TTimer (a repeating timer on the message loop).
-// DXDraw.h        TDXDraw (a drawing surface of a chosen size, stretched to
-//                 its window and presented by Flip).
+// Timer.h         nothing: TTimer is portable (Timer.cpp) and asks
+//                 TimerBackend.h's CreateNativeTimer for the system's timer.
+// DXDraw.h        nothing: TDXDraw is portable (DXDraw.cpp) and asks
+//                 DXDrawBackend.h's CreateNativeDrawWindow for the window
+//                 that shows the surface stretched.
 // Module.h        CatchEndSignals, EnterModuleMode, InModuleMode,
 //                 ModuleWindowRect, GrabModuleWindow (drawing into a window
 //                 a screen-saver daemon names).

@@ -60,7 +60,6 @@ class TDXDraw {
                    int PointSize);
 
  private:
-  friend class TDXDrawWidget;
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
 };

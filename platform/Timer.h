@@ -6,6 +6,10 @@
 
 namespace platform {
 
+namespace backend {
+class TNativeTimer;
+}
+
 class TTimer {
  public:
   TTimer();
@@ -27,8 +31,7 @@ class TTimer {
 
   int FInterval = 1000;
   bool FEnabled = false;
-  struct TImpl;
-  std::unique_ptr<TImpl> FImpl;
+  std::unique_ptr<backend::TNativeTimer> FNative;
 };
 
 }  // namespace platform

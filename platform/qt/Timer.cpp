@@ -1,41 +1,34 @@
-#include "platform/Timer.h"
-
+// The Qt side of timers (TimerBackend.h).
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "platform/TimerBackend.h"
+
 namespace platform {
 
-struct TTimer::TImpl {
-  QTimer Timer;
+namespace {
+
+class TQtTimer final : public backend::TNativeTimer {
+ public:
+  explicit TQtTimer(std::function<void()> Tick) {
+    QObject::connect(&FTimer, &QTimer::timeout, std::move(Tick));
+  }
+  void Start(int IntervalMs) override { FTimer.start(IntervalMs > 0 ? IntervalMs : 0); }
+  void Stop() override { FTimer.stop(); }
+
+ private:
+  QTimer FTimer;
 };
 
-TTimer::TTimer() = default;
+}  // namespace
 
-TTimer::~TTimer() = default;
+namespace backend {
 
-void TTimer::SetInterval(int Ms) {
-  FInterval = Ms;
-  Restart();
+std::unique_ptr<TNativeTimer> CreateNativeTimer(std::function<void()> Tick) {
+  if (!QCoreApplication::instance()) return nullptr;
+  return std::make_unique<TQtTimer>(std::move(Tick));
 }
 
-void TTimer::SetEnabled(bool Value) {
-  FEnabled = Value;
-  Restart();
-}
-
-void TTimer::Restart() {
-  if (!FEnabled) {
-    if (FImpl) FImpl->Timer.stop();
-    return;
-  }
-  if (!QCoreApplication::instance()) return;
-  if (!FImpl) {
-    FImpl = std::make_unique<TImpl>();
-    QObject::connect(&FImpl->Timer, &QTimer::timeout, [this] {
-      if (FEnabled && OnTimer) OnTimer();
-    });
-  }
-  FImpl->Timer.start(FInterval);
-}
+}  // namespace backend
 
 }  // namespace platform

@@ -1,27 +1,13 @@
-#include "platform/DXDraw.h"
-
-#include <chrono>
-#include <thread>
-
+// The Windows side of the drawing surface: a pop-up window of the platform's
+// class that shows the surface stretched (DXDrawBackend.h).
 #include "platform/Application.h"
-#include "platform/ChangedArea.h"
-#include "platform/DeviceContext.h"
+#include "platform/DXDrawBackend.h"
 #include "platform/Module.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace platform {
 
 namespace {
-
-// The display's refresh when the system does not say.
-constexpr int DEFAULT_REFRESH_HZ = 60;
-
-int RefreshRate() {
-  const HDC Screen = ::GetDC(nullptr);
-  const int Hz = Screen ? GetDeviceCaps(Screen, VREFRESH) : 0;
-  if (Screen) ReleaseDC(nullptr, Screen);
-  return Hz > 1 ? Hz : DEFAULT_REFRESH_HZ;
-}
 
 BITMAPINFO RowsInfo(int Width, int Rows) {
   BITMAPINFO Info{};
@@ -46,83 +32,84 @@ void Stretch(HDC Device, const TRect& Target, const TBitmap32& Surface, const TR
                 DIB_RGB_COLORS, SRCCOPY);
 }
 
-}  // namespace
-
-struct TDXDraw::TImpl {
-  TDXDraw& Owner;
-  TBitmap32 OwnSurface{1024, 768};
-  TBitmap32* Surface = &OwnSurface;
-  TChangedArea Changes;
-  TPresentedFrame Presented;
-  win32::TWindowHandler Handler;
-  HWND Window = nullptr;
-  std::wstring Caption;
-  bool Initialized = false;
-  TRect LastStatus;
-  std::chrono::steady_clock::time_point Epoch = std::chrono::steady_clock::now();
-
-  explicit TImpl(TDXDraw& O) : Owner(O) {
-    Surface->TrackChanges(&Changes);
-    Handler = [this](UINT M, WPARAM W, LPARAM L, LRESULT& Result) {
+class TWin32DrawWindow final : public backend::TNativeDrawWindow {
+ public:
+  explicit TWin32DrawWindow(backend::TDrawWindowOwner& Owner) : FOwner(Owner) {
+    FHandler = [this](UINT M, WPARAM W, LPARAM L, LRESULT& Result) {
       return Handle(M, W, L, Result);
     };
   }
-  ~TImpl() {
-    Surface->TrackChanges(nullptr);
-    const HWND Own = Window;
-    Window = nullptr;
+  ~TWin32DrawWindow() override {
+    const HWND Own = FWindow;
+    FWindow = nullptr;
     if (Own) DestroyWindow(Own);
   }
 
-  void Attach(TBitmap32* S) {
-    Surface->TrackChanges(nullptr);
-    Surface = S;
-    Surface->TrackChanges(&Changes);
+  void SetCaption(const std::string& Caption) override {
+    FCaption = win32::Widen(Caption);
+    if (FWindow) SetWindowTextW(FWindow, FCaption.c_str());
   }
 
-  void Finalize() {
-    if (!Initialized) return;
-    Initialized = false;
-    if (Owner.OnFinalize) Owner.OnFinalize();
+  void ShowFullScreen() override {
+    const TRect Screen = PrimaryScreenRect();
+    Create({Screen.Left, Screen.Top, Screen.Right, Screen.Bottom}, false);
+    Show(SW_SHOW);
+    if (!FWindow) return;
+    SetForegroundWindow(FWindow);
+    SetFocus(FWindow);
   }
 
-  // Makes the native window: full-screen, or in the module's window.
-  void Create(const RECT& Bounds, bool Module) {
-    if (Window || !TApplication::Instance()) return;
-    Window = Module ? win32::CreateModuleWindow(WS_DISABLED, &Handler)
-                    : win32::CreatePlatformWindow(WS_POPUP, win32::SAVER_WINDOW_EX_STYLE, Bounds,
-                                                  nullptr, &Handler);
-    SetWindowTextW(Window, Caption.c_str());
+  void ShowInModuleWindow() override {
+    Create({0, 0, 1, 1}, win32::ModuleParent() != nullptr);
+    Show(SW_SHOWNA);
   }
 
-  void Show(int Command) {
-    if (!Window) return;
-    ShowWindow(Window, Command);
-    if (Initialized) return;
-    Initialized = true;
-    if (Owner.OnInitialize) Owner.OnInitialize();
+  void Close() override {
+    if (FWindow) SendMessageW(FWindow, WM_CLOSE, 0, 0);
   }
 
-  TSize ClientSize() const {
+  bool Visible() const override { return FWindow && IsWindowVisible(FWindow); }
+
+  TSize ClientSize() const override {
     RECT R;
-    GetClientRect(Window, &R);
+    GetClientRect(FWindow, &R);
     return {int(R.right), int(R.bottom)};
   }
 
-  // Sleeps until the next refresh of the display.
-  void WaitForRefresh() {
-    using namespace std::chrono;
-    const auto Period =
-        duration_cast<steady_clock::duration>(duration<double>(1.0 / RefreshRate()));
-    const auto Since = steady_clock::now() - Epoch;
-    std::this_thread::sleep_until(Epoch + (Since / Period + 1) * Period);
+  double RefreshRate() const override {
+    const HDC Screen = ::GetDC(nullptr);
+    const int Hz = Screen ? GetDeviceCaps(Screen, VREFRESH) : 0;
+    if (Screen) ReleaseDC(nullptr, Screen);
+    return Hz;
+  }
+
+  void Present(const std::vector<TRect>& Rects) override {
+    const HDC Device = ::GetDC(FWindow);
+    Draw(Device, Rects);
+    ReleaseDC(FWindow, Device);
+  }
+
+ private:
+  // Makes the window: full-screen, or in the module's window.
+  void Create(const RECT& Bounds, bool Module) {
+    if (FWindow) return;
+    FWindow = Module ? win32::CreateModuleWindow(WS_DISABLED, &FHandler)
+                     : win32::CreatePlatformWindow(WS_POPUP, win32::SAVER_WINDOW_EX_STYLE, Bounds,
+                                                   nullptr, &FHandler);
+    SetWindowTextW(FWindow, FCaption.c_str());
+  }
+
+  void Show(int Command) {
+    if (!FWindow) return;
+    ShowWindow(FWindow, Command);
+    FOwner.WindowShown();
   }
 
   // Draws Rects of the window from the surface. A whole-number stretch maps
   // each rectangle on its own, so only the pixels that show it are scaled;
   // any other stretch redraws the whole window.
   void Draw(HDC Device, const std::vector<TRect>& Rects) {
-    const TBitmap32& S = *Surface;
+    const TBitmap32& S = FOwner.Shown();
     const TSize Client = ClientSize();
     const int Factor = S.Width() > 0 ? Client.Cx / S.Width() : 0;
     if (Factor < 1 || Client.Cx != S.Width() * Factor || Client.Cy != S.Height() * Factor) {
@@ -145,10 +132,10 @@ struct TDXDraw::TImpl {
     switch (Message) {
       case WM_PAINT: {
         PAINTSTRUCT Paint;
-        const HDC Device = BeginPaint(Window, &Paint);
+        const HDC Device = BeginPaint(FWindow, &Paint);
         const RECT& P = Paint.rcPaint;
         Draw(Device, {{int(P.left), int(P.top), int(P.right), int(P.bottom)}});
-        EndPaint(Window, &Paint);
+        EndPaint(FWindow, &Paint);
         return true;
       }
       case WM_ERASEBKGND:
@@ -160,115 +147,32 @@ struct TDXDraw::TImpl {
         Result = TRUE;
         return true;
       case WM_CLOSE:
-        Finalize();
-        ShowWindow(Window, SW_HIDE);
+        FOwner.WindowClosed();
+        ShowWindow(FWindow, SW_HIDE);
         win32::NotifyWindowClosed();
         return true;
       case WM_DESTROY:
-        Window = nullptr;
+        FWindow = nullptr;
         return false;
       default:
         return false;
     }
   }
 
-  void Present(const std::vector<TRect>& Rects) {
-    if (Rects.empty()) return;
-    const HDC Device = ::GetDC(Window);
-    Draw(Device, Rects);
-    ReleaseDC(Window, Device);
-  }
+  backend::TDrawWindowOwner& FOwner;
+  win32::TWindowHandler FHandler;
+  HWND FWindow = nullptr;
+  std::wstring FCaption;
 };
 
-TDXDraw::TDXDraw() : FImpl(std::make_unique<TImpl>(*this)) {}
+}  // namespace
 
-TDXDraw::~TDXDraw() {
-  FImpl->Finalize();
-}
+namespace backend {
 
-void TDXDraw::SetCaption(const std::string& Caption) {
-  FImpl->Caption = win32::Widen(Caption);
-  if (FImpl->Window) SetWindowTextW(FImpl->Window, FImpl->Caption.c_str());
+std::unique_ptr<TNativeDrawWindow> CreateNativeDrawWindow(TDrawWindowOwner& Owner) {
+  return std::make_unique<TWin32DrawWindow>(Owner);
 }
 
-void TDXDraw::AttachSurface(TBitmap32* Surface) {
-  FImpl->Attach(Surface ? Surface : &FImpl->OwnSurface);
-}
-int TDXDraw::SurfaceWidth() const {
-  return FImpl->Surface->Width();
-}
-int TDXDraw::SurfaceHeight() const {
-  return FImpl->Surface->Height();
-}
-TBitmap32& TDXDraw::Surface() {
-  return *FImpl->Surface;
-}
-
-void TDXDraw::ShowFullScreen() {
-  const TRect Screen = PrimaryScreenRect();
-  FImpl->Create({Screen.Left, Screen.Top, Screen.Right, Screen.Bottom}, false);
-  FImpl->Show(SW_SHOW);
-  if (!FImpl->Window) return;
-  SetForegroundWindow(FImpl->Window);
-  SetFocus(FImpl->Window);
-}
-
-void TDXDraw::ShowInModuleWindow() {
-  FImpl->Create({0, 0, 1, 1}, win32::ModuleParent() != nullptr);
-  FImpl->Show(SW_SHOWNA);
-}
-
-void TDXDraw::Close() {
-  if (FImpl->Window) SendMessageW(FImpl->Window, WM_CLOSE, 0, 0);
-}
-
-bool TDXDraw::Visible() const {
-  return FImpl->Window && IsWindowVisible(FImpl->Window);
-}
-
-void TDXDraw::Flip() {
-  if (!Visible()) return;
-  const TSize Client = FImpl->ClientSize();
-  const std::vector<TRect> Rects =
-      FImpl->Presented.Take(*FImpl->Surface, FImpl->Changes, Client.Cx, Client.Cy);
-  FImpl->WaitForRefresh();
-  FImpl->Present(Rects);
-}
-
-void TDXDraw::Repaint() {
-  if (!Visible()) return;
-  FImpl->WaitForRefresh();
-  const TSize Client = FImpl->ClientSize();
-  FImpl->Present({{0, 0, Client.Cx, Client.Cy}});
-}
-
-void TDXDraw::Changed(const TRect& Area) {
-  FImpl->Surface->Changed(Area);
-}
-
-TRect TDXDraw::TextOut(int X, int Y, const std::string& Text, uint32_t TextColour,
-                       uint32_t BackColour, int PointSize) {
-  TDeviceContext Context(*FImpl->Surface);
-  TLogFont LogFont;
-  LogFont.Height = -(PointSize * Context.LogPixelsY() + 36) / 72;
-  LogFont.FaceName = "Arial";
-  Context.SelectObject(CreateFontIndirect(LogFont));
-  Context.SetTextColor(PixelToColorRef(TextColour));
-  Context.SetBkColor(PixelToColorRef(BackColour));
-  Context.SetBkMode(bkOpaque);
-  const TSize Extent = Context.GetTextExtent(Text);
-  Context.TextOut(X, Y, Text);
-  const TRect Area{X, Y, X + Extent.Cx, Y + Extent.Cy};
-  FImpl->Surface->Changed(Area);
-  return Area;
-}
-
-TRect TDXDraw::StatusLine(int X, int Y, const std::string& Text, uint32_t TextColour,
-                          uint32_t BackColour, int PointSize) {
-  const TRect Previous = FImpl->LastStatus;
-  FImpl->Surface->FillRect(Previous, BackColour);
-  FImpl->LastStatus = TextOut(X, Y, Text, TextColour, BackColour, PointSize);
-  return Previous.United(FImpl->LastStatus);
-}
+}  // namespace backend
 
 }  // namespace platform

@@ -1,22 +1,17 @@
-#include "platform/Form.h"
-
+// The Windows side of forms: a window of the platform's class that shows the
+// form's screen image and reports the system's messages to the form
+// (FormBackend.h).
 #include <algorithm>
 #include <vector>
 
-#include "platform/ChangedArea.h"
-#include "platform/Clock.h"
+#include "platform/Backend.h"
+#include "platform/FormBackend.h"
 #include "platform/Module.h"
 #include "platform/win32/WindowSystem.h"
 
 namespace platform {
 
 namespace {
-
-int CursorCount = 0;
-
-bool HaveApplication() {
-  return TApplication::Instance() != nullptr;
-}
 
 RECT ToRECT(const TRect& R) {
   return {R.Left, R.Top, R.Right, R.Bottom};
@@ -28,155 +23,166 @@ TMouseButton ButtonOf(UINT Message) {
   return mbMiddle;
 }
 
-}  // namespace
-
-// The forms with screen output waiting for the next flush point.
-static std::vector<TForm::TImpl*> Pending;
-static void PresentPending();
-
-class TWindowSurface final : public TDrawSurface {
+class TWin32Form final : public backend::TNativeForm {
  public:
-  explicit TWindowSurface(TForm::TImpl* Owner) : Owner(Owner) {}
-  TBitmap32* Bitmap() override;
-  void Changed(const TRect& Area) override;
-  int BitsPerPixel() const override { return HaveApplication() ? ScreenBitsPerPixel() : 32; }
-  TForm::TImpl* Owner;
-};
-
-struct TForm::TImpl {
-  TForm& Form;
-  std::string Caption;
-  TRect Bounds;
-  TBorderStyle Border = bsSizeable;
-  TColorRef Colour = RGB(240, 240, 240);
-  TBitmap32 Image;
-  // In the screen image's pixels; sized with it.
-  TChangedArea Dirty;
-  bool Closing = false;
-  bool InModule = false;
-  std::shared_ptr<TWindowSurface> Surface;
-  win32::TWindowHandler Handler;
-  HWND Window = nullptr;
-
-  explicit TImpl(TForm& F) : Form(F), Surface(std::make_shared<TWindowSurface>(this)) {
-    static bool HookInstalled = false;
-    if (!HookInstalled) {
-      SetFlushHook(PresentPending);
-      HookInstalled = true;
-    }
-    Handler = [this](UINT M, WPARAM W, LPARAM L, LRESULT& Result) {
+  explicit TWin32Form(TForm& Form) : FForm(Form) {
+    FHandler = [this](UINT M, WPARAM W, LPARAM L, LRESULT& Result) {
       return Handle(M, W, L, Result);
     };
   }
-  ~TImpl();
+  ~TWin32Form() override { Destroy(); }
 
-  void MarkDirty(const TRect& Area) {
-    const bool WasClean = Dirty.Empty();
-    Dirty.Add(Area);
-    if (WasClean && !Dirty.Empty()) Pending.push_back(this);
+  void SetCaption(const std::string& Caption) override {
+    if (FWindow) SetWindowTextW(FWindow, win32::Widen(Caption).c_str());
   }
 
-  void Present() {
-    const std::vector<TRect> Rects = Dirty.Rects();
-    Dirty.Clear();
-    if (!Window || !IsWindowVisible(Window) || Rects.empty()) return;
-    const HDC Device = ::GetDC(Window);
+  void SetBounds(const TRect& Bounds, bool Resized) override {
+    if (!FWindow) return;
+    if (Resized) InvalidateRect(FWindow, nullptr, FALSE);
+    if (FInModule || Bounds.Empty()) return;
+    const RECT R = OuterRect();
+    SetWindowPos(FWindow, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+
+  void SetBorderStyle(TBorderStyle) override {
+    if (!FWindow || FInModule) return;
+    SetWindowLongPtrW(FWindow, GWL_STYLE,
+                      LONG_PTR(Style() | (GetWindowLongPtrW(FWindow, GWL_STYLE) & WS_VISIBLE)));
+    const RECT R = OuterRect();
+    SetWindowPos(FWindow, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+
+  TRect WindowRect() const override {
+    if (!FWindow) return FormBounds();
+    RECT R;
+    GetClientRect(FWindow, &R);
+    MapWindowPoints(FWindow, nullptr, reinterpret_cast<POINT*>(&R), 2);
+    return {int(R.left), int(R.top), int(R.right), int(R.bottom)};
+  }
+
+  void Show() override {
+    Create(FInModule);
+    if (!FWindow) return;
+    if (InModuleMode()) return ShowWith(SW_SHOWNA);
+    ShowWith(SW_SHOW);
+    SetWindowPos(FWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetForegroundWindow(FWindow);
+    SetFocus(FWindow);
+  }
+
+  void ShowFullScreen() override {
+    Create(false);
+    if (!FWindow) return;
+    MONITORINFO Monitor{};
+    Monitor.cbSize = sizeof Monitor;
+    const RECT Bounds = ToRECT(FormBounds());
+    GetMonitorInfoW(MonitorFromRect(&Bounds, MONITOR_DEFAULTTONEAREST), &Monitor);
+    const RECT& M = Monitor.rcMonitor;
+    SetWindowLongPtrW(FWindow, GWL_STYLE, LONG_PTR(WS_POPUP));
+    SetWindowPos(FWindow, HWND_TOPMOST, M.left, M.top, M.right - M.left, M.bottom - M.top,
+                 SWP_FRAMECHANGED);
+    ShowWith(SW_SHOW);
+    SetForegroundWindow(FWindow);
+    SetFocus(FWindow);
+  }
+
+  void ShowInModuleWindow() override {
+    Create(win32::ModuleParent() != nullptr);
+    if (FWindow) ShowWith(SW_SHOWNA);
+  }
+
+  void Hide() override {
+    if (FWindow) ShowWindow(FWindow, SW_HIDE);
+  }
+
+  bool Visible() const override { return FWindow && IsWindowVisible(FWindow); }
+
+  void Raise() override {
+    if (FWindow && !FInModule)
+      SetWindowPos(FWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+
+  void Present(const TBitmap32& Image, const std::vector<TRect>& Rects) override {
+    if (!Visible()) return;
+    const HDC Device = ::GetDC(FWindow);
     win32::PresentRects(Device, Image, Rects);
-    ReleaseDC(Window, Device);
+    ReleaseDC(FWindow, Device);
+  }
+
+  int LogPixelsY() const override { return backend::ScreenLogPixelsY(); }
+
+ private:
+  TRect FormBounds() const {
+    return {FForm.Left(), FForm.Top(), FForm.Left() + FForm.Width(), FForm.Top() + FForm.Height()};
   }
 
   DWORD Style() const {
-    if (InModule) return WS_DISABLED | WS_CLIPSIBLINGS;
-    return Border == bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
+    if (FInModule) return WS_DISABLED | WS_CLIPSIBLINGS;
+    return FForm.BorderStyle() == bsNone ? WS_POPUP : WS_OVERLAPPEDWINDOW;
   }
 
   // The window rectangle whose client area is the bounds.
   RECT OuterRect() const {
-    RECT R = ToRECT(Bounds);
-    if (!InModule) AdjustWindowRectEx(&R, Style(), FALSE, 0);
+    RECT R = ToRECT(FormBounds());
+    if (!FInModule) AdjustWindowRectEx(&R, Style(), FALSE, 0);
     return R;
   }
 
-  // Makes the native window, a child of the module window when Module.
-  void EnsureWindow(bool Module) {
-    if (!HaveApplication()) return;
-    if (Window && InModule == Module) return;
-    DestroyOwnWindow();
-    InModule = Module;
-    Window = Module ? win32::CreateModuleWindow(Style(), &Handler)
-                    : win32::CreatePlatformWindow(Style(), win32::SAVER_WINDOW_EX_STYLE,
-                                                  OuterRect(), nullptr, &Handler);
-    SetWindowTextW(Window, win32::Widen(Caption).c_str());
+  // Makes the window, a child of the module window when Module, unless the
+  // one there is already of that kind.
+  void Create(bool Module) {
+    if (FWindow && FInModule == Module) return;
+    Destroy();
+    FInModule = Module;
+    FWindow = Module ? win32::CreateModuleWindow(Style(), &FHandler)
+                     : win32::CreatePlatformWindow(Style(), win32::SAVER_WINDOW_EX_STYLE,
+                                                   OuterRect(), nullptr, &FHandler);
+    SetCaption(FForm.Caption());
   }
 
-  void DestroyOwnWindow() {
-    const HWND Own = Window;
-    Window = nullptr;
+  void Destroy() {
+    const HWND Own = FWindow;
+    FWindow = nullptr;
     if (Own) DestroyWindow(Own);
-  }
-
-  void ApplyGeometry() {
-    if (!Window || InModule || Bounds.Empty()) return;
-    const RECT R = OuterRect();
-    SetWindowPos(Window, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-
-  void ApplyStyle() {
-    if (!Window || InModule) return;
-    SetWindowLongPtrW(Window, GWL_STYLE,
-                      LONG_PTR(Style() | (GetWindowLongPtrW(Window, GWL_STYLE) & WS_VISIBLE)));
-    const RECT R = OuterRect();
-    SetWindowPos(Window, nullptr, R.left, R.top, R.right - R.left, R.bottom - R.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
 
   // Shows the window with Show and runs OnShow when it was hidden.
   void ShowWith(int Show) {
-    const bool WasVisible = IsWindowVisible(Window);
-    ShowWindow(Window, Show);
-    if (!WasVisible && Form.OnShow) Form.OnShow();
+    const bool WasVisible = IsWindowVisible(FWindow);
+    ShowWindow(FWindow, Show);
+    if (!WasVisible && FForm.OnShow) FForm.OnShow();
   }
 
   void Paint() {
+    const TBitmap32& Image = FForm.ScreenImage();
     PAINTSTRUCT Paint;
-    const HDC Device = BeginPaint(Window, &Paint);
+    const HDC Device = BeginPaint(FWindow, &Paint);
     const TRect Area{int(Paint.rcPaint.left), int(Paint.rcPaint.top), int(Paint.rcPaint.right),
                      int(Paint.rcPaint.bottom)};
     win32::PresentRects(Device, Image, {Area});
     // A module window may be larger than the image.
-    const ::HBRUSH Brush = ::CreateSolidBrush(Colour);
+    const ::HBRUSH Brush = ::CreateSolidBrush(FForm.Color());
     RECT Client;
-    GetClientRect(Window, &Client);
+    GetClientRect(FWindow, &Client);
     const RECT Right{Image.Width(), 0, Client.right, Client.bottom};
     const RECT Below{0, Image.Height(), Image.Width(), Client.bottom};
     for (const RECT& R : {Right, Below})
       if (R.right > R.left && R.bottom > R.top) FillRect(Device, &R, Brush);
     DeleteObject(Brush);
-    EndPaint(Window, &Paint);
-  }
-
-  // The close sequence shared by Close and a close that the system asks for.
-  // False when a close is already running.
-  bool RunClose() {
-    if (Closing) return false;
-    Closing = true;
-    if (Form.OnClose) Form.OnClose();
-    Closing = false;
-    return true;
-  }
-  void AfterClose() {
-    if (MainForm() == &Form) {
-      if (TApplication* App = TApplication::Instance()) App->Terminate(0);
-      return;
-    }
-    win32::NotifyWindowClosed();
+    EndPaint(FWindow, &Paint);
   }
 
   bool Handle(UINT Message, WPARAM W, LPARAM L, LRESULT& Result);
+
+  TForm& FForm;
+  win32::TWindowHandler FHandler;
+  HWND FWindow = nullptr;
+  bool FInModule = false;
 };
 
-bool TForm::TImpl::Handle(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
+bool TWin32Form::Handle(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
   const int X = short(LOWORD(L)), Y = short(HIWORD(L));
   switch (Message) {
     case WM_PAINT:
@@ -187,217 +193,64 @@ bool TForm::TImpl::Handle(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
       Result = 1;
       return true;
     case WM_CLOSE:
-      if (RunClose()) {
-        ShowWindow(Window, SW_HIDE);
-        AfterClose();
-      }
+      FForm.Close();
       return true;
     case WM_SETCURSOR:
-      if (LOWORD(L) != HTCLIENT || CursorCount >= 0 || InModuleMode()) return false;
+      if (LOWORD(L) != HTCLIENT || !backend::CursorHidden() || InModuleMode()) return false;
       SetCursor(nullptr);
       Result = TRUE;
       return true;
     case WM_MOUSEACTIVATE:
-      if (!InModule) return false;
+      if (!FInModule) return false;
       Result = MA_NOACTIVATE;
       return true;
     case WM_MOUSEMOVE:
-      if (Form.OnMouseMove) Form.OnMouseMove(X, Y);
+      if (FForm.OnMouseMove) FForm.OnMouseMove(X, Y);
       return true;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
-      if (Form.OnMouseDown) Form.OnMouseDown(ButtonOf(Message), X, Y);
+      if (FForm.OnMouseDown) FForm.OnMouseDown(ButtonOf(Message), X, Y);
       return Message != WM_XBUTTONDOWN;
     case WM_KEYUP:
     case WM_SYSKEYUP:
       // The system repeats a held key as presses only, so every release is
       // a real one.
-      if (Form.OnKeyUp) Form.OnKeyUp(int(W));
+      if (FForm.OnKeyUp) FForm.OnKeyUp(int(W));
       return Message == WM_KEYUP;
     case WM_DESTROY:
       // Destroyed from outside, with the module window it belongs to.
-      Window = nullptr;
+      FWindow = nullptr;
       return false;
     default:
       return false;
   }
 }
 
-TBitmap32* TWindowSurface::Bitmap() {
-  return Owner ? &Owner->Image : nullptr;
+}  // namespace
+
+namespace backend {
+
+bool HaveWindows() {
+  return TApplication::Instance() != nullptr;
 }
 
-void TWindowSurface::Changed(const TRect& Area) {
-  if (Owner) Owner->MarkDirty(Area);
+std::unique_ptr<TNativeForm> CreateNativeForm(TForm& Form) {
+  return std::make_unique<TWin32Form>(Form);
 }
 
-TForm::TImpl::~TImpl() {
-  Surface->Owner = nullptr;
-  std::erase(Pending, this);
-  if (MainForm() == &Form) SetMainForm(nullptr);
-  DestroyOwnWindow();
+void FormClosed() {
+  win32::NotifyWindowClosed();
 }
 
-static void PresentPending() {
-  std::vector<TForm::TImpl*> Forms;
-  Forms.swap(Pending);
-  for (TForm::TImpl* Impl : Forms) Impl->Present();
+// Over the platform's windows the cursor follows the count from the next
+// move on (see WM_SETCURSOR); the one on the screen now changes at once.
+void SetCursorHidden(bool Hidden) {
+  SetCursor(Hidden ? nullptr : LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
 }
 
-TForm::TForm() : FImpl(std::make_unique<TImpl>(*this)) {}
-
-TForm::~TForm() = default;
-
-const std::string& TForm::Caption() const {
-  return FImpl->Caption;
-}
-
-void TForm::SetCaption(const std::string& Caption) {
-  FImpl->Caption = Caption;
-  if (FImpl->Window) SetWindowTextW(FImpl->Window, win32::Widen(Caption).c_str());
-}
-
-void TForm::SetBounds(int Left, int Top, int Width, int Height) {
-  Width = std::max(0, Width);
-  Height = std::max(0, Height);
-  FImpl->Bounds = {Left, Top, Left + Width, Top + Height};
-  if (FImpl->Image.Width() != Width || FImpl->Image.Height() != Height) {
-    FImpl->Image.SetSize(Width, Height);
-    // Changes of the old size are dropped; a new window shows its image whole.
-    FImpl->Dirty.SetSize(Width, Height);
-    std::erase(Pending, FImpl.get());
-    FImpl->Image.Fill(ColorRefToPixel(FImpl->Colour));
-    if (FImpl->Window) InvalidateRect(FImpl->Window, nullptr, FALSE);
-  }
-  FImpl->ApplyGeometry();
-}
-
-int TForm::Left() const {
-  return FImpl->Bounds.Left;
-}
-int TForm::Top() const {
-  return FImpl->Bounds.Top;
-}
-int TForm::Width() const {
-  return FImpl->Bounds.Width();
-}
-int TForm::Height() const {
-  return FImpl->Bounds.Height();
-}
-int TForm::ClientWidth() const {
-  return FImpl->Image.Width();
-}
-int TForm::ClientHeight() const {
-  return FImpl->Image.Height();
-}
-
-TRect TForm::WindowRect() const {
-  if (!FImpl->Window) return FImpl->Bounds;
-  RECT R;
-  GetClientRect(FImpl->Window, &R);
-  MapWindowPoints(FImpl->Window, nullptr, reinterpret_cast<POINT*>(&R), 2);
-  return {int(R.left), int(R.top), int(R.right), int(R.bottom)};
-}
-
-void TForm::SetBorderStyle(TBorderStyle Style) {
-  FImpl->Border = Style;
-  FImpl->ApplyStyle();
-}
-
-TBorderStyle TForm::BorderStyle() const {
-  return FImpl->Border;
-}
-
-void TForm::SetColor(TColorRef Colour) {
-  FImpl->Colour = Colour & 0xFFFFFF;
-  FImpl->Image.Fill(ColorRefToPixel(FImpl->Colour));
-  FImpl->MarkDirty(FImpl->Image.ClientRect());
-}
-
-TColorRef TForm::Color() const {
-  return FImpl->Colour;
-}
-
-void TForm::Show() {
-  FImpl->EnsureWindow(FImpl->InModule);
-  const HWND Window = FImpl->Window;
-  if (!Window) return;
-  if (InModuleMode()) return FImpl->ShowWith(SW_SHOWNA);
-  FImpl->ShowWith(SW_SHOW);
-  SetWindowPos(Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  SetForegroundWindow(Window);
-  SetFocus(Window);
-}
-
-void TForm::ShowFullScreen() {
-  FImpl->EnsureWindow(false);
-  const HWND Window = FImpl->Window;
-  if (!Window) return;
-  MONITORINFO Monitor{};
-  Monitor.cbSize = sizeof Monitor;
-  const RECT Bounds = ToRECT(FImpl->Bounds);
-  GetMonitorInfoW(MonitorFromRect(&Bounds, MONITOR_DEFAULTTONEAREST), &Monitor);
-  const RECT& M = Monitor.rcMonitor;
-  SetWindowLongPtrW(Window, GWL_STYLE, LONG_PTR(WS_POPUP));
-  SetWindowPos(Window, HWND_TOPMOST, M.left, M.top, M.right - M.left, M.bottom - M.top,
-               SWP_FRAMECHANGED);
-  FImpl->ShowWith(SW_SHOW);
-  SetForegroundWindow(Window);
-  SetFocus(Window);
-}
-
-void TForm::ShowInModuleWindow() {
-  FImpl->EnsureWindow(win32::ModuleParent() != nullptr);
-  if (FImpl->Window) FImpl->ShowWith(SW_SHOWNA);
-}
-
-void TForm::Hide() {
-  if (FImpl->Window) ShowWindow(FImpl->Window, SW_HIDE);
-}
-
-bool TForm::Visible() const {
-  return FImpl->Window && IsWindowVisible(FImpl->Window);
-}
-
-void TForm::Close() {
-  if (!FImpl->RunClose()) return;
-  Hide();
-  FImpl->AfterClose();
-}
-
-void TForm::PlaceOnTop(int Left, int Top, int Width, int Height) {
-  SetBounds(Left, Top, Width, Height);
-  if (FImpl->Window && !FImpl->InModule)
-    SetWindowPos(FImpl->Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-std::unique_ptr<TDeviceContext> TForm::GetDC() {
-  return std::make_unique<TDeviceContext>(FImpl->Surface);
-}
-
-void TForm::SetScreenImage(const TBitmap32& Image) {
-  TBitmap32& Own = FImpl->Image;
-  Own.Fill(ColorRefToPixel(FImpl->Colour));
-  Own.Draw(0, 0, Image, Image.ClientRect());
-  FImpl->MarkDirty(Own.ClientRect());
-}
-
-const TBitmap32& TForm::ScreenImage() const {
-  return FImpl->Image;
-}
-
-void ShowCursor(bool Show) {
-  const int Before = CursorCount;
-  CursorCount += Show ? 1 : -1;
-  // The settings page that shows a module also owns its cursor.
-  if (!HaveApplication() || InModuleMode()) return;
-  // Over the platform's windows the cursor follows the count from the next
-  // move on (see WM_SETCURSOR); the one on the screen now changes at once.
-  if (Before >= 0 && CursorCount < 0) SetCursor(nullptr);
-  if (Before < 0 && CursorCount >= 0) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));
-}
+}  // namespace backend
 
 TBitmap32 GrabDesktop(const TRect& Area) {
   TBitmap32 Result(std::max(0, Area.Width()), std::max(0, Area.Height()));
