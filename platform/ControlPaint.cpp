@@ -50,6 +50,23 @@ void DrawEngravedBox(TDeviceContext& DC, const TRect& Rect, TColorRef Dark, TCol
   Line(DC, R, T, R, B - 1, Light);
 }
 
+void DrawBevel(TDeviceContext& DC, const TRect& Rect, TBevelCut Cut) {
+  const TColorRef Light = SysColor(clBtnHighlight), Dark = SysColor(clBtnShadow);
+  if (Cut == bvLowered) DrawShadeEdge(DC, Rect, Dark, Light);
+  if (Cut == bvRaised) DrawShadeEdge(DC, Rect, Light, Dark);
+}
+
+void DrawPanelBevels(TDeviceContext& DC, const TRect& Rect, TBevelCut Outer, TBevelCut Inner) {
+  DrawBevel(DC, Rect, Outer);
+  DrawBevel(DC, {Rect.Left + 1, Rect.Top + 1, Rect.Right - 1, Rect.Bottom - 1}, Inner);
+}
+
+void DrawBevelFrame(TDeviceContext& DC, const TRect& Rect, TBevelCut Style) {
+  const TColorRef Light = SysColor(clBtnHighlight), Dark = SysColor(clBtnShadow);
+  if (Style == bvLowered) DrawEngravedBox(DC, Rect, Dark, Light);
+  if (Style == bvRaised) DrawEngravedBox(DC, Rect, Light, Dark);
+}
+
 namespace {
 
 // A row or a column of the track bar: Along runs with the handle's path,

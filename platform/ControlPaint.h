@@ -5,6 +5,7 @@
 // track bar, where its handle puts each value.
 #include <functional>
 
+#include "platform/Controls.h"
 #include "platform/DeviceContext.h"
 
 namespace platform {
@@ -22,6 +23,18 @@ void DrawShadeEdge(TDeviceContext& DC, const TRect& Rect, TColorRef TopLeft, TCo
 // smaller than Rect, with a Light box offset by one pixel under it. An
 // embossed box swaps the two colours.
 void DrawEngravedBox(TDeviceContext& DC, const TRect& Rect, TColorRef Dark, TColorRef Light);
+
+// A one-pixel bevel along the border of Rect in the system's bevel colours
+// (clBtnHighlight, clBtnShadow); bvNone draws nothing.
+void DrawBevel(TDeviceContext& DC, const TRect& Rect, TBevelCut Cut);
+
+// A panel's bevels: the outer one along the border of Rect, the inner one
+// inside it.
+void DrawPanelBevels(TDeviceContext& DC, const TRect& Rect, TBevelCut Outer, TBevelCut Inner);
+
+// A frame's box in the system's bevel colours: engraved when lowered,
+// embossed when raised.
+void DrawBevelFrame(TDeviceContext& DC, const TRect& Rect, TBevelCut Style);
 
 struct TTrackBarLook {
   bool Horizontal = true;

@@ -6,10 +6,12 @@
 // (bytes that are none show as ShownText of Text.h reads them); an
 // ampersand in a button's caption marks its access key.
 //
-// The focus moves by Tab in the order the controls were made. In a dialog,
-// Enter presses the button that has the focus, or the default button while a
-// control that is no button has it; Escape presses the cancel button and
-// does nothing in a dialog without one.
+// The focus moves by Tab in the order the controls were made, among those
+// that take it (see TDialog::TabOrderList). In a dialog, Enter presses the
+// active button (see TButton::Active): the button that has the focus, or
+// the default button while a control that is no TButton has it; Escape
+// presses the cancel button and does nothing in a dialog without one.
+// These rules are written once, in ControlRules.h, for every backend.
 //
 // Controls that paint themselves (TPaintBox, an owner-drawn TButton) paint
 // through a device context over a bitmap of their size, so they look the
@@ -80,6 +82,9 @@ class TControl {
   // Repaints the control at the next chance.
   void Invalidate();
 
+  // The order the control was made in, across the whole program.
+  unsigned CreationOrder() const { return FCreationOrder; }
+
   struct TImpl;
   TImpl& Impl() const { return *FImpl; }
 
@@ -88,6 +93,9 @@ class TControl {
   TControl(TWinControl* Parent, const std::string& Name);
 
  private:
+  static unsigned NextCreationOrder();
+
+  unsigned FCreationOrder = NextCreationOrder();
   TWinControl* FParent;
   std::unique_ptr<TImpl> FImpl;
 };
@@ -157,7 +165,10 @@ class TDialog : public TWinControl {
   void SetModalResult(int Result);
   void Close();
 
-  // The controls that Tab visits, in the order it visits them.
+  // The controls that Tab visits, in the order they were made: those of the
+  // kinds that take the focus (buttons, edits, memos, drop-down lists, check
+  // boxes, radio buttons, track bars, page controls; never a speed button)
+  // that are shown within the dialog and enabled.
   std::vector<TControl*> TabOrderList() const;
   TControl* ActiveControl() const;
 
@@ -174,7 +185,7 @@ class TLabel : public TControl {
   void SetAlignment(TAlignment Value);
   TAlignment Alignment() const;
   void SetAutoSize(bool Value);
-  bool AutoSize() const;
+  bool AutoSize() const { return FAutoSize; }
   // A transparent label shows its parent beneath the text.
   void SetTransparent(bool Value);
   // A word-wrapped label breaks its caption into lines at blanks to fit its
@@ -184,6 +195,12 @@ class TLabel : public TControl {
   bool WordWrap() const;
   // A left-button click released over the label.
   std::function<void()> OnClick;
+
+ private:
+  // Fits a label that sizes itself to its caption, on its backend.
+  void Refit();
+
+  bool FAutoSize = false;
 };
 
 class TButton : public TControl {
@@ -225,6 +242,10 @@ class TButton : public TControl {
   bool FActive = false;
 };
 
+// What TEdit::OnKeyPress sees for a character beyond the Basic Multilingual
+// Plane: U+FFFD, the replacement character.
+constexpr char16_t OUTSIDE_BMP_KEY = 0xFFFD;
+
 // A one-line edit. It shows the bytes it is given as ShownText (Text.h)
 // reads them; its text is those bytes while it shows them unchanged, and
 // UTF-8 once the user has edited it. The length limit holds
@@ -242,7 +263,11 @@ class TEdit : public TControl {
   std::function<void()> OnChange;
   // Each character the user types, pastes, drops or commits from an input
   // method passes here first, before the length limit; setting it to 0
-  // discards it. Control characters never enter the text.
+  // discards it. Control characters never enter the text. A character
+  // beyond the Basic Multilingual Plane (an emoji), which no char16_t holds,
+  // is one character all the same: it arrives as OUTSIDE_BMP_KEY, enters
+  // whole when left so, and gives way to whatever else the filter makes of
+  // it. The limit counts it as one.
   std::function<void(char16_t& Key)> OnKeyPress;
 };
 
@@ -398,7 +423,7 @@ class TBevel : public TControl {
 };
 
 // A flat button with a picture, raised while the pointer is over it. The picture's lower-left
-// pixel gives its transparent colour.
+// pixel gives its transparent colour. Tab passes it by: it is a graphic control.
 class TSpeedButton : public TControl {
  public:
   TSpeedButton(TWinControl& Parent, const std::string& Name);

@@ -14,7 +14,6 @@ struct TControl::TImpl {
   std::string Name;
   QPointer<QWidget> Widget;
   std::string Caption;
-  bool AutoSize = false;
   // The width the program last gave; -1 before it gave one.
   int GivenWidth = -1;
 

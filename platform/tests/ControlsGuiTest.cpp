@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -236,6 +237,66 @@ TEST(Edit, EveryWayInPassesTheKeyFilterBeforeTheLimit) {
       QApplication::sendEvent(WidgetOf(*Edit), &Commit);
     }
     EXPECT_EQ(Edit->Text(), Case.Expected);
+  }
+}
+
+// A character beyond the Basic Multilingual Plane is one character however
+// it comes: the filter hears it once, as the stand-in, and the limit counts
+// it once.
+TEST(Edit, ACharacterBeyondThePlanePassesTheFilterAndTheLimitWhole) {
+  enum TWay { Typed, Pasted, Committed };
+  const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const std::string GrinBytes = "\xF0\x9F\x98\x80";
+  const auto DigitsOnly = [](char16_t& Key) {
+    if (Key < u'0' || Key > u'9') Key = 0;
+  };
+  const struct {
+    const char* Name;
+    TWay Way;
+    std::function<void(char16_t&)> Filter;
+    int MaxLength;
+    QString Input;
+    std::string Expected;
+  } Cases[] = {
+      {"typed into digits only, refused", Typed, DigitsOnly, 0, Grin, ""},
+      {"pasted into digits only, refused", Pasted, DigitsOnly, 0, "1" + Grin + "2", "12"},
+      {"committed into digits only, refused", Committed, DigitsOnly, 0, "1" + Grin, "1"},
+      {"typed without a filter, whole", Typed, nullptr, 0, Grin, GrinBytes},
+      {"typed, one of the limit", Typed, nullptr, 2, "a" + Grin + "b", "a" + GrinBytes},
+      {"pasted, not split by the limit", Pasted, nullptr, 2, "ab" + Grin, "ab"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TDialog Dialog;
+    auto* Edit = Dialog.Add<TEdit>("Edit");
+    Edit->SetMaxLength(Case.MaxLength);
+    std::u16string Seen;
+    Edit->OnKeyPress = [&](char16_t& Key) {
+      Seen += Key;
+      if (Case.Filter) Case.Filter(Key);
+    };
+    Dialog.Show();
+    Edit->SetFocus();
+    if (Case.Way == Typed) {
+      // A key that types a pair sends both halves in one event.
+      for (int I = 0; I < Case.Input.size(); ++I) {
+        const bool Pair = Case.Input[I].isHighSurrogate();
+        Type(*Edit, Qt::Key_unknown, Case.Input.mid(I, Pair ? 2 : 1));
+        I += Pair ? 1 : 0;
+      }
+    }
+    if (Case.Way == Pasted) {
+      QGuiApplication::clipboard()->setText(Case.Input);
+      PressKey(*Edit, Qt::Key_V, Qt::ControlModifier);
+    }
+    if (Case.Way == Committed) {
+      QInputMethodEvent Commit;
+      Commit.setCommitString(Case.Input);
+      QApplication::sendEvent(WidgetOf(*Edit), &Commit);
+    }
+    EXPECT_EQ(Edit->Text(), Case.Expected);
+    EXPECT_NE(Seen.find(OUTSIDE_BMP_KEY), std::u16string::npos);
+    EXPECT_EQ(Seen.find(char16_t(0xD83D)), std::u16string::npos);
   }
 }
 
@@ -621,8 +682,28 @@ TEST(SpeedButton, TheGlyphsLowerLeftColourIsTransparentAndClickRuns) {
     for (int X = 0; X < Shown.width(); ++X) Colours.insert(Shown.pixel(X, Y) & 0xFFFFFF);
   EXPECT_TRUE(Colours.count(qRgb(0, 120, 0) & 0xFFFFFF));
   EXPECT_FALSE(Colours.count(qRgb(255, 0, 255) & 0xFFFFFF));
-  // Tab reaches it as it reaches the toolkit's tool buttons.
-  EXPECT_EQ(WidgetOf(*Button)->focusPolicy(), QToolButton().focusPolicy());
+}
+
+// A speed button is a graphic control, as on Windows: Tab passes it by.
+TEST(SpeedButton, TabPassesItBy) {
+  TDialog Dialog;
+  Dialog.SetClientSize(200, 100);
+  auto* Before = Dialog.Add<TEdit>("Before");
+  auto* Speed = Dialog.Add<TSpeedButton>("Speed");
+  auto* After = Dialog.Add<TButton>("After");
+  Before->SetBounds(8, 8, 60, 21);
+  Speed->SetBounds(80, 8, 23, 22);
+  After->SetBounds(110, 8, 75, 25);
+  Dialog.Show();
+  QApplication::setActiveWindow(WidgetOf(Dialog));
+  Before->SetFocus();
+  PressKey(*Before, Qt::Key_Tab);
+  EXPECT_TRUE(After->Focused());
+  PressKey(*After, Qt::Key_Tab);
+  EXPECT_TRUE(Before->Focused());
+  PressKey(*Before, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(After->Focused());
+  EXPECT_EQ(Dialog.TabOrderList(), (std::vector<TControl*>{Before, After}));
 }
 
 TEST(DialogKeys, EnterPressesNothingWhenTurnedOff) {

@@ -3,7 +3,6 @@
 #include "platform/Controls.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 
 #include "platform/win32/ControlsImpl.h"
@@ -22,7 +21,6 @@ const wchar_t* const CONTAINER_CLASS = L"PlatformContainer";
 namespace {
 
 const wchar_t* const CONTROL_PROP = L"PlatformControl";
-std::atomic<unsigned> NextSerial{1};
 
 LRESULT CALLBACK ControlProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR,
                              DWORD_PTR Ref);
@@ -48,15 +46,6 @@ BOOL CALLBACK UnhookChild(HWND Window, LPARAM) {
   return Brush;
 }
 
-// The families that stand in for the classic faces where they are missing.
-std::vector<std::string> Families(const std::string& Face) {
-  if (Face == "MS Sans Serif") return {Face, "Liberation Sans"};
-  if (Face == "Courier New") return {Face, "Liberation Mono"};
-  if (Face == "宋体" || Face == "SimSun")
-    return {"宋体", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC"};
-  return {Face};
-}
-
 bool FaceExists(const std::wstring& Face) {
   LOGFONTW Wanted{};
   Wanted.lfCharSet = DEFAULT_CHARSET;
@@ -75,7 +64,7 @@ bool FaceExists(const std::wstring& Face) {
 }
 
 std::wstring ResolveFace(const std::string& Face) {
-  for (const std::string& Family : Families(Face))
+  for (const std::string& Family : FontFamilies(Face))
     if (FaceExists(Widen(Family))) return Widen(Family);
   return Widen(Face);
 }
@@ -129,11 +118,6 @@ TLogFont DefaultFont() {
   return Font;
 }
 
-bool IsButtonLike(const TControl* Control) {
-  return dynamic_cast<const TButton*>(Control) || dynamic_cast<const TCheckBox*>(Control) ||
-         dynamic_cast<const TRadioButton*>(Control);
-}
-
 // Every button of the dialog whose window is Root learns whether it is the
 // active one now that Now (null: nothing of the dialog) has the focus. The
 // buttons are found by their windows, so that controls on their way out
@@ -151,8 +135,7 @@ void UpdateActive(HWND Root, TControl* Now) {
         const auto& S = *reinterpret_cast<TState*>(P);
         auto* Button = dynamic_cast<TButton*>(ControlOf(Window));
         if (!Button) return TRUE;
-        const bool Other = S.Now && S.Now != Button && !IsButtonLike(S.Now);
-        const bool Active = S.Now == Button || (Button->Default() && Other);
+        const bool Active = ButtonIsActive(*Button, S.Now);
         TButtonAccess::SetActive(*Button, Active);
         if (!Button->Impl().OwnerDraw)
           SendMessageW(Window, BM_SETSTYLE, Active && S.Enter ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
@@ -162,50 +145,12 @@ void UpdateActive(HWND Root, TControl* Now) {
       reinterpret_cast<LPARAM>(&State));
 }
 
-// The first enabled, visible button of the dialog that Pick chooses.
-TButton* FindButton(const TControl& Root, bool (*Pick)(const TButton&)) {
-  const auto* Container = dynamic_cast<const TWinControl*>(&Root);
-  if (!Container) return nullptr;
-  for (const auto& Child : Container->Children()) {
-    const HWND Window = Child->Impl().Handle;
-    if (!IsWindowVisible(Window) || !IsWindowEnabled(Window)) continue;
-    if (auto* Button = dynamic_cast<TButton*>(Child.get()); Button && Pick(*Button)) return Button;
-    if (TButton* Found = FindButton(*Child, Pick)) return Found;
-  }
-  return nullptr;
-}
-
 void MoveFocus(TControl& From, bool Back) {
-  TDialog* Dialog = DialogOf(From);
-  if (!Dialog) return;
-  const std::vector<TControl*> List = Dialog->TabOrderList();
-  if (List.empty()) return;
-  const auto Found = std::find(List.begin(), List.end(), &From);
-  const size_t Count = List.size();
-  size_t Next = 0;
-  if (Found == List.end())
-    Next = Back ? Count - 1 : 0;
-  else
-    Next = (size_t(Found - List.begin()) + (Back ? Count - 1 : 1)) % Count;
-  List[Next]->SetFocus();
-  if (dynamic_cast<TEdit*>(List[Next])) static_cast<TEdit*>(List[Next])->SelectAll();
-}
-
-void PressEnter(TControl& Focus) {
-  TDialog* Dialog = DialogOf(Focus);
-  if (!Dialog || !Dialog->EnterPressesButtons()) return;
-  if (auto* Button = dynamic_cast<TButton*>(&Focus)) {
-    Button->Click();
-    return;
-  }
-  if (TButton* Default = FindButton(*Dialog, [](const TButton& B) { return B.Default(); }))
-    Default->Click();
-}
-
-void PressEscape(TControl& Focus) {
-  if (TDialog* Dialog = DialogOf(Focus))
-    if (TButton* Cancel = FindButton(*Dialog, [](const TButton& B) { return B.Cancel(); }))
-      Cancel->Click();
+  const TDialog* Dialog = DialogOf(From);
+  TControl* To = Dialog ? NextInTabOrder(*Dialog, &From, Back) : nullptr;
+  if (!To) return;
+  To->SetFocus();
+  if (auto* Edit = dynamic_cast<TEdit*>(To)) Edit->SelectAll();
 }
 
 bool ListDropped(const TControl& Control) {
@@ -230,10 +175,10 @@ bool DialogKey(TControl& Control, UINT Message, WPARAM Key) {
     return true;
   }
   if (ListDropped(Control) || (Key == VK_RETURN && Memo)) return false;
-  if (Key == VK_RETURN)
-    PressEnter(Control);
-  else
-    PressEscape(Control);
+  const TDialog* Dialog = DialogOf(Control);
+  if (!Dialog) return true;
+  if (TButton* Button = Key == VK_RETURN ? EnterButton(*Dialog, &Control) : EscapeButton(*Dialog))
+    Button->Click();
   return true;
 }
 
@@ -418,12 +363,6 @@ void ShowBitmap(HDC DC, const TBitmap32& Bitmap, int X, int Y) {
                     UINT(Bitmap.Height()), Bitmap.Bits(), &Info, DIB_RGB_COLORS);
 }
 
-TDialog* DialogOf(const TControl& Control) {
-  const TControl* Top = &Control;
-  while (Top->Parent()) Top = Top->Parent();
-  return dynamic_cast<TDialog*>(const_cast<TControl*>(Top));
-}
-
 void PrepareContext(TDeviceContext& DC, const TControl& Control) {
   TLogFont Font = Control.Impl().LogFont;
   Font.FaceName = Narrow(ResolveFace(Font.FaceName));
@@ -469,14 +408,21 @@ std::wstring WindowText(HWND Window) {
   return Text;
 }
 
+std::u16string U16(std::wstring_view Text) {
+  return std::u16string(Text.begin(), Text.end());
+}
+
+std::wstring FromU16(std::u16string_view Text) {
+  return std::wstring(Text.begin(), Text.end());
+}
+
 }  // namespace win32
 
 using namespace win32;
 
 // Controls.
 
-TControl::TImpl::TImpl(TControl& Owner, const std::string& Name)
-    : Owner(Owner), Name(Name), Serial(NextSerial++) {}
+TControl::TImpl::TImpl(TControl& Owner, const std::string& Name) : Owner(Owner), Name(Name) {}
 
 TControl::TImpl::~TImpl() {
   if (NativeFont) DeleteObject(NativeFont);
@@ -487,9 +433,10 @@ void TControl::TImpl::Create(const wchar_t* Class, DWORD Style, DWORD ExStyle, H
   const TWinControl* Parent = Owner.Parent();
   const HWND ParentHandle = Parent ? Parent->Impl().Handle : TopOwner;
   if (Parent) Style |= WS_CHILD;
-  Handle = CreateWindowExW(ExStyle, Class, L"", Style, 0, 0, 100, 30, ParentHandle,
-                           Parent ? reinterpret_cast<HMENU>(UINT_PTR(Serial & 0xFFFF)) : nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
+  Handle = CreateWindowExW(
+      ExStyle, Class, L"", Style, 0, 0, 100, 30, ParentHandle,
+      Parent ? reinterpret_cast<HMENU>(UINT_PTR(Owner.CreationOrder() & 0xFFFF)) : nullptr,
+      GetModuleHandleW(nullptr), nullptr);
   SetPropW(Handle, CONTROL_PROP, &Owner);
   SetWindowSubclass(Handle, ControlProc, 0, reinterpret_cast<DWORD_PTR>(&Owner));
   if (!Parent) Dpi = DpiOfWindow(Handle);
@@ -933,36 +880,6 @@ void TDialog::SetModalResult(int Result) {
 }
 void TDialog::Close() {
   if (IsWindowVisible(Impl().Handle)) SetModalResult(mrCancel);
-}
-
-namespace {
-
-bool ShownWithin(const TControl& Control, const TControl& Top) {
-  for (const TControl* C = &Control; C && C != &Top; C = C->Parent())
-    if (!C->Visible()) return false;
-  return true;
-}
-
-void CollectTabStops(const TControl& Control, const TControl& Top, std::vector<TControl*>& List) {
-  const auto* Container = dynamic_cast<const TWinControl*>(&Control);
-  if (!Container) return;
-  for (const auto& Child : Container->Children()) {
-    const LONG_PTR Style = GetWindowLongPtrW(Child->Impl().Handle, GWL_STYLE);
-    if ((Style & WS_TABSTOP) && ShownWithin(*Child, Top) && Child->Enabled())
-      List.push_back(Child.get());
-    CollectTabStops(*Child, Top, List);
-  }
-}
-
-}  // namespace
-
-std::vector<TControl*> TDialog::TabOrderList() const {
-  std::vector<TControl*> List;
-  CollectTabStops(*this, *this, List);
-  std::stable_sort(List.begin(), List.end(), [](const TControl* A, const TControl* B) {
-    return A->Impl().Serial < B->Impl().Serial;
-  });
-  return List;
 }
 
 TControl* TDialog::ActiveControl() const {

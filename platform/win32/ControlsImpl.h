@@ -8,7 +8,9 @@
 #include <string>
 
 #include "platform/ControlAccess.h"
+#include "platform/ControlRules.h"
 #include "platform/Controls.h"
+#include "platform/EditText.h"
 #include "platform/win32/Dpi.h"
 #include "platform/win32/Win32.h"
 
@@ -19,8 +21,6 @@ struct TControl::TImpl {
   std::string Name;
   HWND Handle = nullptr;
   std::string Caption;
-  // The order the control was made in, across the whole program.
-  unsigned Serial = 0;
   TLogFont LogFont;
   // Whether the font was set on this control rather than inherited.
   bool OwnFont = false;
@@ -28,7 +28,6 @@ struct TControl::TImpl {
   TColorRef FontColour = 0;
   bool OwnFontColour = false;
   bool HandCursor = false;
-  bool AutoSize = false;
   bool Transparent = false;
   // The width the program last gave; -1 before it gave one.
   int GivenWidth = -1;
@@ -56,10 +55,11 @@ struct TControl::TImpl {
   std::function<void(TDeviceContext& DC)> Paint;
   // The state of each kind.
   bool OwnerDraw = false, Default = false, Cancel = false, Hot = false;
-  std::string Bytes;
-  std::wstring Shown;
+  TKeptText KeptText;
+  TKeptLines KeptLines;
+  // Halves of surrogate pairs, which arrive one message each.
+  TUnitJoiner Typed;
   int MaxLength = 0;
-  std::map<std::wstring, std::string> Loaded;
   bool Setting = false;
   bool ShowSelRange = false;
   int SelStart = 0, SelEnd = 0, Frequency = 0, LastPosition = 0;
@@ -104,8 +104,6 @@ HWND HandleOf(const TControl& Control);
 TColorRef BackgroundOf(const TControl& Control);
 // Copies Bitmap to DC with its top left corner at (X, Y).
 void ShowBitmap(HDC DC, const TBitmap32& Bitmap, int X = 0, int Y = 0);
-// The dialog a control lies in; null when it lies in none.
-TDialog* DialogOf(const TControl& Control);
 // A device context over Bitmap with Control's font and font colour.
 void PrepareContext(TDeviceContext& DC, const TControl& Control);
 // Gives the window its control's font again and fits a label to it.
@@ -119,6 +117,9 @@ int DpiOf(const TControl& Control);
 void ChangeDpi(TDialog& Dialog, int Dpi);
 // The text a window shows.
 std::wstring WindowText(HWND Window);
+// The system's UTF-16 text as the portable rules take it, and back.
+std::u16string U16(std::wstring_view Text);
+std::wstring FromU16(std::u16string_view Text);
 // The system's colour for one of the scheme's entries.
 TColorRef SystemColour(int Index);
 

@@ -43,34 +43,23 @@ void PaintThroughContext(const TControl& Control, HDC DC, int Width, int Height,
   ShowBitmap(DC, Bitmap);
 }
 
-void Clicked(TButton& Button) {
-  if (Button.ModalResult() != mrNone)
-    if (TDialog* Dialog = DialogOf(Button)) Dialog->SetModalResult(Button.ModalResult());
-  if (Button.OnClick) Button.OnClick();
-}
-
 bool IsCommand(UINT Message, WPARAM W, int Code) {
   return Message == REFLECTED + WM_COMMAND && HIWORD(W) == Code;
 }
 
-// Control characters never enter an edit's text.
-bool Printable(char16_t Char) {
-  return Char >= 0x20 && !(Char >= 0x7F && Char < 0xA0) && Char != 0x2028 && Char != 0x2029;
+bool IsSurrogate(WPARAM Unit) {
+  return Unit >= 0xD800 && Unit <= 0xDFFF;
 }
 
-// A typed or pasted character after the key filter; 0 when it is refused.
-char16_t Filtered(const TEdit& Edit, char16_t Char) {
-  if (Edit.OnKeyPress) Edit.OnKeyPress(Char);
-  return Printable(Char) ? Char : 0;
-}
-
-// How many more characters the limit lets in place of the selection.
-int Room(const TEdit& Edit) {
-  if (Edit.MaxLength() <= 0) return 1 << 30;
+// Input of the user in place of the edit's selection, as much of it as the
+// key filter and the limit let in.
+void Insert(TEdit& Edit, std::u16string_view Input) {
+  const HWND Window = Handle(Edit);
   DWORD Start = 0, End = 0;
-  SendMessageW(Handle(Edit), EM_GETSEL, WPARAM(&Start), LPARAM(&End));
-  const int Kept = GetWindowTextLengthW(Handle(Edit)) - int(End - Start);
-  return std::max(0, Edit.MaxLength() - Kept);
+  SendMessageW(Window, EM_GETSEL, WPARAM(&Start), LPARAM(&End));
+  const std::wstring Kept = FromU16(AcceptedInput(U16(WindowText(Window)), Start, End - Start,
+                                                  Input, Edit.OnKeyPress, Edit.MaxLength()));
+  if (!Kept.empty()) SendMessageW(Window, EM_REPLACESEL, TRUE, LPARAM(Kept.c_str()));
 }
 
 std::wstring ClipboardText(HWND Owner) {
@@ -85,19 +74,16 @@ std::wstring ClipboardText(HWND Owner) {
   return Text;
 }
 
-bool EditMessage(TEdit& Edit, UINT Message, WPARAM W, LRESULT& Result) {
-  const HWND Window = Handle(Edit);
-  if (Message == WM_CHAR && Printable(char16_t(W))) {
-    const char16_t Char = Filtered(Edit, char16_t(W));
-    if (Char && Room(Edit) > 0) Result = DefSubclassProc(Window, WM_CHAR, Char, 0);
+bool EditMessage(TEdit& Edit, UINT Message, WPARAM W) {
+  // A character beyond the Basic Multilingual Plane comes as two messages,
+  // one for each half of its pair; it is typed once both are in.
+  if (Message == WM_CHAR && (IsSurrogate(W) || Printable(char32_t(W)))) {
+    const std::u16string Typed = Edit.Impl().Typed.Take(char16_t(W));
+    if (!Typed.empty()) Insert(Edit, Typed);
     return true;
   }
   if (Message == WM_PASTE) {
-    std::wstring Kept;
-    for (const wchar_t Char : ClipboardText(Window))
-      if (const char16_t Key = Filtered(Edit, char16_t(Char))) Kept += wchar_t(Key);
-    Kept.resize(std::min(Kept.size(), size_t(Room(Edit))));
-    if (!Kept.empty()) SendMessageW(Window, EM_REPLACESEL, TRUE, LPARAM(Kept.c_str()));
+    Insert(Edit, U16(ClipboardText(Handle(Edit))));
     return true;
   }
   if (IsCommand(Message, W, EN_CHANGE)) {
@@ -105,24 +91,6 @@ bool EditMessage(TEdit& Edit, UINT Message, WPARAM W, LRESULT& Result) {
     return true;
   }
   return false;
-}
-
-// A memo's text split into lines: CR LF, CR and LF each end one, and a
-// break at the very end starts no further line.
-std::vector<std::wstring> SplitLines(const std::wstring& Text) {
-  std::vector<std::wstring> Lines;
-  std::wstring Line;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] != L'\r' && Text[I] != L'\n') {
-      Line += Text[I];
-      continue;
-    }
-    if (Text[I] == L'\r' && I + 1 < Text.size() && Text[I + 1] == L'\n') ++I;
-    Lines.push_back(std::move(Line));
-    Line.clear();
-  }
-  if (!Line.empty()) Lines.push_back(Line);
-  return Lines;
 }
 
 }  // namespace
@@ -151,7 +119,7 @@ void RedrawBeneath(const TControl& Control) {
 
 void win32::FitToCaption(TLabel& Label) {
   auto& Impl = Label.Impl();
-  if (!Impl.AutoSize) return;
+  if (!Label.AutoSize()) return;
   RECT Window;
   GetWindowRect(Impl.Handle, &Window);
   const int Given =
@@ -198,12 +166,8 @@ void TLabel::SetAlignment(TAlignment Value) {
 TAlignment TLabel::Alignment() const {
   return Impl().Alignment;
 }
-void TLabel::SetAutoSize(bool Value) {
-  Impl().AutoSize = Value;
+void TLabel::Refit() {
   FitToCaption(*this);
-}
-bool TLabel::AutoSize() const {
-  return Impl().AutoSize;
 }
 void TLabel::SetTransparent(bool Value) {
   Impl().Transparent = Value;
@@ -227,7 +191,7 @@ TButton::TButton(TWinControl& Parent, const std::string& Name) : TControl(&Paren
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM L, LRESULT& Result) {
     if (IsCommand(Message, W, BN_CLICKED)) {
-      Clicked(*this);
+      ButtonClicked(*this);
       return true;
     }
     if (Message != REFLECTED + WM_DRAWITEM) return false;
@@ -262,7 +226,7 @@ void TButton::SetCancel(bool Value) {
   Impl().Cancel = Value;
 }
 void TButton::Click() {
-  if (Enabled()) Clicked(*this);
+  if (Enabled()) ButtonClicked(*this);
 }
 bool TButton::Down() const {
   return (SendMessageW(Handle(*this), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
@@ -280,19 +244,16 @@ TEdit::TEdit(TWinControl& Parent, const std::string& Name) : TControl(&Parent, N
   Impl().Create(L"EDIT", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   // The limit is kept here, for what the user types and pastes alone.
   SendMessageW(Handle(*this), EM_SETLIMITTEXT, 0, 0);
-  Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM, LRESULT& Result) {
-    return EditMessage(*this, Message, W, Result);
+  Impl().OnMessage = [this](UINT Message, WPARAM W, LPARAM, LRESULT&) {
+    return EditMessage(*this, Message, W);
   };
 }
 std::string TEdit::Text() const {
-  const std::wstring Shown = WindowText(Handle(*this));
-  return Shown == Impl().Shown ? Impl().Bytes : Narrow(Shown);
+  return Impl().KeptText.Read(U16(WindowText(Handle(*this))));
 }
 void TEdit::SetText(const std::string& Bytes) {
-  Impl().Bytes = Bytes;
-  Impl().Shown = Widen(Bytes);
-  SetWindowTextW(Handle(*this), Impl().Shown.c_str());
-  Impl().Shown = WindowText(Handle(*this));
+  SetWindowTextW(Handle(*this), Widen(Bytes).c_str());
+  Impl().KeptText.Set(Bytes, U16(WindowText(Handle(*this))));
 }
 int TEdit::MaxLength() const {
   return Impl().MaxLength;
@@ -316,12 +277,7 @@ TMemo::TMemo(TWinControl& Parent, const std::string& Name) : TControl(&Parent, N
   };
 }
 std::vector<std::string> TMemo::Lines() const {
-  std::vector<std::string> Lines;
-  for (const std::wstring& Line : SplitLines(WindowText(Handle(*this)))) {
-    const auto Found = Impl().Loaded.find(Line);
-    Lines.push_back(Found != Impl().Loaded.end() ? Found->second : Narrow(Line));
-  }
-  return Lines;
+  return Impl().KeptLines.Read(SplitLines(U16(WindowText(Handle(*this)))));
 }
 void TMemo::SetLines(const std::vector<std::string>& Bytes) {
   std::wstring Text;
@@ -329,15 +285,7 @@ void TMemo::SetLines(const std::vector<std::string>& Bytes) {
   Impl().Setting = true;
   SetWindowTextW(Handle(*this), Text.c_str());
   Impl().Setting = false;
-  // Each line is known by the text it shows; the first of equal ones wins.
-  // A line with a break in it shows as more than one, and the lines after
-  // it are no longer known by their places.
-  Impl().Loaded.clear();
-  const std::vector<std::wstring> Shown = SplitLines(WindowText(Handle(*this)));
-  for (size_t I = 0; I < Bytes.size() && I < Shown.size(); ++I) {
-    if (Bytes[I].find_first_of("\r\n") != std::string::npos) break;
-    Impl().Loaded.emplace(Shown[I], Bytes[I]);
-  }
+  Impl().KeptLines.Set(Bytes, SplitLines(U16(WindowText(Handle(*this)))));
   if (OnChange) OnChange();
 }
 void TMemo::Clear() {
@@ -682,23 +630,12 @@ void TGroupBox::SetCaption(const std::string& Caption) {
   Invalidate();
 }
 
-namespace {
-
-void DrawBevel(TDeviceContext& DC, const TRect& Rect, TBevelCut Cut) {
-  const TColorRef Light = SysColor(clBtnHighlight), Dark = SysColor(clBtnShadow);
-  if (Cut == bvLowered) DrawShadeEdge(DC, Rect, Dark, Light);
-  if (Cut == bvRaised) DrawShadeEdge(DC, Rect, Light, Dark);
-}
-
-}  // namespace
-
 TPanel::TPanel(TWinControl& Parent, const std::string& Name) : TWinControl(&Parent, Name) {
   Impl().Create(CONTAINER_CLASS, WS_VISIBLE, WS_EX_CONTROLPARENT);
   Impl().Paint = [this](TDeviceContext& DC) {
     const TRect Edge{0, 0, DC.Width(), DC.Height()};
     if (Impl().Sunken) DrawBevel(DC, Edge, bvLowered);
-    DrawBevel(DC, Edge, Impl().Outer);
-    DrawBevel(DC, {1, 1, Edge.Right - 1, Edge.Bottom - 1}, Impl().Inner);
+    DrawPanelBevels(DC, Edge, Impl().Outer, Impl().Inner);
   };
 }
 void TPanel::SetColor(TColorRef Colour) {
@@ -722,10 +659,7 @@ void TPanel::SetBevels(TBevelCut Outer, TBevelCut Inner) {
 TBevel::TBevel(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {
   Impl().Create(CONTAINER_CLASS, WS_VISIBLE);
   Impl().Paint = [this](TDeviceContext& DC) {
-    const TColorRef Light = SysColor(clBtnHighlight), Dark = SysColor(clBtnShadow);
-    const TRect Box{0, 0, DC.Width(), DC.Height()};
-    if (Style() == bvLowered) DrawEngravedBox(DC, Box, Dark, Light);
-    if (Style() == bvRaised) DrawEngravedBox(DC, Box, Light, Dark);
+    DrawBevelFrame(DC, {0, 0, DC.Width(), DC.Height()}, Style());
   };
 }
 void TBevel::SetStyle(TBevelCut Value) {

@@ -330,6 +330,51 @@ TEST(Edit, TheKeyFilterRunsBeforeTheLimitForTypingAndPasting) {
   EXPECT_EQ(D.Edit->Text(), "XYZ");
 }
 
+// A character beyond the Basic Multilingual Plane comes as two characters,
+// one for each half of its pair; the edit takes it as one.
+TEST(Edit, ACharacterBeyondThePlanePassesTheFilterAndTheLimitWhole) {
+  const std::wstring Grin = L"\U0001F600";
+  const std::string GrinBytes = "\xF0\x9F\x98\x80";
+  const auto DigitsOnly = [](char16_t& Key) {
+    if (Key < u'0' || Key > u'9') Key = 0;
+  };
+  const struct {
+    const char* Name;
+    bool Pasted;
+    std::function<void(char16_t&)> Filter;
+    int MaxLength;
+    std::wstring Input;
+    std::string Expected;
+  } Cases[] = {
+      {"typed into digits only, refused", false, DigitsOnly, 0, L"1" + Grin + L"2", "12"},
+      {"pasted into digits only, refused", true, DigitsOnly, 0, L"1" + Grin + L"2", "12"},
+      {"typed without a filter, whole", false, nullptr, 0, Grin, GrinBytes},
+      {"typed, one of the limit", false, nullptr, 2, L"a" + Grin + L"b", "a" + GrinBytes},
+      {"pasted, not split by the limit", true, nullptr, 2, L"ab" + Grin, "ab"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TOkCancel D;
+    D.Edit->SetMaxLength(Case.MaxLength);
+    std::u16string Seen;
+    D.Edit->OnKeyPress = [&](char16_t& Key) {
+      Seen += Key;
+      if (Case.Filter) Case.Filter(Key);
+    };
+    D.Dialog.Show();
+    D.Edit->SetFocus();
+    if (Case.Pasted) {
+      PutOnClipboard(Case.Input);
+      SendMessageW(HandleOf(*D.Edit), WM_PASTE, 0, 0);
+    } else {
+      Type(*D.Edit, Case.Input);
+    }
+    EXPECT_EQ(D.Edit->Text(), Case.Expected);
+    EXPECT_NE(Seen.find(OUTSIDE_BMP_KEY), std::u16string::npos);
+    EXPECT_EQ(Seen.find(char16_t(0xD83D)), std::u16string::npos);
+  }
+}
+
 TEST(Edit, ATextSetPassesNoFilterNorLimitAndKeepsItsBytes) {
   TOkCancel D;
   int Filtered = 0;
@@ -728,6 +773,30 @@ TEST(SpeedButton, TheGlyphsLowerLeftColourIsTransparentAndClickRuns) {
   SendMessageW(HandleOf(*Button), BM_CLICK, 0, 0);
   Pump();
   EXPECT_EQ(Clicks, 2);
+}
+
+// A speed button is a graphic control: Tab passes it by.
+TEST(SpeedButton, TabPassesItBy) {
+  TDialog Dialog;
+  Dialog.SetClientSize(200, 100);
+  auto* Before = Dialog.Add<TEdit>("Before");
+  auto* Speed = Dialog.Add<TSpeedButton>("Speed");
+  auto* After = Dialog.Add<TButton>("After");
+  Before->SetBounds(8, 8, 60, 21);
+  Speed->SetBounds(80, 8, 23, 22);
+  After->SetBounds(110, 8, 75, 25);
+  Dialog.Show();
+  Before->SetFocus();
+  Press(VK_TAB);
+  EXPECT_EQ(Dialog.ActiveControl(), After);
+  Press(VK_TAB);
+  EXPECT_EQ(Dialog.ActiveControl(), Before);
+  {
+    THeldShift Shift;
+    Press(VK_TAB);
+  }
+  EXPECT_EQ(Dialog.ActiveControl(), After);
+  EXPECT_EQ(Dialog.TabOrderList(), (std::vector<TControl*>{Before, After}));
 }
 
 // The visible standard dialog of this thread, if one is open.
