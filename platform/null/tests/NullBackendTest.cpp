@@ -451,7 +451,8 @@ TEST_F(NullBackend, TheBmpReaderReadsRowOrderDepthsAndPadding) {
     Put(Info, uint32_t(Bits), 2);
     Put(Info, 0, 4);
     Put(Info, uint32_t(Pixels.size()), 4);
-    Put(Info, 0, 8);
+    Put(Info, 0, 4);
+    Put(Info, 0, 4);
     Put(Info, uint32_t(Palette.size()), 4);
     Put(Info, 0, 4);
     for (uint32_t C : Palette) Put(Info, C, 4);
