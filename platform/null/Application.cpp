@@ -203,7 +203,6 @@ static void WaitForWork(uint32_t Ms) {
 TApplication::TApplication(int&, char**) : FImpl(std::make_unique<TImpl>()) {
   TheApplication = this;
   SetMessageWait(WaitForWork);
-  SetFlushHook(null::PresentForms);
 }
 
 TApplication::~TApplication() {

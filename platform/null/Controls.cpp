@@ -8,6 +8,8 @@
 
 #include "platform/ControlAccess.h"
 #include "platform/ControlPaint.h"
+#include "platform/ControlRules.h"
+#include "platform/EditText.h"
 #include "platform/Text.h"
 #include "platform/Utf.h"
 #include "platform/null/NullState.h"
@@ -25,22 +27,19 @@ struct TControl::TImpl {
   TCursor Cursor = crDefault;
   std::string Caption;
   // Labels.
-  bool AutoSize = false, WordWrap = false, Transparent = false;
+  bool WordWrap = false, Transparent = false;
   TAlignment Alignment = taLeftJustify;
   int GivenWidth = -1;
   // Buttons.
   bool Default = false, Cancel = false, OwnerDraw = false, Down = false;
-  // Edits: the text as shown, the bytes it was set from and what they
-  // showed, the cursor and the selection, in UTF-16 units as the systems
-  // count them.
-  std::u16string Text, Shown;
-  std::string Bytes;
+  // Edits: the text as shown with its selection, in UTF-16 units as the
+  // systems count them, and the bytes it was set from.
+  TEditState Edit;
+  TKeptText Kept;
   int MaxLength = 0;
-  int CursorAt = 0, SelFrom = 0, SelLength = 0;
-  // Memos: the lines shown, and the bytes each line was set from by the
-  // text it shows.
-  std::vector<std::string> Lines;
-  std::map<std::string, std::string> Loaded;
+  // Memos: the lines shown, and the bytes each line was set from.
+  std::vector<std::u16string> Lines;
+  TKeptLines KeptLines;
   // Combo boxes, check boxes and radio buttons.
   int ItemIndex = -1;
   bool Checked = false;
@@ -78,30 +77,6 @@ TControl& RootOf(TControl& Control) {
   return *C;
 }
 
-TDialog* DialogOf(TControl& Control) {
-  return dynamic_cast<TDialog*>(&RootOf(Control));
-}
-
-// The kinds Tab visits.
-bool TakesFocus(const TControl& C) {
-  return dynamic_cast<const TButton*>(&C) || dynamic_cast<const TEdit*>(&C) ||
-         dynamic_cast<const TMemo*>(&C) || dynamic_cast<const TComboBox*>(&C) ||
-         dynamic_cast<const TCheckBox*>(&C) || dynamic_cast<const TRadioButton*>(&C) ||
-         dynamic_cast<const TTrackBar*>(&C);
-}
-
-// Whether Control shows when its window does: it and every parent up to the
-// window are visible, and a page is its page control's active one.
-bool ShowsInWindow(const TControl& Control) {
-  for (const TControl* C = &Control; C->Parent(); C = C->Parent()) {
-    if (!C->Visible()) return false;
-    if (const auto* Pages = dynamic_cast<const TPageControl*>(C->Parent());
-        Pages && Pages->ActivePage() != C)
-      return false;
-  }
-  return true;
-}
-
 bool EnabledInWindow(const TControl& Control) {
   for (const TControl* C = &Control; C; C = C->Parent())
     if (!C->Enabled()) return false;
@@ -114,64 +89,19 @@ void Walk(TControl& Control, const std::function<void(TControl&)>& Visit) {
     for (const auto& Child : Win->Children()) Walk(*Child, Visit);
 }
 
-// Every button of the window knows whether Enter would press it.
+// Every button of the window knows whether it is the active one.
 void UpdateActiveButtons(TControl& Root) {
-  TControl* Focus = Root.Impl().Focus;
-  const bool OtherControl = Focus && !dynamic_cast<TButton*>(Focus);
-  Walk(Root, [&](TControl& C) {
+  const TControl* Focus = Root.Impl().Focus;
+  Walk(Root, [Focus](TControl& C) {
     if (auto* B = dynamic_cast<TButton*>(&C))
-      TButtonAccess::SetActive(*B, Focus == B || (B->Default() && OtherControl));
+      TButtonAccess::SetActive(*B, ButtonIsActive(*B, Focus));
   });
 }
 
-std::u16string ToUtf16(std::string_view Utf8) {
-  std::u16string Out;
-  for (size_t Pos = 0; Pos < Utf8.size();) {
-    const std::optional<char32_t> C = NextUtf8(Utf8, Pos);
-    if (!C) ++Pos;
-    const char32_t Code = C.value_or(U'\uFFFD');
-    if (Code < 0x10000) {
-      Out += char16_t(Code);
-    } else {
-      Out += char16_t(0xD800 + ((Code - 0x10000) >> 10));
-      Out += char16_t(0xDC00 + ((Code - 0x10000) & 0x3FF));
-    }
-  }
-  return Out;
-}
-
-std::string ToUtf8(std::u16string_view Text) {
-  std::string Out;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    char32_t Code = Text[I];
-    if (Code >= 0xD800 && Code < 0xDC00 && I + 1 < Text.size() && Text[I + 1] >= 0xDC00 &&
-        Text[I + 1] < 0xE000)
-      Code = 0x10000 + ((Code - 0xD800) << 10) + (Text[++I] - 0xDC00);
-    AppendUtf8(Out, Code);
-  }
-  return Out;
-}
-
-// Control characters never enter a text.
-bool Printable(char16_t C) {
-  return C >= 0x20 && !(C >= 0x7F && C < 0xA0);
-}
-
-// A memo's text split into lines: CR LF, CR and LF each end one, and a
-// break at the very end starts no further line.
-std::vector<std::string> SplitLines(const std::string& Text) {
+// A text's lines in UTF-8, split as SplitLines splits them.
+std::vector<std::string> TextLines(const std::string& Text) {
   std::vector<std::string> Lines;
-  std::string Line;
-  for (size_t I = 0; I < Text.size(); ++I) {
-    if (Text[I] != '\r' && Text[I] != '\n') {
-      Line += Text[I];
-      continue;
-    }
-    if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') ++I;
-    Lines.push_back(std::move(Line));
-    Line.clear();
-  }
-  if (!Line.empty()) Lines.push_back(std::move(Line));
+  for (const std::u16string& Line : SplitLines(ToUtf16(Text))) Lines.push_back(ToUtf8(Line));
   return Lines;
 }
 
@@ -196,7 +126,7 @@ std::string WithoutMarks(const std::string& Caption) {
 // word longer than the width on a line of its own.
 std::vector<std::string> WrapLines(const TLogFont& Font, const std::string& Text, int Width) {
   std::vector<std::string> Lines;
-  for (const std::string& Paragraph : SplitLines(Text)) {
+  for (const std::string& Paragraph : TextLines(Text)) {
     std::string Line;
     size_t Pos = 0;
     while (Pos <= Paragraph.size()) {
@@ -220,7 +150,7 @@ std::vector<std::string> WrapLines(const TLogFont& Font, const std::string& Text
 // width it was given and takes the height of its lines.
 void FitToCaption(TLabel& Label) {
   TControl::TImpl& I = Label.Impl();
-  if (!I.AutoSize) return;
+  if (!Label.AutoSize()) return;
   const TLogFont Font = Label.Font();
   const std::string Shown = ShownText(I.Caption);
   if (I.WordWrap) {
@@ -231,7 +161,7 @@ void FitToCaption(TLabel& Label) {
     return;
   }
   int Width = 0;
-  const std::vector<std::string> Lines = SplitLines(Shown);
+  const std::vector<std::string> Lines = TextLines(Shown);
   for (const std::string& Line : Lines) Width = std::max(Width, Extent(Font, Line).Cx);
   I.Bounds.Right = I.Bounds.Left + Width;
   I.Bounds.Bottom = I.Bounds.Top + std::max<int>(1, int(Lines.size())) * Extent(Font, "X").Cy;
@@ -408,7 +338,7 @@ void TDialog::Show() {
   Impl().Visible = true;
   null::WindowShown();
   // A dialog shown gives the focus to its first control that takes it.
-  if (!Impl().Focus || !ShowsInWindow(*Impl().Focus)) {
+  if (!Impl().Focus || !ShownWithin(*Impl().Focus, *this)) {
     const std::vector<TControl*> Order = TabOrderList();
     Impl().Focus = Order.empty() ? nullptr : Order.front();
     UpdateActiveButtons(*this);
@@ -438,14 +368,6 @@ void TDialog::Close() {
   if (Impl().Visible) SetModalResult(mrCancel);
 }
 
-std::vector<TControl*> TDialog::TabOrderList() const {
-  std::vector<TControl*> List;
-  Walk(const_cast<TDialog&>(*this), [&List](TControl& C) {
-    if (TakesFocus(C) && ShowsInWindow(C) && EnabledInWindow(C)) List.push_back(&C);
-  });
-  return List;
-}
-
 TControl* TDialog::ActiveControl() const {
   return Impl().Focus;
 }
@@ -466,12 +388,8 @@ void TLabel::SetAlignment(TAlignment Value) {
 TAlignment TLabel::Alignment() const {
   return Impl().Alignment;
 }
-void TLabel::SetAutoSize(bool Value) {
-  Impl().AutoSize = Value;
+void TLabel::Refit() {
   FitToCaption(*this);
-}
-bool TLabel::AutoSize() const {
-  return Impl().AutoSize;
 }
 void TLabel::SetTransparent(bool Value) {
   Impl().Transparent = Value;
@@ -510,9 +428,7 @@ void TButton::SetCancel(bool Value) {
   Impl().Cancel = Value;
 }
 void TButton::Click() {
-  if (FModalResult != mrNone)
-    if (TDialog* Dialog = DialogOf(*this)) Dialog->SetModalResult(FModalResult);
-  if (OnClick) OnClick();
+  ButtonClicked(*this);
 }
 bool TButton::Down() const {
   return Impl().Down;
@@ -529,16 +445,14 @@ TEdit::TEdit(TWinControl& Parent, const std::string& Name) : TControl(&Parent, N
   Impl().Bounds = {0, 0, 121, 21};
 }
 std::string TEdit::Text() const {
-  return Impl().Text == Impl().Shown ? Impl().Bytes : ToUtf8(Impl().Text);
+  return Impl().Kept.Read(Impl().Edit.Text);
 }
 void TEdit::SetText(const std::string& Bytes) {
   TImpl& I = Impl();
   const std::u16string Shown = ToUtf16(ShownText(Bytes));
-  const bool Changed = Shown != I.Text;
-  I.Text = I.Shown = Shown;
-  I.Bytes = Bytes;
-  I.CursorAt = int(Shown.size());
-  I.SelLength = 0;
+  const bool Changed = Shown != I.Edit.Text;
+  I.Edit = {Shown, Shown.size(), Shown.size()};
+  I.Kept.Set(Bytes, Shown);
   if (Changed && OnChange) OnChange();
 }
 int TEdit::MaxLength() const {
@@ -548,33 +462,21 @@ void TEdit::SetMaxLength(int Value) {
   Impl().MaxLength = std::max(0, Value);
 }
 void TEdit::SelectAll() {
-  Impl().SelFrom = 0;
-  Impl().SelLength = int(Impl().Text.size());
-  Impl().CursorAt = Impl().SelLength;
+  Impl().Edit.SelStart = 0;
+  Impl().Edit.SelEnd = Impl().Edit.Text.size();
 }
 
 TMemo::TMemo(TWinControl& Parent, const std::string& Name) : TControl(&Parent, Name) {}
 std::vector<std::string> TMemo::Lines() const {
-  std::vector<std::string> Lines;
-  for (const std::string& Line : Impl().Lines) {
-    const auto Found = Impl().Loaded.find(Line);
-    Lines.push_back(Found != Impl().Loaded.end() ? Found->second : Line);
-  }
-  return Lines;
+  return Impl().KeptLines.Read(Impl().Lines);
 }
 void TMemo::SetLines(const std::vector<std::string>& Bytes) {
   TImpl& I = Impl();
-  std::string Text;
-  for (size_t N = 0; N < Bytes.size(); ++N) Text += (N ? "\n" : "") + ShownText(Bytes[N]);
+  std::u16string Text;
+  for (size_t N = 0; N < Bytes.size(); ++N)
+    Text += (N ? u"\n" : u"") + ToUtf16(ShownText(Bytes[N]));
   I.Lines = SplitLines(Text);
-  // Each line is known by the text it shows; the first of equal ones wins.
-  // A line with a break in it shows as more than one, and the lines after
-  // it are no longer known by their places.
-  I.Loaded.clear();
-  for (size_t N = 0; N < Bytes.size() && N < I.Lines.size(); ++N) {
-    if (Bytes[N].find_first_of("\r\n") != std::string::npos) break;
-    I.Loaded.emplace(I.Lines[N], Bytes[N]);
-  }
+  I.KeptLines.Set(Bytes, I.Lines);
   if (OnChange) OnChange();
 }
 void TMemo::Clear() {
@@ -708,8 +610,11 @@ TPageControl::TPageControl(TWinControl& Parent, const std::string& Name)
 TTabSheet* TPageControl::ActivePage() const {
   return Impl().ActivePage;
 }
+// The pages other than the active one are hidden, as a system's are.
 void TPageControl::SetActivePage(TTabSheet* Page) {
   Impl().ActivePage = Page;
+  for (const auto& Child : Children())
+    if (dynamic_cast<TTabSheet*>(Child.get())) Child->Impl().Visible = Child.get() == Page;
 }
 void TPageControl::SetCompactTabs(bool Value) {
   Impl().CompactTabs = Value;
@@ -723,8 +628,8 @@ TTabSheet::TTabSheet(TWinControl& Parent, const std::string& Name, const std::st
     : TWinControl(&Parent, Name) {
   Impl().Caption = Caption;
   Impl().Bounds = {0, 0, Parent.Width(), Parent.Height()};
-  if (auto* Pages = dynamic_cast<TPageControl*>(&Parent); Pages && !Pages->ActivePage())
-    Pages->SetActivePage(this);
+  if (auto* Pages = dynamic_cast<TPageControl*>(&Parent))
+    Pages->ActivePage() ? void(Impl().Visible = false) : Pages->SetActivePage(this);
 }
 const std::string& TTabSheet::Caption() const {
   return Impl().Caption;
@@ -822,7 +727,7 @@ using null::TShiftState;
 // is enabled in it.
 bool Reachable(TControl& Control) {
   const TControl& Root = RootOf(Control);
-  return Root.Visible() && ShowsInWindow(Control) && EnabledInWindow(Control);
+  return Root.Visible() && ShownWithin(Control, Root) && EnabledInWindow(Control);
 }
 
 TPoint ScreenCentre(const TControl& Control) {
@@ -842,72 +747,52 @@ void Send(TMessageKind Kind, int Key, TShiftState Shift) {
   null::SendMessage(Msg);
 }
 
-// The first control of the window that is a usable button of the kind.
-TButton* FindButton(TControl& Root, bool (TButton::*Kind)() const) {
-  TButton* Found = nullptr;
-  Walk(Root, [&](TControl& C) {
-    auto* B = dynamic_cast<TButton*>(&C);
-    if (!Found && B && (B->*Kind)() && ShowsInWindow(*B) && EnabledInWindow(*B)) Found = B;
-  });
-  return Found;
-}
-
-void ReplaceSelection(TControl::TImpl& I, const std::u16string& Text) {
-  const int From = I.SelLength > 0 ? I.SelFrom : I.CursorAt;
-  I.Text.replace(size_t(From), size_t(I.SelLength), Text);
-  I.CursorAt = From + int(Text.size());
-  I.SelLength = 0;
-}
-
-// Characters typed into an edit: each passes OnKeyPress, which may change
-// or discard it, control characters never enter, and the length limit then
-// holds back what does not fit. What is typed replaces the selection.
+// Characters typed into an edit, by the edit rules of every backend.
 void TypeIntoEdit(TEdit& Edit, std::u16string_view Chars) {
   TControl::TImpl& I = Edit.Impl();
-  std::u16string Kept;
-  for (char16_t C : Chars) {
-    char16_t Key = C;
-    if (Edit.OnKeyPress) Edit.OnKeyPress(Key);
-    if (Key != 0 && Printable(Key)) Kept += Key;
-  }
-  // A text set longer than the limit takes nothing until the user has
-  // shortened it below the limit.
-  if (I.MaxLength > 0) {
-    const int Room = I.MaxLength - (int(I.Text.size()) - I.SelLength);
-    Kept.resize(size_t(std::clamp(Room, 0, int(Kept.size()))));
-    if (!Kept.empty() && Kept.back() >= 0xD800 && Kept.back() < 0xDC00) Kept.pop_back();
-  }
-  if (Kept.empty()) return;
-  ReplaceSelection(I, Kept);
+  const TEditState After = TypeInto(I.Edit, Chars, Edit.OnKeyPress, I.MaxLength);
+  if (After.Text == I.Edit.Text) return;
+  I.Edit = After;
   if (Edit.OnChange) Edit.OnChange();
 }
 
-// The editing and moving keys of an edit; false for a key it leaves to the
-// dialog.
+// Whether the units at Pos and after it are the two halves of one
+// character.
+bool PairAt(std::u16string_view Text, size_t Pos) {
+  return Pos + 1 < Text.size() && Text[Pos] >= 0xD800 && Text[Pos] < 0xDC00 &&
+         Text[Pos + 1] >= 0xDC00 && Text[Pos + 1] < 0xE000;
+}
+
+// The editing and moving keys of an edit, which step over a character
+// beyond the Basic Multilingual Plane whole; false for a key it leaves to
+// the dialog.
 bool EditKey(TEdit& Edit, int Key) {
-  TControl::TImpl& I = Edit.Impl();
-  const std::u16string Before = I.Text;
-  const int Length = int(I.Text.size());
+  TEditState& E = Edit.Impl().Edit;
+  const std::u16string Before = E.Text;
+  const size_t Length = E.Text.size();
+  const size_t Cursor = E.SelEnd;
+  const auto Back = [&E](size_t Pos) { return Pos >= 2 && PairAt(E.Text, Pos - 2) ? 2 : 1; };
+  const auto Ahead = [&E](size_t Pos) { return PairAt(E.Text, Pos) ? 2 : 1; };
   if (Key == VK_BACK || Key == VK_DELETE) {
-    if (I.SelLength == 0) {
-      const int From = Key == VK_BACK ? I.CursorAt - 1 : I.CursorAt;
-      if (From < 0 || From >= Length) return true;
-      I.SelFrom = From;
-      I.SelLength = 1;
+    size_t From = std::min(E.SelStart, E.SelEnd), To = std::max(E.SelStart, E.SelEnd);
+    if (From == To) {
+      if (Key == VK_BACK ? Cursor == 0 : Cursor >= Length) return true;
+      From = Key == VK_BACK ? Cursor - size_t(Back(Cursor)) : Cursor;
+      To = Key == VK_BACK ? Cursor : Cursor + size_t(Ahead(Cursor));
     }
-    ReplaceSelection(I, u"");
+    E.Text.erase(From, To - From);
+    E.SelStart = E.SelEnd = From;
   } else if (Key == null::VK_LEFT || Key == null::VK_RIGHT || Key == null::VK_HOME ||
              Key == VK_END) {
-    const int To = Key == null::VK_HOME   ? 0
-                   : Key == VK_END        ? Length
-                   : Key == null::VK_LEFT ? I.CursorAt - 1
-                                          : I.CursorAt + 1;
-    I.CursorAt = std::clamp(To, 0, Length);
-    I.SelLength = 0;
+    const size_t To = Key == null::VK_HOME   ? 0
+                      : Key == VK_END        ? Length
+                      : Key == null::VK_LEFT ? (Cursor == 0 ? 0 : Cursor - size_t(Back(Cursor)))
+                                             : std::min(Length, Cursor + size_t(Ahead(Cursor)));
+    E.SelStart = E.SelEnd = To;
   } else {
     return false;
   }
-  if (I.Text != Before && Edit.OnChange) Edit.OnChange();
+  if (E.Text != Before && Edit.OnChange) Edit.OnChange();
   return true;
 }
 
@@ -943,13 +828,7 @@ bool TrackBarKey(TTrackBar& Bar, int Key) {
 void MoveFocus(TControl& Root, bool Back) {
   auto* Dialog = dynamic_cast<TDialog*>(&Root);
   if (!Dialog) return;
-  const std::vector<TControl*> Order = Dialog->TabOrderList();
-  if (Order.empty()) return;
-  const auto At = std::find(Order.begin(), Order.end(), Root.Impl().Focus);
-  const int Count = int(Order.size());
-  int Next = At == Order.end() ? (Back ? Count - 1 : 0) : int(At - Order.begin()) + (Back ? -1 : 1);
-  Next = (Next + Count) % Count;
-  Order[size_t(Next)]->SetFocus();
+  if (TControl* Next = NextInTabOrder(*Dialog, Root.Impl().Focus, Back)) Next->SetFocus();
 }
 
 // The button whose caption marks Key (a letter's or digit's code) as its
@@ -958,7 +837,7 @@ TButton* AccessKeyButton(TControl& Root, int Key) {
   TButton* Found = nullptr;
   Walk(Root, [&](TControl& C) {
     auto* B = dynamic_cast<TButton*>(&C);
-    if (Found || !B || !ShowsInWindow(*B) || !EnabledInWindow(*B)) return;
+    if (Found || !B || !ShownWithin(*B, Root) || !EnabledInWindow(*B)) return;
     const std::string& Caption = B->Caption();
     for (size_t I = 0; I + 1 < Caption.size(); ++I) {
       if (Caption[I] != '&') continue;
@@ -1014,34 +893,37 @@ void ControlKey(TControl& Root, int Key, TShiftState Shift) {
   }
   auto* Dialog = dynamic_cast<TDialog*>(&Root);
   if (Key == VK_RETURN) {
-    if (!Dialog || !Dialog->EnterPressesButtons()) return;
-    auto* Button = dynamic_cast<TButton*>(Focus);
-    if (!Button) Button = FindButton(Root, &TButton::Default);
-    if (Button) Button->Click();
+    if (Dialog)
+      if (TButton* Button = EnterButton(*Dialog, Focus)) Button->Click();
     return;
   }
   if (Key == VK_ESCAPE) {
-    if (TButton* Button = FindButton(Root, &TButton::Cancel)) Button->Click();
+    if (Dialog)
+      if (TButton* Button = EscapeButton(*Dialog)) Button->Click();
     return;
   }
   if (Key == VK_SPACE && Focus) ToggleByUser(*Focus);
 }
 
-// Characters typed into a memo go to the end of its last line.
+// Characters typed into a memo go to the end of its last line; a line
+// break starts a new one, and other control characters never enter.
 void TypeIntoMemo(TMemo& Memo, const std::string& Text) {
-  std::string Kept;
-  for (const char16_t C : ToUtf16(Text))
-    if (Printable(C) || C == u'\n') Kept += ToUtf8(std::u16string(1, C));
-  if (Kept.empty()) return;
-  std::vector<std::string>& Lines = Memo.Impl().Lines;
-  if (Lines.empty()) Lines.emplace_back();
-  for (const char C : Kept) {
-    if (C == '\n')
+  std::vector<std::u16string>& Lines = Memo.Impl().Lines;
+  bool Changed = false;
+  const std::u16string Typed = ToUtf16(Text);
+  for (size_t Pos = 0; Pos < Typed.size();) {
+    const size_t Units = PairAt(Typed, Pos) ? 2 : 1;
+    const std::u16string_view Char(Typed.data() + Pos, Units);
+    Pos += Units;
+    if (Char != u"\n" && !AllPrintable(Char)) continue;
+    if (Lines.empty()) Lines.emplace_back();
+    if (Char == u"\n")
       Lines.emplace_back();
     else
-      Lines.back() += C;
+      Lines.back() += Char;
+    Changed = true;
   }
-  if (Memo.OnChange) Memo.OnChange();
+  if (Changed && Memo.OnChange) Memo.OnChange();
 }
 
 }  // namespace
@@ -1051,7 +933,7 @@ namespace null {
 void PressKey(TControl& Control, int Key, TShiftState Shift) {
   Post([&Control, Key, Shift] {
     if (!TakesInput() || !Reachable(Control)) return;
-    if (TakesFocus(Control) && !Control.Focused()) Control.SetFocus();
+    if (TakesTabStop(Control) && !Control.Focused()) Control.SetFocus();
     Send(mkKeyDown, Key, Shift);
     ControlKey(RootOf(Control), Key, Shift);
     Send(mkKeyUp, Key, Shift);
@@ -1061,7 +943,7 @@ void PressKey(TControl& Control, int Key, TShiftState Shift) {
 void TypeText(TControl& Control, const std::string& Text) {
   Post([&Control, Text] {
     if (!TakesInput() || !Reachable(Control)) return;
-    if (TakesFocus(Control) && !Control.Focused()) Control.SetFocus();
+    if (TakesTabStop(Control) && !Control.Focused()) Control.SetFocus();
     if (auto* Edit = dynamic_cast<TEdit*>(&Control)) TypeIntoEdit(*Edit, ToUtf16(Text));
     if (auto* Memo = dynamic_cast<TMemo*>(&Control)) TypeIntoMemo(*Memo, Text);
   });
@@ -1077,7 +959,7 @@ void Click(TControl& Control) {
     Msg.X = P.X;
     Msg.Y = P.Y;
     SendMessage(Msg);
-    if (TakesFocus(Control)) Control.SetFocus();
+    if (TakesTabStop(Control)) Control.SetFocus();
     if (auto* Label = dynamic_cast<TLabel*>(&Control)) {
       if (Label->OnClick) Label->OnClick();
     } else if (auto* Speed = dynamic_cast<TSpeedButton*>(&Control)) {
@@ -1158,7 +1040,7 @@ void PaintInto(TControl& Control, TBitmap32& Bitmap) {
     // A label shows its parent beneath its text, transparent or not.
     const std::vector<std::string> Lines =
         I.WordWrap ? WrapLines(Control.Font(), ShownText(I.Caption), Box.Width())
-                   : SplitLines(ShownText(I.Caption));
+                   : TextLines(ShownText(I.Caption));
     for (size_t N = 0; N < Lines.size(); ++N) {
       const int Width = DC.GetTextExtent(Lines[N]).Cx;
       const int X = I.Alignment == taCenter         ? (Box.Width() - Width) / 2
@@ -1169,11 +1051,12 @@ void PaintInto(TControl& Control, TBitmap32& Bitmap) {
   } else if (auto* Edit = dynamic_cast<TEdit*>(&Control)) {
     FillRect(DC, Box, White);
     DrawShadeEdge(DC, Box, Dark, Light);
-    Caption(DC, 3, (Box.Height() - TextHeight) / 2, ToUtf8(Edit->Impl().Text));
+    Caption(DC, 3, (Box.Height() - TextHeight) / 2, ToUtf8(Edit->Impl().Edit.Text));
   } else if (dynamic_cast<TMemo*>(&Control)) {
     FillRect(DC, Box, White);
     DrawShadeEdge(DC, Box, Dark, Light);
-    for (size_t N = 0; N < I.Lines.size(); ++N) Caption(DC, 3, 2 + int(N) * TextHeight, I.Lines[N]);
+    for (size_t N = 0; N < I.Lines.size(); ++N)
+      Caption(DC, 3, 2 + int(N) * TextHeight, ToUtf8(I.Lines[N]));
   } else if (auto* Combo = dynamic_cast<TComboBox*>(&Control)) {
     FillRect(DC, Box, White);
     DrawShadeEdge(DC, Box, Dark, Light);
@@ -1230,15 +1113,9 @@ void PaintInto(TControl& Control, TBitmap32& Bitmap) {
   } else if (dynamic_cast<TPanel*>(&Control)) {
     if (I.Outer == bvNone && I.Inner == bvNone) FillRect(DC, Box, I.Colour.value_or(Face));
     if (I.Sunken) DrawShadeEdge(DC, Box, Dark, Light);
-    const auto Bevel = [&](const TRect& R, TBevelCut Cut) {
-      if (Cut == bvLowered) DrawShadeEdge(DC, R, Dark, Light);
-      if (Cut == bvRaised) DrawShadeEdge(DC, R, Light, Dark);
-    };
-    Bevel(Box, I.Outer);
-    Bevel({1, 1, Box.Right - 1, Box.Bottom - 1}, I.Inner);
+    DrawPanelBevels(DC, Box, I.Outer, I.Inner);
   } else if (dynamic_cast<TBevel*>(&Control)) {
-    if (I.BevelStyle == bvLowered) DrawEngravedBox(DC, Box, Dark, Light);
-    if (I.BevelStyle == bvRaised) DrawEngravedBox(DC, Box, Light, Dark);
+    DrawBevelFrame(DC, Box, I.BevelStyle);
   } else if (dynamic_cast<TSpeedButton*>(&Control)) {
     const TBitmap32& Glyph = I.Glyph;
     if (!Glyph.Empty()) {

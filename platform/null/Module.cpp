@@ -12,25 +12,13 @@
 #include <cstdlib>
 
 #include "platform/Application.h"
+#include "platform/Backend.h"
 #include "platform/Form.h"
 #include "platform/null/NullState.h"
 
 namespace platform {
 
 namespace {
-
-bool ParseWindowId(const std::string& Text, uint32_t& Id) {
-  const bool Hex = Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X');
-  const std::string Digits = Hex ? Text.substr(2) : Text;
-  if (Digits.empty() ||
-      Digits.find_first_not_of(Hex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
-    return false;
-  errno = 0;
-  const unsigned long long Value = std::strtoull(Digits.c_str(), nullptr, Hex ? 16 : 10);
-  if (errno != 0 || Value == 0 || Value > UINT32_MAX) return false;
-  Id = uint32_t(Value);
-  return true;
-}
 
 bool InModule = false;
 TRect ModuleRect;
@@ -56,35 +44,6 @@ void CatchEndSignals() {
   for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
 }
 
-TModuleRequest ParseModuleArgs(const std::vector<std::string>& Args, const char* EnvWindow,
-                               bool NoSwitch) {
-  TModuleRequest R;
-  std::string Named;
-  bool HaveNamed = false;
-  for (size_t I = 0; I < Args.size(); ++I) {
-    const std::string& A = Args[I];
-    if (A == "-root" || A == "--root") {
-      R.Module = R.Root = true;
-    } else if (A == "-window-id" || A == "--window-id") {
-      R.Module = HaveNamed = true;
-      if (I + 1 < Args.size()) Named = Args[++I];
-    } else if (A.rfind("--window-id=", 0) == 0) {
-      R.Module = HaveNamed = true;
-      Named = A.substr(12);
-    }
-  }
-  if (!R.Module && NoSwitch && EnvWindow && *EnvWindow) R.Module = true;
-  if (!R.Module) return R;
-  if (!HaveNamed && EnvWindow && *EnvWindow) {
-    HaveNamed = true;
-    Named = EnvWindow;
-  }
-  if (!HaveNamed) return R;
-  R.Root = false;
-  if (!ParseWindowId(Named, R.WindowId)) R.Error = "not a window id: \"" + Named + "\"";
-  return R;
-}
-
 void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   if (!Request.Error.empty()) {
     std::fprintf(stderr, "%s: %s\n", ProgramName, Request.Error.c_str());
@@ -108,11 +67,19 @@ TBitmap32 GrabModuleWindow() {
   return TBitmap32(ModuleWindowRect().Width(), ModuleWindowRect().Height());
 }
 
-void UseSettingsOwner(const std::vector<std::string>&) {}
+namespace backend {
 
-bool NoSwitchOpensSettings() {
-  return false;
+// The simulated machine starts a saver as a Linux desktop does: a menu names
+// the settings' switch, and an X screen-saver daemon names its window in a
+// variable.
+TSaverConventions SaverConventions() {
+  return {false, "XSCREENSAVER_WINDOW"};
 }
+
+// No daemon here hands the settings a window to belong to.
+void SetSettingsOwner(uint32_t) {}
+
+}  // namespace backend
 
 // A signal ends the show as a key would in run mode: the main form closes,
 // then the message loop ends.

@@ -51,7 +51,4 @@ bool TakeEndSignal();
 void WindowShown();
 void WindowHidden();
 
-// Presents the forms' pending changes (the flush hook).
-void PresentForms();
-
 }  // namespace platform::null

@@ -1,26 +1,22 @@
 // Timers on the simulated machine: each is due a whole interval after it
-// was enabled or last fired, on the process-wide clock, and fires from the
+// was started or last fired, on the process-wide clock, and fires from the
 // message loop.
-#include "platform/Timer.h"
-
 #include <algorithm>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/TimerBackend.h"
 #include "platform/null/NullState.h"
 
 namespace platform {
 
 namespace {
 
-struct TTimerEntry {
-  TTimer* Owner = nullptr;
-  uint32_t Due = 0;
-  int Interval = 0;
-};
+class TNullTimer;
 
 // The running timers, in the order they were started.
-std::vector<TTimerEntry*> Running;
+std::vector<TNullTimer*> Running;
 
 // Signed, so that the tick counter may wrap between two times.
 int32_t MsUntil(uint32_t Due) {
@@ -33,44 +29,51 @@ uint32_t Step(int Interval) {
   return uint32_t(std::max(1, Interval));
 }
 
+class TNullTimer final : public backend::TNativeTimer {
+ public:
+  explicit TNullTimer(std::function<void()> Tick) : FTick(std::move(Tick)) {}
+  ~TNullTimer() override { Stop(); }
+
+  void Start(int IntervalMs) override {
+    Stop();
+    FInterval = IntervalMs;
+    FDue = GetTickCount() + Step(IntervalMs);
+    Running.push_back(this);
+  }
+
+  void Stop() override { std::erase(Running, this); }
+
+  uint32_t Due() const { return FDue; }
+
+  void Fire() {
+    FDue = GetTickCount() + Step(FInterval);
+    FTick();
+  }
+
+ private:
+  std::function<void()> FTick;
+  int FInterval = 0;
+  uint32_t FDue = 0;
+};
+
 }  // namespace
 
-struct TTimer::TImpl : TTimerEntry {};
+namespace backend {
 
-TTimer::TTimer() = default;
-
-TTimer::~TTimer() {
-  if (FImpl) std::erase(Running, FImpl.get());
+// Ticks come from the application object's loop.
+std::unique_ptr<TNativeTimer> CreateNativeTimer(std::function<void()> Tick) {
+  if (!TApplication::Instance()) return nullptr;
+  return std::make_unique<TNullTimer>(std::move(Tick));
 }
 
-void TTimer::SetInterval(int Ms) {
-  FInterval = Ms;
-  Restart();
-}
-
-void TTimer::SetEnabled(bool Value) {
-  FEnabled = Value;
-  Restart();
-}
-
-void TTimer::Restart() {
-  if (FImpl) std::erase(Running, FImpl.get());
-  if (!FEnabled || !TApplication::Instance()) return;
-  if (!FImpl) {
-    FImpl = std::make_unique<TImpl>();
-    FImpl->Owner = this;
-  }
-  FImpl->Interval = FInterval;
-  FImpl->Due = GetTickCount() + Step(FInterval);
-  Running.push_back(FImpl.get());
-}
+}  // namespace backend
 
 namespace null {
 
 int MsUntilNextTimer() {
   int Next = -1;
-  for (const TTimerEntry* T : Running) {
-    const int Ms = std::max(0, int(MsUntil(T->Due)));
+  for (const TNullTimer* T : Running) {
+    const int Ms = std::max(0, int(MsUntil(T->Due())));
     if (Next < 0 || Ms < Next) Next = Ms;
   }
   return Next;
@@ -79,13 +82,12 @@ int MsUntilNextTimer() {
 bool RunDueTimers() {
   bool Fired = false;
   // A timer may stop, start or destroy timers as it fires.
-  const std::vector<TTimerEntry*> Now = Running;
-  for (TTimerEntry* T : Now) {
+  const std::vector<TNullTimer*> Now = Running;
+  for (TNullTimer* T : Now) {
     if (std::find(Running.begin(), Running.end(), T) == Running.end()) continue;
-    if (MsUntil(T->Due) > 0) continue;
-    T->Due = GetTickCount() + Step(T->Interval);
+    if (MsUntil(T->Due()) > 0) continue;
     Fired = true;
-    if (T->Owner->OnTimer) T->Owner->OnTimer();
+    T->Fire();
   }
   return Fired;
 }
