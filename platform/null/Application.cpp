@@ -64,6 +64,24 @@ void SendMessage(const TMessage& Msg) {
   TInputFilter::Send(Msg);
 }
 
+void SendKey(TMessageKind Kind, int Key, TShiftState Shift) {
+  TMessage Msg;
+  Msg.Kind = Kind;
+  Msg.Key = Key;
+  Msg.SysKey = Shift.Alt && !Shift.Ctrl;
+  SendMessage(Msg);
+}
+
+void SendPointer(TMessageKind Kind, TPoint P, TMouseButton Button) {
+  Machine().Cursor = P;
+  TMessage Msg;
+  Msg.Kind = Kind;
+  Msg.X = P.X;
+  Msg.Y = P.Y;
+  Msg.Button = Button;
+  SendMessage(Msg);
+}
+
 bool TakesInput() {
   return !InModuleMode();
 }

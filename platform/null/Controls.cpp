@@ -739,14 +739,6 @@ TPoint ScreenCentre(const TControl& Control) {
   return P;
 }
 
-void Send(TMessageKind Kind, int Key, TShiftState Shift) {
-  TMessage Msg;
-  Msg.Kind = Kind;
-  Msg.Key = Key;
-  Msg.SysKey = Shift.Alt && !Shift.Ctrl;
-  null::SendMessage(Msg);
-}
-
 // Characters typed into an edit, by the edit rules of every backend.
 void TypeIntoEdit(TEdit& Edit, std::u16string_view Chars) {
   TControl::TImpl& I = Edit.Impl();
@@ -934,9 +926,9 @@ void PressKey(TControl& Control, int Key, TShiftState Shift) {
   Post([&Control, Key, Shift] {
     if (!TakesInput() || !Reachable(Control)) return;
     if (TakesTabStop(Control) && !Control.Focused()) Control.SetFocus();
-    Send(mkKeyDown, Key, Shift);
+    null::SendKey(mkKeyDown, Key, Shift);
     ControlKey(RootOf(Control), Key, Shift);
-    Send(mkKeyUp, Key, Shift);
+    null::SendKey(mkKeyUp, Key, Shift);
   });
 }
 
@@ -952,13 +944,7 @@ void TypeText(TControl& Control, const std::string& Text) {
 void Click(TControl& Control) {
   Post([&Control] {
     if (!TakesInput() || !Reachable(Control)) return;
-    const TPoint P = ScreenCentre(Control);
-    Machine().Cursor = P;
-    TMessage Msg;
-    Msg.Kind = mkMouseDown;
-    Msg.X = P.X;
-    Msg.Y = P.Y;
-    SendMessage(Msg);
+    SendPointer(mkMouseDown, ScreenCentre(Control));
     if (TakesTabStop(Control)) Control.SetFocus();
     if (auto* Label = dynamic_cast<TLabel*>(&Control)) {
       if (Label->OnClick) Label->OnClick();

@@ -172,29 +172,16 @@ const TBitmap32& PresentedImage(const TForm& Form) {
   return NONE;
 }
 
-static TPoint ToScreen(const TForm& Form, int X, int Y) {
-  return Form.ClientToScreen({X, Y});
-}
-
 void PressKey(TForm&, int Key, TShiftState Shift) {
   Post([Key, Shift] {
-    if (!TakesInput()) return;
-    TMessage Msg;
-    Msg.Kind = mkKeyDown;
-    Msg.Key = Key;
-    Msg.SysKey = Shift.Alt && !Shift.Ctrl;
-    SendMessage(Msg);
+    if (TakesInput()) SendKey(mkKeyDown, Key, Shift);
   });
 }
 
 void ReleaseKey(TForm& Form, int Key, TShiftState Shift) {
   Post([&Form, Key, Shift] {
     if (!TakesInput()) return;
-    TMessage Msg;
-    Msg.Kind = mkKeyUp;
-    Msg.Key = Key;
-    Msg.SysKey = Shift.Alt && !Shift.Ctrl;
-    SendMessage(Msg);
+    SendKey(mkKeyUp, Key, Shift);
     if (Form.Visible() && Form.OnKeyUp) Form.OnKeyUp(Key);
   });
 }
@@ -202,13 +189,7 @@ void ReleaseKey(TForm& Form, int Key, TShiftState Shift) {
 void MoveMouse(TForm& Form, int X, int Y) {
   Post([&Form, X, Y] {
     if (!TakesInput()) return;
-    const TPoint P = ToScreen(Form, X, Y);
-    Machine().Cursor = P;
-    TMessage Msg;
-    Msg.Kind = mkMouseMove;
-    Msg.X = P.X;
-    Msg.Y = P.Y;
-    SendMessage(Msg);
+    SendPointer(mkMouseMove, Form.ClientToScreen({X, Y}));
     if (Form.Visible() && Form.OnMouseMove) Form.OnMouseMove(X, Y);
   });
 }
@@ -216,14 +197,7 @@ void MoveMouse(TForm& Form, int X, int Y) {
 void MouseDown(TForm& Form, TMouseButton Button, int X, int Y) {
   Post([&Form, Button, X, Y] {
     if (!TakesInput()) return;
-    const TPoint P = ToScreen(Form, X, Y);
-    Machine().Cursor = P;
-    TMessage Msg;
-    Msg.Kind = mkMouseDown;
-    Msg.X = P.X;
-    Msg.Y = P.Y;
-    Msg.Button = Button;
-    SendMessage(Msg);
+    SendPointer(mkMouseDown, Form.ClientToScreen({X, Y}), Button);
     if (Form.Visible() && Form.OnMouseDown) Form.OnMouseDown(Button, X, Y);
   });
 }

@@ -34,6 +34,11 @@ std::string ResourceFolder();
 
 // The application object's message filter, when there is one.
 void SendMessage(const TMessage& Msg);
+// A key's message to the filter, with Alt alone making it a system key.
+void SendKey(TMessageKind Kind, int Key, TShiftState Shift);
+// The pointer at P on the desktop, moved or with Button pressed: the cursor
+// goes there and the filter hears of it.
+void SendPointer(TMessageKind Kind, TPoint P, TMouseButton Button = mbLeft);
 // Whether input is taken at all: a module takes none.
 bool TakesInput();
 // Runs the message loop until Done, Terminate, or until nothing more can
