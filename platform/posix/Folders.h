@@ -5,6 +5,10 @@
 
 namespace platform::posix {
 
+// The folder of the running program's file, with a trailing separator;
+// ProgramDir on a real system.
+std::string ExecutableFolder();
+
 // The user's configuration folder: XdgConfigHome when it is an absolute
 // path, else Home's ".config", else the account's home folder's.
 std::string UserConfigFolder(const char* XdgConfigHome, const char* Home);

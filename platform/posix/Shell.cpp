@@ -22,7 +22,7 @@ namespace platform {
 
 namespace fs = std::filesystem;
 
-std::string ProgramDir() {
+std::string posix::ExecutableFolder() {
   std::error_code Ec;
   fs::path Exe = fs::read_symlink("/proc/self/exe", Ec);
   if (Ec) return "./";

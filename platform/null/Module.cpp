@@ -1,0 +1,97 @@
+// Module mode on the simulated machine: the named window is as large as the
+// primary monitor and shows black; the end signals are caught as anywhere
+// on POSIX and end the show from the message loop.
+#include "platform/Module.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Application.h"
+#include "platform/Backend.h"
+#include "platform/Form.h"
+#include "platform/null/NullState.h"
+
+namespace platform {
+
+namespace {
+
+bool InModule = false;
+TRect ModuleRect;
+
+// Written by the signal handler, read by the message loop.
+int SignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+  const int SavedErrno = errno;
+  const char Byte = 1;
+  [[maybe_unused]] const auto Written = write(SignalPipe[1], &Byte, 1);
+  errno = SavedErrno;
+}
+
+}  // namespace
+
+void CatchEndSignals() {
+  if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction Action = {};
+  Action.sa_handler = OnSignal;
+  Action.sa_flags = SA_RESTART;
+  sigemptyset(&Action.sa_mask);
+  for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
+}
+
+void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
+  if (!Request.Error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName, Request.Error.c_str());
+    std::exit(1);
+  }
+  const TRect Primary = PrimaryScreenRect();
+  ModuleRect = {0, 0, Primary.Width(), Primary.Height()};
+  InModule = true;
+  CatchEndSignals();
+}
+
+bool InModuleMode() {
+  return InModule;
+}
+
+TRect ModuleWindowRect() {
+  return InModule ? ModuleRect : TRect{};
+}
+
+TBitmap32 GrabModuleWindow() {
+  return TBitmap32(ModuleWindowRect().Width(), ModuleWindowRect().Height());
+}
+
+namespace backend {
+
+// The simulated machine starts a saver as a Linux desktop does: a menu names
+// the settings' switch, and an X screen-saver daemon names its window in a
+// variable.
+TSaverConventions SaverConventions() {
+  return {false, "XSCREENSAVER_WINDOW"};
+}
+
+// No daemon here hands the settings a window to belong to.
+void SetSettingsOwner(uint32_t) {}
+
+}  // namespace backend
+
+// A signal ends the show as a key would in run mode: the main form closes,
+// then the message loop ends.
+bool null::TakeEndSignal() {
+  if (!InModule || SignalPipe[0] < 0) return false;
+  char Bytes[16];
+  bool Came = false;
+  while (read(SignalPipe[0], Bytes, sizeof Bytes) > 0) Came = true;
+  if (!Came) return false;
+  if (TForm* Form = MainForm()) Form->Close();
+  if (TApplication* App = TApplication::Instance()) App->Terminate(0);
+  return true;
+}
+
+}  // namespace platform
