@@ -43,12 +43,16 @@ class TBoxFace final : public TFontFace {
     FHeight = Font.Height > 0 ? std::max(Font.Height, Em + 1) : Em + std::max(1, Em / 4);
     FAdvance = std::max(2, (Em * 3 + 2) / 5) + (Font.Weight >= FW_BOLD ? 1 : 0);
     FInk = std::max(1, Em * 7 / 10);
+    FFixedPitch = FixedPitch(Font.FaceName);
   }
 
   int Ascent() const override { return FAscent; }
   int Height() const override { return FHeight; }
   bool LettersSideBySide() const override { return !FFont.Underline && !FFont.StrikeOut; }
-  int Advance(char32_t C) const override { return Control(C) ? 0 : FAdvance; }
+  int Advance(char32_t C) const override {
+    if (Control(C)) return 0;
+    return !FFixedPitch && Narrow(C) ? std::max(2, FAdvance / 2) : FAdvance;
+  }
 
   void RenderLetter(char32_t C, TBitmap32& Image, int Pad, uint32_t Background,
                     uint32_t Colour) const override {
@@ -86,7 +90,20 @@ class TBoxFace final : public TFontFace {
   // blank on its right, from the letters' top to the baseline.
   TRect Box(char32_t C, int X, int Y) const {
     if (Control(C) || Blank(C)) return {};
-    return {X, Y + FAscent - FInk, X + std::max(1, FAdvance - 1), Y + FAscent};
+    return {X, Y + FAscent - FInk, X + std::max(1, Advance(C) - 1), Y + FAscent};
+  }
+
+  // The faces whose letters all take the same room; in the others the
+  // narrow letters take half, so that text in two such faces differs as it
+  // would on a real system.
+  static bool FixedPitch(const std::string& Face) {
+    for (const char* Fixed : {"Courier New", "Courier", "Lucida Console", "Consolas", "Fixedsys",
+                              "Terminal", "Monospace"})
+      if (Face == Fixed) return true;
+    return false;
+  }
+  static bool Narrow(char32_t C) {
+    return C < 0x80 && std::string_view("il1.,:;'|!I").find(char(C)) != std::string_view::npos;
   }
 
   // Fills Rect of Bitmap in Colour but for the Excluded rectangles.
@@ -109,6 +126,7 @@ class TBoxFace final : public TFontFace {
 
   TLogFont FFont;
   int FAscent = 0, FHeight = 0, FAdvance = 0, FInk = 0;
+  bool FFixedPitch = false;
 };
 
 }  // namespace

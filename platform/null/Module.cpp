@@ -15,6 +15,7 @@
 #include "platform/Backend.h"
 #include "platform/Form.h"
 #include "platform/null/NullState.h"
+#include "platform/posix/EndSignals.h"
 
 namespace platform {
 
@@ -23,26 +24,7 @@ namespace {
 bool InModule = false;
 TRect ModuleRect;
 
-// Written by the signal handler, read by the message loop.
-int SignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-  const int SavedErrno = errno;
-  const char Byte = 1;
-  [[maybe_unused]] const auto Written = write(SignalPipe[1], &Byte, 1);
-  errno = SavedErrno;
-}
-
 }  // namespace
-
-void CatchEndSignals() {
-  if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  struct sigaction Action = {};
-  Action.sa_handler = OnSignal;
-  Action.sa_flags = SA_RESTART;
-  sigemptyset(&Action.sa_mask);
-  for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
-}
 
 void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   if (!Request.Error.empty()) {
@@ -84,10 +66,10 @@ void SetSettingsOwner(uint32_t) {}
 // A signal ends the show as a key would in run mode: the main form closes,
 // then the message loop ends.
 bool null::TakeEndSignal() {
-  if (!InModule || SignalPipe[0] < 0) return false;
+  if (!InModule || posix::EndSignalFd() < 0) return false;
   char Bytes[16];
   bool Came = false;
-  while (read(SignalPipe[0], Bytes, sizeof Bytes) > 0) Came = true;
+  while (read(posix::EndSignalFd(), Bytes, sizeof Bytes) > 0) Came = true;
   if (!Came) return false;
   if (TForm* Form = MainForm()) Form->Close();
   if (TApplication* App = TApplication::Instance()) App->Terminate(0);

@@ -18,6 +18,7 @@
 #include "platform/Application.h"
 #include "platform/Backend.h"
 #include "platform/Form.h"
+#include "platform/posix/EndSignals.h"
 #include "platform/qt/ModuleWindow.h"
 
 namespace platform {
@@ -52,9 +53,6 @@ struct TModuleHost {
 
 TModuleHost* Host = nullptr;
 
-// Written by the signal handler, read by the message loop.
-int SignalPipe[2] = {-1, -1};
-
 void CloseAndTerminate() {
   if (TForm* Form = MainForm()) Form->Close();
   if (TApplication* App = TApplication::Instance()) App->Terminate(0);
@@ -86,29 +84,12 @@ void TModuleHost::ReadX() {
   if (xcb_connection_has_error(Connection)) EndShow();
 }
 
-void OnSignal(int) {
-  const int SavedErrno = errno;
-  const char Byte = 1;
-  [[maybe_unused]] const auto Written = write(SignalPipe[1], &Byte, 1);
-  errno = SavedErrno;
-}
-
 [[noreturn]] void Fail(const char* ProgramName, const std::string& Text) {
   std::fprintf(stderr, "%s: %s\n", ProgramName, Text.c_str());
   std::exit(1);
 }
 
 }  // namespace
-
-void CatchEndSignals() {
-  if (SignalPipe[0] >= 0 || pipe2(SignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  struct sigaction Action = {};
-  Action.sa_handler = OnSignal;
-  // The toolkit's start is not interrupted by a signal, only told of it.
-  Action.sa_flags = SA_RESTART;
-  sigemptyset(&Action.sa_mask);
-  for (int Signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(Signal, &Action, nullptr);
-}
 
 void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   if (!Request.Error.empty()) Fail(ProgramName, Request.Error);
@@ -135,14 +116,16 @@ void EnterModuleMode(const TModuleRequest& Request, const char* ProgramName) {
   // A signal that came before is waiting in the pipe and is read at the
   // loop's first pass.
   CatchEndSignals();
-  if (SignalPipe[0] >= 0) {
-    H->SignalNotifier = std::make_unique<QSocketNotifier>(SignalPipe[0], QSocketNotifier::Read);
-    QObject::connect(H->SignalNotifier.get(), &QSocketNotifier::activated, [Fd = SignalPipe[0]] {
-      char Bytes[16];
-      while (read(Fd, Bytes, sizeof Bytes) > 0) {
-      }
-      EndShow();
-    });
+  if (posix::EndSignalFd() >= 0) {
+    H->SignalNotifier =
+        std::make_unique<QSocketNotifier>(posix::EndSignalFd(), QSocketNotifier::Read);
+    QObject::connect(H->SignalNotifier.get(), &QSocketNotifier::activated,
+                     [Fd = posix::EndSignalFd()] {
+                       char Bytes[16];
+                       while (read(Fd, Bytes, sizeof Bytes) > 0) {
+                       }
+                       EndShow();
+                     });
   }
   H->XNotifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(H->Connection),
                                                    QSocketNotifier::Read);
