@@ -26,6 +26,14 @@ using testing::TShiftState;
 using testing::TypeText;
 using testing::WhenModal;
 
+// The result a test gives a modal loop that what the user did failed to
+// end, so that a broken rule fails the test instead of hanging it.
+constexpr int UNENDED = 99;
+
+void EndIfStillRunning(TDialog& Dialog) {
+  if (Dialog.ModalResult() == mrNone) Dialog.SetModalResult(UNENDED);
+}
+
 // A dialog with an edit and the usual two buttons.
 struct TOkCancel {
   TDialog Dialog;
@@ -184,6 +192,7 @@ TEST(AccessKeys, AltAndTheMarkedLetterPressTheButton) {
     AppliedFirst = Applied;
     PressKey(*D.Edit, 'A', TShiftState{.Alt = true});
     PressKey(D.Dialog, 'O', TShiftState{.Alt = true});
+    EndIfStillRunning(D.Dialog);
   });
   EXPECT_EQ(D.Dialog.ShowModal(), mrOk);
   EXPECT_EQ(TypedFirst, "a");
@@ -220,7 +229,10 @@ TEST(ModalLoop, ShowModalEndsWithTheResultOfWhatTheUserDid) {
     // Twice: a second loop starts afresh.
     for (int Run = 0; Run < 2; ++Run) {
       D.Edit->SetText("");
-      WhenModal(D.Dialog, [&] { Case.Act(D); });
+      WhenModal(D.Dialog, [&] {
+        Case.Act(D);
+        EndIfStillRunning(D.Dialog);
+      });
       EXPECT_EQ(D.Dialog.ShowModal(), Case.Result);
       EXPECT_EQ(D.Dialog.ModalResult(), Case.Result);
       EXPECT_EQ(D.Edit->Text(), Case.Text);

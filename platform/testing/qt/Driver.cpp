@@ -3,6 +3,7 @@
 // so that access keys reach the buttons that carry them.
 #include "platform/testing/Driver.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -173,6 +174,17 @@ TControl* Focused(TDialog& Dialog) {
 void PumpMessages() {
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents();
+  // A button pressed by its access key stays down for a moment, as the
+  // toolkit shows it, and is clicked as it comes up; what the user does
+  // next comes after that.
+  const auto AnyDown = [] {
+    for (QWidget* W : QApplication::allWidgets())
+      if (const auto* Button = qobject_cast<QAbstractButton*>(W); Button && Button->isDown())
+        return true;
+    return false;
+  };
+  while (QApplication::mouseButtons() == Qt::NoButton && AnyDown())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void WhenModal(TDialog& Dialog, std::function<void()> Action) {
