@@ -243,6 +243,17 @@ class TTrackBarWidget final : public QSlider {
     Option.subControls = QStyle::SC_SliderHandle;
     style()->drawComplexControl(QStyle::CC_Slider, &Option, &Painter, this);
   }
+  void keyPressEvent(QKeyEvent* Event) override {
+    // Page Down raises the value of a flat bar too, as the system's track
+    // bars do; the toolkit's flat slider would lower it.
+    const bool Page = Event->key() == Qt::Key_PageUp || Event->key() == Qt::Key_PageDown;
+    if (Page && orientation() == Qt::Horizontal) {
+      triggerAction(Event->key() == Qt::Key_PageDown ? SliderPageStepAdd : SliderPageStepSub);
+      Event->accept();
+      return;
+    }
+    QSlider::keyPressEvent(Event);
+  }
 
  private:
   // Where the style puts the handle, and the colours of the scheme.

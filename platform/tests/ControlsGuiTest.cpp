@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -27,18 +26,6 @@
 
 namespace platform {
 namespace {
-
-void Type(const TControl& Target, Qt::Key Key, const QString& Text) {
-  QWidget* Widget = WidgetOf(Target);
-  QKeyEvent Press(QEvent::KeyPress, Key, Qt::NoModifier, Text);
-  QApplication::sendEvent(Widget, &Press);
-  QKeyEvent Release(QEvent::KeyRelease, Key, Qt::NoModifier, Text);
-  QApplication::sendEvent(Widget, &Release);
-}
-
-void TypeKeys(const TControl& Target, const QString& Text) {
-  for (const QChar Char : Text) Type(Target, Qt::Key_unknown, QString(Char));
-}
 
 void PressKey(const TControl& Target, Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
   QKeyEvent Press(QEvent::KeyPress, Key, Modifiers);
@@ -78,122 +65,22 @@ struct TOkCancel {
   }
 };
 
-TEST(DialogKeys, EnterPressesTheDefaultButtonAndEscapeTheCancelButton) {
-  const struct {
-    const char* Name;
-    bool Default, Cancel;
-    Qt::Key Key;
-    int Result;
-    bool Open;
-  } Cases[] = {
-      {"Enter in an edit presses the default button", true, true, Qt::Key_Return, mrOk, false},
-      {"Escape presses the cancel button", true, true, Qt::Key_Escape, mrCancel, false},
-      {"without a cancel button Escape does nothing", true, false, Qt::Key_Escape, mrNone, true},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TOkCancel D;
-    D.Ok->SetDefault(Case.Default);
-    D.Cancel->SetCancel(Case.Cancel);
-    D.Dialog.Show();
-    D.Edit->SetFocus();
-    Type(*D.Edit, Case.Key, Case.Key == Qt::Key_Escape ? "\x1b" : "\r");
-    EXPECT_EQ(D.Dialog.ModalResult(), Case.Result);
-    EXPECT_EQ(D.Dialog.Visible(), Case.Open);
-  }
-}
-
-TEST(DialogKeys, TheActiveButtonFollowsTheFocus) {
-  TOkCancel D;
-  D.Ok->SetDefault(true);
-  D.Dialog.Show();
-  QApplication::setActiveWindow(WidgetOf(D.Dialog));
-  D.Cancel->SetFocus();
-  EXPECT_TRUE(D.Cancel->Active());
-  EXPECT_FALSE(D.Ok->Active());
-  // A control that is no button leaves Enter to the default button.
-  D.Edit->SetFocus();
-  EXPECT_FALSE(D.Cancel->Active());
-  EXPECT_TRUE(D.Ok->Active());
-}
-
-// In a dialog without a default button, a button that once had the focus
-// must not become one: Enter in an edit then presses nothing.
-TEST(DialogKeys, AButtonThatHadTheFocusDoesNotStayTheDefault) {
-  TOkCancel D;
-  D.Dialog.Show();
-  QApplication::setActiveWindow(WidgetOf(D.Dialog));
-  D.Ok->SetFocus();
-  D.Cancel->SetFocus();
-  D.Edit->SetFocus();
-  EXPECT_FALSE(D.Ok->Default());
-  EXPECT_FALSE(D.Ok->Active());
-  Type(*D.Edit, Qt::Key_Return, "\r");
-  EXPECT_EQ(D.Dialog.ModalResult(), mrNone);
-  EXPECT_TRUE(D.Dialog.Visible());
-}
-
-TEST(Edit, TheLimitHoldsTypingOnlyAndUntouchedBytesReadBack) {
+// What the user sees of bytes that are no UTF-8: their letters as
+// Windows-1252 reads them. (The bytes themselves read back unchanged until
+// edited; the conformance suite checks that on every backend.)
+TEST(Edit, BytesThatAreNoUtf8ShowAsTheirLetters) {
   TDialog Dialog;
   auto* Edit = Dialog.Add<TEdit>("Edit");
-  Edit->SetMaxLength(4);
-  // No valid UTF-8 (Windows-1252, as files written on Windows hold), and
-  // longer than the limit: set, not typed.
-  const std::string Bytes = "J\xF6rg M\xFCller";
-  Edit->SetText(Bytes);
-  Dialog.Show();
-  Edit->SetFocus();
+  Edit->SetText("J\xF6rg M\xFCller");
   EXPECT_EQ(qobject_cast<QLineEdit*>(WidgetOf(*Edit))->text(), QString::fromUtf8("Jörg Müller"));
-  EXPECT_EQ(Edit->Text(), Bytes);
-  TypeKeys(*Edit, "x");
-  EXPECT_EQ(Edit->Text(), Bytes);
-  for (int I = 0; I < 8; ++I) Type(*Edit, Qt::Key_Backspace, "\b");
-  TypeKeys(*Edit, "abc");
-  // Three characters are left; typing fills up to the limit, and the text
-  // reads back as UTF-8.
-  EXPECT_EQ(Edit->Text(), "J\xC3\xB6ra");
 }
 
-TEST(PaintBox, PaintsThroughTheDeviceContext) {
-  TDialog Dialog;
-  auto* Box = Dialog.Add<TPaintBox>("Box");
-  Box->SetBounds(0, 0, 20, 10);
-  Box->OnPaint = [](TDeviceContext& DC) {
-    DC.SelectObject(CreatePen(psClear, 1, 0));
-    DC.SelectObject(CreateSolidBrush(RGB(0, 0, 255)));
-    DC.Rectangle(0, 0, 21, 11);
-    DC.SelectObject(CreateSolidBrush(RGB(255, 0, 0)));
-    DC.Rectangle(5, 2, 11, 9);
-  };
-  const TBitmap32 Painted = Box->PaintToBitmap();
-  ASSERT_EQ(Painted.Width(), 20);
-  EXPECT_EQ(Painted.Pixel(0, 0), RGBPixel(0, 0, 255));
-  EXPECT_EQ(Painted.Pixel(5, 2), RGBPixel(255, 0, 0));
-  EXPECT_EQ(Painted.Pixel(10, 8), RGBPixel(0, 0, 255));
-  // The screen shows what the context drew.
-  const QImage Shown = WidgetOf(*Box)->grab().toImage();
-  EXPECT_EQ(Shown.pixelColor(7, 4), QColor(255, 0, 0));
-  EXPECT_EQ(Shown.pixelColor(19, 9), QColor(0, 0, 255));
-}
-
-TEST(TabOrder, FollowsCreationAndSkipsWhatTabCannotReach) {
-  TDialog Dialog;
-  auto* Panel = Dialog.Add<TPanel>("Panel");
-  Dialog.Add<TButton>("First");
-  Panel->Add<TCheckBox>("OnPanel");
-  Dialog.Add<TLabel>("Label");
-  Dialog.Add<TEdit>("Hidden")->SetVisible(false);
-  Dialog.Add<TEdit>("Disabled")->SetEnabled(false);
-  Dialog.Add<TTrackBar>("Last");
-  std::vector<std::string> Names;
-  for (const TControl* Control : Dialog.TabOrderList()) Names.push_back(Control->Name());
-  EXPECT_EQ(Names, (std::vector<std::string>{"First", "OnPanel", "Last"}));
-}
-
-// Characters reach an edit typed, pasted or committed by an input method;
-// each way passes the key filter first and the length limit after it.
-TEST(Edit, EveryWayInPassesTheKeyFilterBeforeTheLimit) {
-  enum TWay { Typed, Pasted, Committed };
+// Characters an input method commits pass the key filter first and the
+// length limit after it, as typed and pasted ones do (the conformance
+// suite checks those); a character beyond the Basic Multilingual Plane is
+// heard once, as the stand-in.
+TEST(Edit, CommittedTextPassesTheKeyFilterBeforeTheLimit) {
+  const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80");
   const auto DigitsOnly = [](char16_t& Key) {
     if (Key < u'0' || Key > u'9') Key = 0;
   };
@@ -202,68 +89,15 @@ TEST(Edit, EveryWayInPassesTheKeyFilterBeforeTheLimit) {
   };
   const struct {
     const char* Name;
-    TWay Way;
     std::function<void(char16_t&)> Filter;
     int MaxLength;
     QString Input;
     std::string Expected;
   } Cases[] = {
-      {"typed letters are dropped", Typed, DigitsOnly, 0, "a1b2", "12"},
-      {"typed, the limit counts kept characters", Typed, DigitsOnly, 3, "a1b2c3d4", "123"},
-      {"the filter may change a character", Typed, Upper, 0, "ab1", "AB1"},
-      {"pasted letters are dropped", Pasted, DigitsOnly, 0, "a1b2", "12"},
-      {"pasted, the limit counts kept characters", Pasted, DigitsOnly, 3, "a1b2c3d4", "123"},
-      {"pasted control characters never enter", Pasted, nullptr, 0, "x\ty\nz", "xyz"},
-      {"committed letters are dropped without a limit", Committed, DigitsOnly, 0, "a1b2", "12"},
-      {"committed, the limit counts kept characters", Committed, DigitsOnly, 3, "a1b2c3d4", "123"},
-      {"committed characters may be changed", Committed, Upper, 0, "ab", "AB"},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TDialog Dialog;
-    auto* Edit = Dialog.Add<TEdit>("Edit");
-    Edit->SetMaxLength(Case.MaxLength);
-    Edit->OnKeyPress = Case.Filter;
-    Dialog.Show();
-    Edit->SetFocus();
-    if (Case.Way == Typed) TypeKeys(*Edit, Case.Input);
-    if (Case.Way == Pasted) {
-      QGuiApplication::clipboard()->setText(Case.Input);
-      PressKey(*Edit, Qt::Key_V, Qt::ControlModifier);
-    }
-    if (Case.Way == Committed) {
-      QInputMethodEvent Commit;
-      Commit.setCommitString(Case.Input);
-      QApplication::sendEvent(WidgetOf(*Edit), &Commit);
-    }
-    EXPECT_EQ(Edit->Text(), Case.Expected);
-  }
-}
-
-// A character beyond the Basic Multilingual Plane is one character however
-// it comes: the filter hears it once, as the stand-in, and the limit counts
-// it once.
-TEST(Edit, ACharacterBeyondThePlanePassesTheFilterAndTheLimitWhole) {
-  enum TWay { Typed, Pasted, Committed };
-  const QString Grin = QString::fromUtf8("\xF0\x9F\x98\x80");
-  const std::string GrinBytes = "\xF0\x9F\x98\x80";
-  const auto DigitsOnly = [](char16_t& Key) {
-    if (Key < u'0' || Key > u'9') Key = 0;
-  };
-  const struct {
-    const char* Name;
-    TWay Way;
-    std::function<void(char16_t&)> Filter;
-    int MaxLength;
-    QString Input;
-    std::string Expected;
-  } Cases[] = {
-      {"typed into digits only, refused", Typed, DigitsOnly, 0, Grin, ""},
-      {"pasted into digits only, refused", Pasted, DigitsOnly, 0, "1" + Grin + "2", "12"},
-      {"committed into digits only, refused", Committed, DigitsOnly, 0, "1" + Grin, "1"},
-      {"typed without a filter, whole", Typed, nullptr, 0, Grin, GrinBytes},
-      {"typed, one of the limit", Typed, nullptr, 2, "a" + Grin + "b", "a" + GrinBytes},
-      {"pasted, not split by the limit", Pasted, nullptr, 2, "ab" + Grin, "ab"},
+      {"letters are dropped without a limit", DigitsOnly, 0, "a1b2", "12"},
+      {"the limit counts kept characters", DigitsOnly, 3, "a1b2c3d4", "123"},
+      {"characters may be changed", Upper, 0, "ab", "AB"},
+      {"beyond the plane, refused by digits only", DigitsOnly, 0, "1" + Grin, "1"},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -277,37 +111,13 @@ TEST(Edit, ACharacterBeyondThePlanePassesTheFilterAndTheLimitWhole) {
     };
     Dialog.Show();
     Edit->SetFocus();
-    if (Case.Way == Typed) {
-      // A key that types a pair sends both halves in one event.
-      for (int I = 0; I < Case.Input.size(); ++I) {
-        const bool Pair = Case.Input[I].isHighSurrogate();
-        Type(*Edit, Qt::Key_unknown, Case.Input.mid(I, Pair ? 2 : 1));
-        I += Pair ? 1 : 0;
-      }
-    }
-    if (Case.Way == Pasted) {
-      QGuiApplication::clipboard()->setText(Case.Input);
-      PressKey(*Edit, Qt::Key_V, Qt::ControlModifier);
-    }
-    if (Case.Way == Committed) {
-      QInputMethodEvent Commit;
-      Commit.setCommitString(Case.Input);
-      QApplication::sendEvent(WidgetOf(*Edit), &Commit);
-    }
+    QInputMethodEvent Commit;
+    Commit.setCommitString(Case.Input);
+    QApplication::sendEvent(WidgetOf(*Edit), &Commit);
     EXPECT_EQ(Edit->Text(), Case.Expected);
-    EXPECT_NE(Seen.find(OUTSIDE_BMP_KEY), std::u16string::npos);
     EXPECT_EQ(Seen.find(char16_t(0xD83D)), std::u16string::npos);
+    EXPECT_EQ(Seen.find(OUTSIDE_BMP_KEY) != std::u16string::npos, Case.Input.contains(Grin));
   }
-}
-
-TEST(Edit, TheFilterSeesNoTextThatIsSet) {
-  TDialog Dialog;
-  auto* Edit = Dialog.Add<TEdit>("Edit");
-  int Seen = 0;
-  Edit->OnKeyPress = [&Seen](char16_t&) { ++Seen; };
-  Edit->SetText("abc");
-  EXPECT_EQ(Seen, 0);
-  EXPECT_EQ(Edit->Text(), "abc");
 }
 
 // What the user sees in a memo, written as the user would.
@@ -378,87 +188,21 @@ TEST(Memo, UntouchedLinesKeepTheirBytes) {
             QString::fromUtf8("Jörg\nZoë"));
 }
 
-TEST(Memo, ClearLeavesNoLinesAndTabLeavesTheMemo) {
-  TDialog Dialog;
-  auto* Memo = Dialog.Add<TMemo>("Memo");
-  auto* After = Dialog.Add<TEdit>("After");
-  Memo->SetLines({"one", "two"});
-  int Changes = 0;
-  Memo->OnChange = [&] { ++Changes; };
-  Memo->Clear();
-  EXPECT_TRUE(Memo->Lines().empty());
-  EXPECT_EQ(Changes, 1);
-  Dialog.Show();
-  QApplication::setActiveWindow(WidgetOf(Dialog));
-  Memo->SetFocus();
-  PressKey(*Memo, Qt::Key_Tab);
-  EXPECT_TRUE(After->Focused());
-  EXPECT_TRUE(Memo->Lines().empty());
-}
-
-TEST(ComboBox, OnChangeComesFromTheUserAlone) {
+// The keys' choices are the conformance suite's; here the toolkit's own
+// signal of a choice, which also comes for the item already selected.
+TEST(ComboBox, PickingTheSelectedItemIsAChoiceAllTheSame) {
   TDialog Dialog;
   auto* Box = Dialog.Add<TComboBox>("Box");
   for (const char* Item : {"800 × 600", "1024 × 768", "1280 × 1024"}) Box->AddItem(Item);
   int Changes = 0;
   Box->OnChange = [&] { ++Changes; };
-  Box->SetItemIndex(1);
+  Box->SetItemIndex(2);
   EXPECT_EQ(Changes, 0);
-  EXPECT_EQ(Box->Text(), "1024 × 768");
-  Dialog.Show();
-  Box->SetFocus();
-  PressKey(*Box, Qt::Key_Down);
+  EXPECT_EQ(Box->Text(), "1280 × 1024");
+  emit static_cast<QComboBox*>(WidgetOf(*Box))->activated(2);
   EXPECT_EQ(Changes, 1);
   EXPECT_EQ(Box->ItemIndex(), 2);
-  EXPECT_EQ(Box->Text(), "1280 × 1024");
-  // The user picks the item already selected: a choice all the same.
-  emit static_cast<QComboBox*>(WidgetOf(*Box))->activated(2);
-  EXPECT_EQ(Changes, 2);
-  Box->SetItemIndex(9);
-  EXPECT_EQ(Box->ItemIndex(), -1);
-  EXPECT_EQ(Box->Text(), "");
-  EXPECT_EQ(Changes, 2);
   EXPECT_FALSE(static_cast<QComboBox*>(WidgetOf(*Box))->isEditable());
-}
-
-TEST(TrackBar, KeysStepByTheLineAndPageSizes) {
-  const struct {
-    const char* Name;
-    TTrackBarOrientation Orientation;
-    Qt::Key Key;
-    int Expected;
-  } Cases[] = {
-      {"upright: down raises by a line", trVertical, Qt::Key_Down, 23},
-      {"upright: up lowers by a line", trVertical, Qt::Key_Up, 17},
-      {"upright: page down raises by a page", trVertical, Qt::Key_PageDown, 27},
-      {"upright: page up lowers by a page", trVertical, Qt::Key_PageUp, 13},
-      {"flat: right raises by a line", trHorizontal, Qt::Key_Right, 23},
-      {"flat: left lowers by a line", trHorizontal, Qt::Key_Left, 17},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TDialog Dialog;
-    auto* Bar = Dialog.Add<TTrackBar>("Bar");
-    Bar->SetOrientation(Case.Orientation);
-    Bar->SetRange(0, 40);
-    Bar->SetLineSize(3);
-    Bar->SetPageSize(7);
-    Bar->SetPosition(20);
-    PressKey(*Bar, Case.Key);
-    EXPECT_EQ(Bar->Position(), Case.Expected);
-  }
-}
-
-TEST(TrackBar, StepsAreOneAndTwoUnlessSet) {
-  TDialog Dialog;
-  auto* Bar = Dialog.Add<TTrackBar>("Bar");
-  EXPECT_EQ(Bar->Orientation(), trHorizontal);
-  EXPECT_EQ(Bar->LineSize(), 1);
-  EXPECT_EQ(Bar->PageSize(), 2);
-  Bar->SetRange(0, 10);
-  Bar->SetPosition(5);
-  PressKey(*Bar, Qt::Key_Right);
-  EXPECT_EQ(Bar->Position(), 6);
 }
 
 // The columns (or, upright, the rows) of Image, in order along the track
@@ -684,77 +428,35 @@ TEST(SpeedButton, TheGlyphsLowerLeftColourIsTransparentAndClickRuns) {
   EXPECT_FALSE(Colours.count(qRgb(255, 0, 255) & 0xFFFFFF));
 }
 
-// A speed button is a graphic control, as on Windows: Tab passes it by.
-TEST(SpeedButton, TabPassesItBy) {
-  TDialog Dialog;
-  Dialog.SetClientSize(200, 100);
-  auto* Before = Dialog.Add<TEdit>("Before");
-  auto* Speed = Dialog.Add<TSpeedButton>("Speed");
-  auto* After = Dialog.Add<TButton>("After");
-  Before->SetBounds(8, 8, 60, 21);
-  Speed->SetBounds(80, 8, 23, 22);
-  After->SetBounds(110, 8, 75, 25);
-  Dialog.Show();
-  QApplication::setActiveWindow(WidgetOf(Dialog));
-  Before->SetFocus();
-  PressKey(*Before, Qt::Key_Tab);
-  EXPECT_TRUE(After->Focused());
-  PressKey(*After, Qt::Key_Tab);
-  EXPECT_TRUE(Before->Focused());
-  PressKey(*Before, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_TRUE(After->Focused());
-  EXPECT_EQ(Dialog.TabOrderList(), (std::vector<TControl*>{Before, After}));
-}
-
-TEST(DialogKeys, EnterPressesNothingWhenTurnedOff) {
+// The keypad's Enter is Enter too; the keyboard's Return is the
+// conformance suite's, which the neutral driver sends.
+TEST(DialogKeys, TheKeypadsEnterPressesButtonsUnlessTurnedOff) {
   const struct {
     const char* Name;
-    bool TurnOffFirst;
+    bool Enter;
     bool FocusOnButton;
-    Qt::Key Key;
+    int Clicks;
   } Cases[] = {
-      {"return on the focused button", false, true, Qt::Key_Return},
-      {"enter on the focused button", false, true, Qt::Key_Enter},
-      {"return in an edit, default button", false, false, Qt::Key_Return},
-      {"turned off before the default is set", true, false, Qt::Key_Enter},
-      {"turned off first, focused button", true, true, Qt::Key_Return},
+      {"in an edit, the default button", true, false, 1},
+      {"on the focused button", true, true, 1},
+      {"turned off, in an edit", false, false, 0},
+      {"turned off, on the focused button", false, true, 0},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TOkCancel D;
     int Clicks = 0;
     D.Ok->OnClick = [&] { ++Clicks; };
-    if (Case.TurnOffFirst) D.Dialog.SetEnterPressesButtons(false);
     D.Ok->SetDefault(true);
-    if (!Case.TurnOffFirst) D.Dialog.SetEnterPressesButtons(false);
-    EXPECT_FALSE(D.Dialog.EnterPressesButtons());
+    D.Dialog.SetEnterPressesButtons(Case.Enter);
     D.Dialog.Show();
     QApplication::setActiveWindow(WidgetOf(D.Dialog));
     TControl* Target = Case.FocusOnButton ? static_cast<TControl*>(D.Ok) : D.Edit;
     Target->SetFocus();
-    PressKey(*Target, Case.Key);
-    EXPECT_EQ(Clicks, 0);
-    EXPECT_EQ(D.Dialog.ModalResult(), mrNone);
-    EXPECT_TRUE(D.Dialog.Visible());
-    // The space bar still presses the focused button.
-    if (Case.FocusOnButton) {
-      Type(*D.Ok, Qt::Key_Space, " ");
-      EXPECT_EQ(Clicks, 1);
-    }
+    PressKey(*Target, Qt::Key_Enter);
+    EXPECT_EQ(Clicks, Case.Clicks);
+    EXPECT_EQ(D.Dialog.Visible(), Case.Clicks == 0);
   }
-}
-
-TEST(DialogKeys, EnterPressesTheFocusedButtonWhenTurnedBackOn) {
-  TOkCancel D;
-  int Clicks = 0;
-  D.Ok->OnClick = [&] { ++Clicks; };
-  D.Dialog.SetEnterPressesButtons(false);
-  D.Dialog.SetEnterPressesButtons(true);
-  D.Dialog.Show();
-  QApplication::setActiveWindow(WidgetOf(D.Dialog));
-  D.Ok->SetFocus();
-  PressKey(*D.Ok, Qt::Key_Return);
-  EXPECT_EQ(Clicks, 1);
 }
 
 TEST(Dialog, MinimizeBoxAndBorderStyleGoTogether) {

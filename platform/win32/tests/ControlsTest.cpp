@@ -1,7 +1,8 @@
-// The controls on the system's windows, driven as a user drives them: keys
-// and characters posted to the window with the focus, clicks, choices and
-// notifications as the system sends them, and pictures read back from the
-// screen.
+// What only this backend's controls have, driven as a user drives them:
+// keys and characters posted to the window with the focus, clicks, choices
+// and notifications as the system sends them, and pictures read back from
+// the screen. What every backend's controls do is checked by the
+// conformance suite (tests/ControlsConformanceTest.cpp).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,44 +30,6 @@ void Pump() {
       DispatchMessageW(&Message);
     }
   }
-}
-
-// A key pressed and released on the window with the focus.
-void Press(WPARAM Key) {
-  const HWND Focus = GetFocus();
-  ASSERT_NE(Focus, nullptr);
-  // Translating the key makes the character it types.
-  PostMessageW(Focus, WM_KEYDOWN, Key, 1);
-  PostMessageW(Focus, WM_KEYUP, Key, 0xC0000001);
-  Pump();
-}
-
-void Type(const TControl& Target, const std::wstring& Text) {
-  for (const wchar_t Char : Text) PostMessageW(HandleOf(Target), WM_CHAR, Char, 1);
-  Pump();
-}
-
-// Holds Shift down, as far as the program can tell, while it lives.
-struct THeldShift {
-  THeldShift() { Set(0x80); }
-  ~THeldShift() { Set(0); }
-  static void Set(BYTE State) {
-    BYTE Keys[256];
-    GetKeyboardState(Keys);
-    Keys[VK_SHIFT] = State;
-    SetKeyboardState(Keys);
-  }
-};
-
-void PutOnClipboard(const std::wstring& Text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const size_t Size = (Text.size() + 1) * sizeof(wchar_t);
-  const HGLOBAL Memory = GlobalAlloc(GMEM_MOVEABLE, Size);
-  memcpy(GlobalLock(Memory), Text.c_str(), Size);
-  GlobalUnlock(Memory);
-  SetClipboardData(CF_UNICODETEXT, Memory);
-  CloseClipboard();
 }
 
 // What a window shows now, read back from the screen after it painted.
@@ -135,61 +98,14 @@ TEST(CommonControls, AreVersionSixThroughTheManifest) {
   EXPECT_GT(Ideal.cx, 0);
 }
 
-TEST(DialogKeys, EnterAndEscapeFollowTheFocusAndTheButtonsRoles) {
-  const struct {
-    const char* Name;
-    bool Default, Cancel, Enter;
-    bool OnCancelButton;
-    WPARAM Key;
-    int Result;
-  } Cases[] = {
-      {"Enter in an edit presses the default button", true, true, true, false, VK_RETURN, mrOk},
-      {"Enter presses the button with the focus", true, true, true, true, VK_RETURN, mrCancel},
-      {"without a default button Enter in an edit does nothing", false, true, true, false,
-       VK_RETURN, mrNone},
-      {"Escape presses the cancel button", true, true, true, false, VK_ESCAPE, mrCancel},
-      {"without a cancel button Escape does nothing", true, false, true, false, VK_ESCAPE, mrNone},
-      {"Enter turned off presses no default button", true, true, false, false, VK_RETURN, mrNone},
-      {"Enter turned off presses no focused button", true, true, false, true, VK_RETURN, mrNone},
-      {"Escape still works with Enter turned off", true, true, false, true, VK_ESCAPE, mrCancel},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TOkCancel D;
-    D.Ok->SetDefault(Case.Default);
-    D.Cancel->SetCancel(Case.Cancel);
-    D.Dialog.SetEnterPressesButtons(Case.Enter);
-    D.Dialog.Show();
-    (Case.OnCancelButton ? static_cast<TControl*>(D.Cancel) : D.Edit)->SetFocus();
-    Press(Case.Key);
-    EXPECT_EQ(D.Dialog.ModalResult(), Case.Result);
-    EXPECT_EQ(D.Dialog.Visible(), Case.Result == mrNone);
-    EXPECT_EQ(D.Edit->Text(), "");
-  }
-}
-
-TEST(DialogKeys, TheActiveButtonFollowsTheFocus) {
-  TOkCancel D;
-  D.Ok->SetDefault(true);
-  D.Dialog.Show();
-  D.Cancel->SetFocus();
-  Pump();
-  EXPECT_TRUE(D.Cancel->Active());
-  EXPECT_FALSE(D.Ok->Active());
-  D.Edit->SetFocus();
-  Pump();
-  EXPECT_FALSE(D.Cancel->Active());
-  EXPECT_TRUE(D.Ok->Active());
-}
-
-TEST(DialogKeys, ShowModalEndsWithTheResultOfTheButtonPressed) {
+// The results of a modal loop are the conformance suite's; here the
+// windows beneath it, which take no input while it runs.
+TEST(DialogKeys, ShowModalDisablesTheWindowsBeneathWhileItRuns) {
   TOkCancel D;
   TDialog Beneath;
   Beneath.Show();
   D.Ok->SetDefault(true);
-  int Shown = 0;
   D.Dialog.OnShow = [&] {
-    ++Shown;
     D.Edit->SetFocus();
     PostMessageW(HandleOf(*D.Edit), WM_CHAR, L'x', 1);
     PostMessageW(HandleOf(*D.Edit), WM_KEYDOWN, VK_RETURN, 1);
@@ -198,16 +114,12 @@ TEST(DialogKeys, ShowModalEndsWithTheResultOfTheButtonPressed) {
   D.Edit->OnChange = [&] { BeneathEnabled = IsWindowEnabled(HandleOf(Beneath)); };
   EXPECT_EQ(D.Dialog.ShowModal(), mrOk);
   EXPECT_EQ(D.Edit->Text(), "x");
-  // The window beneath takes no input while the dialog runs, and takes it
-  // again after.
   EXPECT_FALSE(BeneathEnabled);
   EXPECT_TRUE(IsWindowEnabled(HandleOf(Beneath)));
   D.Edit->OnChange = nullptr;
-  EXPECT_FALSE(D.Dialog.Visible());
-  // Closing the window cancels.
+  // Closing the window with its close box cancels.
   D.Dialog.OnShow = [&] { PostMessageW(HandleOf(D.Dialog), WM_CLOSE, 0, 0); };
   EXPECT_EQ(D.Dialog.ShowModal(), mrCancel);
-  EXPECT_EQ(Shown, 1);
 }
 
 // Windows' settings page, as "/c:HANDLE" names it: a window the dialog's
@@ -265,173 +177,9 @@ TEST(DialogKeys, TheFocusReturnsWhereItWasWhenTheDialogIsActivatedAgain) {
   EXPECT_TRUE(D.Cancel->Active());
 }
 
-TEST(TabOrder, TabFollowsCreationAndSkipsWhatItCannotReach) {
-  TDialog Dialog;
-  Dialog.SetClientSize(300, 200);
-  auto* First = Dialog.Add<TEdit>("First");
-  auto* Label = Dialog.Add<TLabel>("Label");
-  auto* Panel = Dialog.Add<TPanel>("Panel");
-  auto* Off = Dialog.Add<TButton>("Off");
-  auto* Hidden = Dialog.Add<TButton>("Hidden");
-  auto* Check = Dialog.Add<TCheckBox>("Check");
-  // Made after the check box, though it sits in the panel made before it.
-  auto* Inner = Panel->Add<TEdit>("Inner");
-  Off->SetEnabled(false);
-  Hidden->SetVisible(false);
-  Label->SetCaption("Label");
-  const std::vector<TControl*> Expected{First, Check, Inner};
-  EXPECT_EQ(Dialog.TabOrderList(), Expected);
-
-  Dialog.Show();
-  First->SetFocus();
-  std::vector<TControl*> Visited;
-  for (int I = 0; I < 3; ++I) {
-    Press(VK_TAB);
-    Visited.push_back(Dialog.ActiveControl());
-  }
-  EXPECT_EQ(Visited, (std::vector<TControl*>{Check, Inner, First}));
-  {
-    THeldShift Shift;
-    Press(VK_TAB);
-  }
-  EXPECT_EQ(Dialog.ActiveControl(), Inner);
-  EXPECT_EQ(Inner->Text(), "");
-}
-
-TEST(Edit, TheKeyFilterRunsBeforeTheLimitForTypingAndPasting) {
-  TOkCancel D;
-  std::u16string Seen;
-  // Digits are refused, lower-case letters raised.
-  D.Edit->OnKeyPress = [&](char16_t& Key) {
-    Seen += Key;
-    if (Key >= u'0' && Key <= u'9') Key = 0;
-    if (Key >= u'a' && Key <= u'z') Key = char16_t(Key - 32);
-  };
-  D.Edit->SetMaxLength(5);
-  D.Dialog.Show();
-  D.Edit->SetFocus();
-  Type(*D.Edit, L"a1b2c");
-  EXPECT_EQ(D.Edit->Text(), "ABC");
-  // Pasting: the filter sees each character, control characters go, and
-  // the limit keeps what fits.
-  PutOnClipboard(L"d3\r\nef");
-  Seen.clear();
-  SendMessageW(HandleOf(*D.Edit), WM_PASTE, 0, 0);
-  EXPECT_EQ(D.Edit->Text(), "ABCDE");
-  EXPECT_EQ(Seen, u"d3\r\nef");
-  Type(*D.Edit, L"g");
-  EXPECT_EQ(D.Edit->Text(), "ABCDE");
-  // Backspace still edits.
-  Type(*D.Edit, L"\b");
-  EXPECT_EQ(D.Edit->Text(), "ABCD");
-  // A replaced selection makes room.
-  D.Edit->SelectAll();
-  Type(*D.Edit, L"xyz");
-  EXPECT_EQ(D.Edit->Text(), "XYZ");
-}
-
-// A character beyond the Basic Multilingual Plane comes as two characters,
-// one for each half of its pair; the edit takes it as one.
-TEST(Edit, ACharacterBeyondThePlanePassesTheFilterAndTheLimitWhole) {
-  const std::wstring Grin = L"\U0001F600";
-  const std::string GrinBytes = "\xF0\x9F\x98\x80";
-  const auto DigitsOnly = [](char16_t& Key) {
-    if (Key < u'0' || Key > u'9') Key = 0;
-  };
-  const struct {
-    const char* Name;
-    bool Pasted;
-    std::function<void(char16_t&)> Filter;
-    int MaxLength;
-    std::wstring Input;
-    std::string Expected;
-  } Cases[] = {
-      {"typed into digits only, refused", false, DigitsOnly, 0, L"1" + Grin + L"2", "12"},
-      {"pasted into digits only, refused", true, DigitsOnly, 0, L"1" + Grin + L"2", "12"},
-      {"typed without a filter, whole", false, nullptr, 0, Grin, GrinBytes},
-      {"typed, one of the limit", false, nullptr, 2, L"a" + Grin + L"b", "a" + GrinBytes},
-      {"pasted, not split by the limit", true, nullptr, 2, L"ab" + Grin, "ab"},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(Case.Name);
-    TOkCancel D;
-    D.Edit->SetMaxLength(Case.MaxLength);
-    std::u16string Seen;
-    D.Edit->OnKeyPress = [&](char16_t& Key) {
-      Seen += Key;
-      if (Case.Filter) Case.Filter(Key);
-    };
-    D.Dialog.Show();
-    D.Edit->SetFocus();
-    if (Case.Pasted) {
-      PutOnClipboard(Case.Input);
-      SendMessageW(HandleOf(*D.Edit), WM_PASTE, 0, 0);
-    } else {
-      Type(*D.Edit, Case.Input);
-    }
-    EXPECT_EQ(D.Edit->Text(), Case.Expected);
-    EXPECT_NE(Seen.find(OUTSIDE_BMP_KEY), std::u16string::npos);
-    EXPECT_EQ(Seen.find(char16_t(0xD83D)), std::u16string::npos);
-  }
-}
-
-TEST(Edit, ATextSetPassesNoFilterNorLimitAndKeepsItsBytes) {
-  TOkCancel D;
-  int Filtered = 0;
-  D.Edit->OnKeyPress = [&](char16_t&) { ++Filtered; };
-  D.Edit->SetMaxLength(3);
-  // Latin-1 bytes, no valid UTF-8.
-  const std::string Bytes = "caf\xE9 cr\xE8me";
-  D.Edit->SetText(Bytes);
-  EXPECT_EQ(Filtered, 0);
-  EXPECT_EQ(D.Edit->Text(), Bytes);
-  D.Dialog.Show();
-  D.Edit->SetFocus();
-  SendMessageW(HandleOf(*D.Edit), EM_SETSEL, 0, 0);
-  // Longer than the limit: typing adds nothing until it is shorter.
-  Type(*D.Edit, L"x");
-  EXPECT_EQ(D.Edit->Text(), Bytes);
-  SendMessageW(HandleOf(*D.Edit), EM_SETSEL, 0, -1);
-  Type(*D.Edit, L"\u00e9");
-  EXPECT_EQ(D.Edit->Text(), "\xC3\xA9");
-}
-
-TEST(Memo, LinesKeepTheirBytesAndTabLeavesEnterStays) {
-  TOkCancel D;
-  auto* Memo = D.Dialog.Add<TMemo>("Memo");
-  Memo->SetBounds(8, 32, 150, 60);
-  D.Ok->SetDefault(true);
-  int Changes = 0;
-  Memo->OnChange = [&] { ++Changes; };
-  const std::vector<std::string> Lines{"caf\xE9", "", "plain"};
-  Memo->SetLines(Lines);
-  EXPECT_EQ(Changes, 1);
-  EXPECT_EQ(Memo->Lines(), Lines);
-  const struct {
-    std::vector<std::string> Set, Read;
-  } Breaks[] = {
-      {{"a\rb", "c"}, {"a", "b", "c"}},
-      {{"a\nb\r\n"}, {"a", "b"}},
-      {{}, {}},
-  };
-  for (const auto& Case : Breaks) {
-    Memo->SetLines(Case.Set);
-    EXPECT_EQ(Memo->Lines(), Case.Read);
-  }
-  Memo->SetLines(Lines);
-  D.Dialog.Show();
-  Memo->SetFocus();
-  SendMessageW(HandleOf(*Memo), EM_SETSEL, 0, 0);
-  Press(VK_RETURN);
-  EXPECT_EQ(D.Dialog.ModalResult(), mrNone);
-  EXPECT_EQ(Memo->Lines(), (std::vector<std::string>{"", "caf\xE9", "", "plain"}));
-  Press(VK_TAB);
-  EXPECT_EQ(D.Dialog.ActiveControl(), D.Edit);
-  Memo->Clear();
-  EXPECT_TRUE(Memo->Lines().empty());
-}
-
-TEST(ComboBox, OnChangeComesFromTheUserAlone) {
+// The keys' choices are the conformance suite's; here a choice from the
+// list, which the system tells its parent of.
+TEST(ComboBox, AChoiceFromTheListIsAChange) {
   TOkCancel D;
   auto* Combo = D.Dialog.Add<TComboBox>("Combo");
   Combo->SetBounds(8, 32, 100, 21);
@@ -439,60 +187,12 @@ TEST(ComboBox, OnChangeComesFromTheUserAlone) {
   int Changes = 0;
   Combo->OnChange = [&] { ++Changes; };
   Combo->SetItemIndex(1);
-  Combo->SetItemIndex(7);
-  EXPECT_EQ(Combo->ItemIndex(), -1);
-  EXPECT_EQ(Combo->Text(), "");
   EXPECT_EQ(Changes, 0);
-  // The user picks from the list.
   SendMessageW(HandleOf(*Combo), CB_SETCURSEL, 2, 0);
   SendMessageW(HandleOf(D.Dialog), WM_COMMAND, MAKEWPARAM(0, CBN_SELCHANGE),
                LPARAM(HandleOf(*Combo)));
   EXPECT_EQ(Changes, 1);
   EXPECT_EQ(Combo->Text(), "three");
-  // The user moves up with a key.
-  D.Dialog.Show();
-  Combo->SetFocus();
-  Press(VK_UP);
-  EXPECT_EQ(Combo->Text(), "two");
-  EXPECT_EQ(Changes, 2);
-}
-
-TEST(TrackBar, KeysStepByTheLineAndPageSizesAndDownRaisesAnUprightOne) {
-  const struct {
-    TTrackBarOrientation Orientation;
-    int Line, Page;
-    WPARAM Key;
-    int Expected;
-  } Cases[] = {
-      {trHorizontal, 0, 0, VK_RIGHT, 11}, {trHorizontal, 0, 0, VK_NEXT, 12},
-      {trHorizontal, 3, 5, VK_LEFT, 7},   {trHorizontal, 3, 5, VK_PRIOR, 5},
-      {trVertical, 0, 0, VK_DOWN, 11},    {trVertical, 0, 0, VK_UP, 9},
-      {trVertical, 4, 6, VK_NEXT, 16},
-  };
-  for (const auto& Case : Cases) {
-    SCOPED_TRACE(testing::Message() << Case.Orientation << " key " << Case.Key);
-    TOkCancel D;
-    auto* Bar = D.Dialog.Add<TTrackBar>("Bar");
-    Bar->SetBounds(8, 30, Case.Orientation == trVertical ? 30 : 150,
-                   Case.Orientation == trVertical ? 150 : 30);
-    Bar->SetOrientation(Case.Orientation);
-    Bar->SetRange(0, 20);
-    if (Case.Line) Bar->SetLineSize(Case.Line);
-    if (Case.Page) Bar->SetPageSize(Case.Page);
-    if (!Case.Line) {
-      EXPECT_EQ(Bar->LineSize(), 1);
-      EXPECT_EQ(Bar->PageSize(), 2);
-    }
-    Bar->SetPosition(10);
-    int Changes = 0;
-    Bar->OnChange = [&] { ++Changes; };
-    D.Dialog.Show();
-    Bar->SetFocus();
-    Press(Case.Key);
-    EXPECT_EQ(Bar->Position(), Case.Expected);
-    EXPECT_EQ(Changes, 1);
-    EXPECT_EQ(Bar->Orientation(), Case.Orientation);
-  }
 }
 
 // The pixel along the bar where the thumb's centre is at Value.
@@ -606,51 +306,22 @@ TEST(PageControl, OnlyTheActivePageShowsAndTabReachesIt) {
   EXPECT_TRUE(Seen(RGB(255, 0, 0)));
 }
 
-// A button that paints itself green, red while pressed, and counts the
-// changes of its active state.
-class TGreenButton : public TButton {
- public:
-  TGreenButton(TWinControl& Parent, const std::string& Name) : TButton(Parent, Name) {
-    SetOwnerDraw(true);
-  }
-  std::vector<bool> Styles;
-
- protected:
-  void DrawItem(TDeviceContext& DC, bool Pressed, bool) override {
-    DC.SelectObject(CreateSolidBrush(Pressed ? RGB(255, 0, 0) : RGB(0, 160, 0)));
-    DC.Rectangle(0, 0, DC.Width(), DC.Height());
-  }
-  void SetButtonStyle(bool Active) override { Styles.push_back(Active); }
-};
-
-TEST(OwnerDraw, AButtonAndAPaintBoxShowWhatTheyDrawAndTakeThePointer) {
+// What owner-drawn buttons and paint boxes show is the conformance
+// suite's; here the other buttons of the pointer, which its driver does
+// not press.
+TEST(OwnerDraw, APaintBoxHearsTheRightButton) {
   TOkCancel D;
-  auto* Green = D.Dialog.Add<TGreenButton>("Green");
-  Green->SetBounds(120, 8, 60, 24);
   auto* Box = D.Dialog.Add<TPaintBox>("Box");
   Box->SetBounds(120, 34, 40, 20);
-  Box->OnPaint = [](TDeviceContext& DC) {
-    DC.SelectObject(CreateSolidBrush(RGB(0, 0, 200)));
-    DC.Rectangle(0, 0, DC.Width() / 2, DC.Height());
-  };
-  std::vector<int> Down;
+  std::vector<int> Down, Up;
   Box->OnMouseDown = [&](TMouseButton Button, int X, int Y) { Down = {Button, X, Y}; };
+  Box->OnMouseUp = [&](TMouseButton Button, int X, int Y) { Up = {Button, X, Y}; };
   D.Dialog.Show();
-  const TBitmap32 Button = Snapshot(*Green);
-  EXPECT_EQ(Button.Pixel(30, 12), Pixel(RGB(0, 160, 0)));
-  const TBitmap32 Painted = Snapshot(*Box);
-  EXPECT_EQ(Painted.Pixel(5, 10), Pixel(RGB(0, 0, 200)));
-  EXPECT_EQ(Painted.Pixel(35, 10), Pixel(GetSysColor(COLOR_BTNFACE)));
-  EXPECT_EQ(Box->PaintToBitmap().Pixel(5, 10), Pixel(RGB(0, 0, 200)));
   PostMessageW(HandleOf(*Box), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(7, 9));
-  PostMessageW(HandleOf(*Box), WM_RBUTTONUP, 0, MAKELPARAM(7, 9));
+  PostMessageW(HandleOf(*Box), WM_RBUTTONUP, 0, MAKELPARAM(8, 10));
   Pump();
   EXPECT_EQ(Down, (std::vector<int>{mbRight, 7, 9}));
-  // The active state follows the focus onto the button and off it.
-  Green->SetFocus();
-  D.Edit->SetFocus();
-  Pump();
-  EXPECT_EQ(Green->Styles, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Up, (std::vector<int>{mbRight, 8, 10}));
 }
 
 TEST(Label, SizesItselfToItsCaptionAndHearsClicks) {
@@ -773,30 +444,6 @@ TEST(SpeedButton, TheGlyphsLowerLeftColourIsTransparentAndClickRuns) {
   SendMessageW(HandleOf(*Button), BM_CLICK, 0, 0);
   Pump();
   EXPECT_EQ(Clicks, 2);
-}
-
-// A speed button is a graphic control: Tab passes it by.
-TEST(SpeedButton, TabPassesItBy) {
-  TDialog Dialog;
-  Dialog.SetClientSize(200, 100);
-  auto* Before = Dialog.Add<TEdit>("Before");
-  auto* Speed = Dialog.Add<TSpeedButton>("Speed");
-  auto* After = Dialog.Add<TButton>("After");
-  Before->SetBounds(8, 8, 60, 21);
-  Speed->SetBounds(80, 8, 23, 22);
-  After->SetBounds(110, 8, 75, 25);
-  Dialog.Show();
-  Before->SetFocus();
-  Press(VK_TAB);
-  EXPECT_EQ(Dialog.ActiveControl(), After);
-  Press(VK_TAB);
-  EXPECT_EQ(Dialog.ActiveControl(), Before);
-  {
-    THeldShift Shift;
-    Press(VK_TAB);
-  }
-  EXPECT_EQ(Dialog.ActiveControl(), After);
-  EXPECT_EQ(Dialog.TabOrderList(), (std::vector<TControl*>{Before, After}));
 }
 
 // The visible standard dialog of this thread, if one is open.
