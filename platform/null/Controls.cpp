@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <utility>
 
 #include "platform/ControlAccess.h"
 #include "platform/ControlPaint.h"
@@ -37,9 +39,11 @@ struct TControl::TImpl {
   TEditState Edit;
   TKeptText Kept;
   int MaxLength = 0;
-  // Memos: the lines shown, and the bytes each line was set from.
+  // Memos: the lines shown, the bytes each line was set from, and the
+  // cursor (a line, and a place in it in UTF-16 units).
   std::vector<std::u16string> Lines;
   TKeptLines KeptLines;
+  size_t CursorLine = 0, CursorColumn = 0;
   // Combo boxes, check boxes and radio buttons.
   int ItemIndex = -1;
   bool Checked = false;
@@ -61,6 +65,7 @@ struct TControl::TImpl {
   bool MinimizeBox = false, EnterPressesButtons = true;
   TBitmap32 Icon;
   int ModalResult = mrNone;
+  bool InModalLoop = false;
   TControl* Focus = nullptr;
 
   TImpl(TControl& O, const std::string& N) : Owner(O), Name(N) {}
@@ -353,7 +358,9 @@ void TDialog::Hide() {
 int TDialog::ShowModal() {
   Impl().ModalResult = mrNone;
   Show();
+  const bool Outer = std::exchange(Impl().InModalLoop, true);
   null::RunLoop([this] { return Impl().ModalResult != mrNone || !Impl().Visible; });
+  Impl().InModalLoop = Outer;
   Hide();
   return Impl().ModalResult;
 }
@@ -477,6 +484,7 @@ void TMemo::SetLines(const std::vector<std::string>& Bytes) {
     Text += (N ? u"\n" : u"") + ToUtf16(ShownText(Bytes[N]));
   I.Lines = SplitLines(Text);
   I.KeptLines.Set(Bytes, I.Lines);
+  I.CursorLine = I.CursorColumn = 0;
   if (OnChange) OnChange();
 }
 void TMemo::Clear() {
@@ -739,6 +747,12 @@ TPoint ScreenCentre(const TControl& Control) {
   return P;
 }
 
+// What the user copied last, for Ctrl+V.
+std::string& Clipboard() {
+  static std::string Text;
+  return Text;
+}
+
 // Characters typed into an edit, by the edit rules of every backend.
 void TypeIntoEdit(TEdit& Edit, std::u16string_view Chars) {
   TControl::TImpl& I = Edit.Impl();
@@ -852,6 +866,54 @@ void ToggleByUser(TControl& Control) {
   }
 }
 
+// Characters typed into a memo go in at its cursor; a line break splits
+// the line there, and other control characters never enter.
+void TypeIntoMemo(TMemo& Memo, const std::string& Text) {
+  TControl::TImpl& I = Memo.Impl();
+  bool Changed = false;
+  const std::u16string Typed = ToUtf16(Text);
+  for (size_t Pos = 0; Pos < Typed.size();) {
+    const size_t Units = PairAt(Typed, Pos) ? 2 : 1;
+    const std::u16string_view Char(Typed.data() + Pos, Units);
+    Pos += Units;
+    if (Char != u"\n" && !AllPrintable(Char)) continue;
+    if (I.Lines.empty()) I.Lines.emplace_back();
+    std::u16string& Line = I.Lines[I.CursorLine];
+    if (Char == u"\n") {
+      I.Lines.insert(I.Lines.begin() + ptrdiff_t(I.CursorLine) + 1, Line.substr(I.CursorColumn));
+      I.Lines[I.CursorLine].resize(I.CursorColumn);
+      ++I.CursorLine;
+      I.CursorColumn = 0;
+    } else {
+      Line.insert(I.CursorColumn, Char);
+      I.CursorColumn += Char.size();
+    }
+    Changed = true;
+  }
+  if (Changed && Memo.OnChange) Memo.OnChange();
+}
+
+// Ctrl+Home and Ctrl+End move a memo's cursor to its start and its end.
+bool MemoKey(TMemo& Memo, int Key, TShiftState Shift) {
+  TControl::TImpl& I = Memo.Impl();
+  if (!Shift.Ctrl || (Key != null::VK_HOME && Key != VK_END)) return false;
+  const bool End = Key == VK_END && !I.Lines.empty();
+  I.CursorLine = End ? I.Lines.size() - 1 : 0;
+  I.CursorColumn = End ? I.Lines.back().size() : 0;
+  return true;
+}
+
+// The character a letter or digit key types into an edit or a memo (a
+// small letter unless Shift is held); none for other keys or with Ctrl or
+// Alt.
+std::string TypedBy(int Key, TShiftState Shift) {
+  if (Shift.Ctrl || Shift.Alt) return {};
+  if (Key >= '0' && Key <= '9') return std::string(1, char(Key));
+  if (Key >= 'A' && Key <= 'Z') return std::string(1, char(Shift.Shift ? Key : Key + 32));
+  if (Key == VK_SPACE) return " ";
+  return {};
+}
+
 // A key on the control with the focus, by the rules of Controls.h: Tab
 // moves the focus in tab order, Enter presses the focused button or else
 // the default one, Escape the cancel button; the control itself takes the
@@ -869,12 +931,20 @@ void ControlKey(TControl& Root, int Key, TShiftState Shift) {
     }
     return;
   }
+  if (auto* Edit = dynamic_cast<TEdit*>(Focus); Edit && Shift.Ctrl && Key == 'V') {
+    TypeIntoEdit(*Edit, ToUtf16(Clipboard()));
+    return;
+  }
   if (auto* Edit = dynamic_cast<TEdit*>(Focus); Edit && EditKey(*Edit, Key)) return;
   if (auto* Bar = dynamic_cast<TTrackBar*>(Focus); Bar && TrackBarKey(*Bar, Key)) return;
   if (auto* Memo = dynamic_cast<TMemo*>(Focus); Memo && Key == VK_RETURN) {
-    Memo->Impl().Lines.emplace_back();
-    if (Memo->OnChange) Memo->OnChange();
+    TypeIntoMemo(*Memo, "\n");
     return;
+  }
+  if (auto* Memo = dynamic_cast<TMemo*>(Focus); Memo && MemoKey(*Memo, Key, Shift)) return;
+  if (const std::string Typed = TypedBy(Key, Shift); !Typed.empty()) {
+    if (auto* Edit = dynamic_cast<TEdit*>(Focus)) return TypeIntoEdit(*Edit, ToUtf16(Typed));
+    if (auto* Memo = dynamic_cast<TMemo*>(Focus)) return TypeIntoMemo(*Memo, Typed);
   }
   if (auto* Box = dynamic_cast<TComboBox*>(Focus);
       Box && (Key == null::VK_UP || Key == null::VK_DOWN)) {
@@ -897,30 +967,17 @@ void ControlKey(TControl& Root, int Key, TShiftState Shift) {
   if (Key == VK_SPACE && Focus) ToggleByUser(*Focus);
 }
 
-// Characters typed into a memo go to the end of its last line; a line
-// break starts a new one, and other control characters never enter.
-void TypeIntoMemo(TMemo& Memo, const std::string& Text) {
-  std::vector<std::u16string>& Lines = Memo.Impl().Lines;
-  bool Changed = false;
-  const std::u16string Typed = ToUtf16(Text);
-  for (size_t Pos = 0; Pos < Typed.size();) {
-    const size_t Units = PairAt(Typed, Pos) ? 2 : 1;
-    const std::u16string_view Char(Typed.data() + Pos, Units);
-    Pos += Units;
-    if (Char != u"\n" && !AllPrintable(Char)) continue;
-    if (Lines.empty()) Lines.emplace_back();
-    if (Char == u"\n")
-      Lines.emplace_back();
-    else
-      Lines.back() += Char;
-    Changed = true;
-  }
-  if (Changed && Memo.OnChange) Memo.OnChange();
-}
-
 }  // namespace
 
 namespace null {
+
+void SetClipboardText(const std::string& Text) {
+  Clipboard() = Text;
+}
+
+bool InModalLoop(const TDialog& Dialog) {
+  return Dialog.Impl().InModalLoop;
+}
 
 void PressKey(TControl& Control, int Key, TShiftState Shift) {
   Post([&Control, Key, Shift] {

@@ -80,6 +80,10 @@ void Click(TControl& Control);
 void MouseDown(TPaintBox& Box, TMouseButton Button, int X, int Y);
 void MouseUp(TPaintBox& Box, TMouseButton Button, int X, int Y);
 void MoveMouse(TPaintBox& Box, int X, int Y);
+// What Ctrl+V pastes into an edit from now on.
+void SetClipboardText(const std::string& Text);
+// Whether Dialog's modal loop (ShowModal) is running.
+bool InModalLoop(const TDialog& Dialog);
 // The user chose Index in a combo box (the program's OnChange hears of it).
 void ChooseItem(TComboBox& Box, int Index);
 // The dialog's close box.
