@@ -21,23 +21,19 @@
 #include "platform/Controls.h"
 #include "platform/DXDraw.h"
 #include "platform/Form.h"
+#include "platform/testing/Driver.h"
 
 namespace platform::null {
 
-// Virtual-key codes beyond those of Application.h.
-constexpr int VK_PRIOR = 0x21;
-constexpr int VK_NEXT = 0x22;
-constexpr int VK_HOME = 0x24;
-constexpr int VK_LEFT = 0x25;
-constexpr int VK_UP = 0x26;
-constexpr int VK_RIGHT = 0x27;
-constexpr int VK_DOWN = 0x28;
-
-struct TShiftState {
-  bool Shift = false;
-  bool Ctrl = false;
-  bool Alt = false;
-};
+// The keys and shift state the neutral driver names.
+using testing::TShiftState;
+using testing::VK_DOWN;
+using testing::VK_HOME;
+using testing::VK_LEFT;
+using testing::VK_NEXT;
+using testing::VK_PRIOR;
+using testing::VK_RIGHT;
+using testing::VK_UP;
 
 // The monitors, primary first. Without any, one of 1024 x 768 at (0, 0).
 void SetMonitors(const std::vector<TRect>& Monitors);

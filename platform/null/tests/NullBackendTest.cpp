@@ -462,7 +462,7 @@ TEST_F(NullBackend, TheBmpReaderReadsRowOrderDepthsAndPadding) {
     Put(File, uint32_t(14 + Info.size()), 4);
     return File + Info + Pixels;
   };
-  const fs::path Dir = fs::path(testing::TempDir()) / "null-bmp";
+  const fs::path Dir = fs::path(::testing::TempDir()) / "null-bmp";
   fs::create_directories(Dir);
   auto Load = [&Dir](const std::string& Bytes, TBitmap32& Bitmap) {
     const std::string Path = (Dir / "p.bmp").string();
@@ -493,7 +493,7 @@ TEST_F(NullBackend, SavedPicturesAreValidPngFiles) {
   TBitmap32 Bitmap(300, 300);
   Bitmap.Fill(RGBPixel(1, 2, 3));
   Bitmap.SetPixel(299, 299, RGBPixel(200, 100, 50));
-  const std::string Path = (fs::path(testing::TempDir()) / "null-saved.png").string();
+  const std::string Path = (fs::path(::testing::TempDir()) / "null-saved.png").string();
   ASSERT_TRUE(testkit::SavePng(Bitmap, Path));
   std::ifstream In(Path, std::ios::binary);
   const std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
@@ -514,7 +514,7 @@ TEST_F(NullBackend, TheShellRecordsWhatItOpensAndKeepsSettingsInTheTestsFolder) 
   EXPECT_EQ(null::OpenedUrls(), std::vector<std::string>{"https://example.invalid/"});
   EXPECT_EQ(null::OpenedDocuments(), std::vector<std::string>{"guide.html"});
 
-  const fs::path Dir = fs::path(testing::TempDir()) / "null-program";
+  const fs::path Dir = fs::path(::testing::TempDir()) / "null-program";
   fs::create_directories(Dir);
   null::SetProgramFolder(Dir.string());
   EXPECT_EQ(ProgramDir(), Dir.string() + "/");

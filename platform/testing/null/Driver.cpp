@@ -9,22 +9,14 @@
 
 namespace platform::testing {
 
-namespace {
-
-null::TShiftState Held(TShiftState Shift) {
-  return {Shift.Shift, Shift.Ctrl, Shift.Alt};
-}
-
-}  // namespace
-
 void PressKey(TControl& Focus, int Key, TShiftState Shift) {
-  null::PressKey(Focus, Key, Held(Shift));
+  null::PressKey(Focus, Key, Shift);
   PumpMessages();
 }
 
 void PressKey(TDialog& Dialog, int Key, TShiftState Shift) {
   TControl* Focus = Dialog.ActiveControl();
-  null::PressKey(Focus ? *Focus : Dialog, Key, Held(Shift));
+  null::PressKey(Focus ? *Focus : Dialog, Key, Shift);
   PumpMessages();
 }
 

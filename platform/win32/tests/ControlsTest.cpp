@@ -11,6 +11,7 @@
 
 #include "platform/Controls.h"
 #include "platform/Module.h"
+#include "platform/testing/Driver.h"
 #include "platform/win32/ControlsImpl.h"
 #include "platform/win32/Win32.h"
 
@@ -33,36 +34,8 @@ void Pump() {
 }
 
 // What a window shows now, read back from the screen after it painted.
-TBitmap32 Snapshot(const TControl& Control) {
-  const HWND Window = HandleOf(Control);
-  RedrawWindow(Window, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
-  RECT Client;
-  GetClientRect(Window, &Client);
-  TBitmap32 Result(Client.right, Client.bottom);
-  BITMAPINFO Info{};
-  Info.bmiHeader.biSize = sizeof Info.bmiHeader;
-  Info.bmiHeader.biWidth = Client.right;
-  Info.bmiHeader.biHeight = -Client.bottom;
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
-  void* Bits = nullptr;
-  const HBITMAP Section = CreateDIBSection(nullptr, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
-  const HDC Memory = CreateCompatibleDC(nullptr);
-  const HGDIOBJ Old = SelectObject(Memory, Section);
-  const HDC Screen = GetDC(Window);
-  BitBlt(Memory, 0, 0, Client.right, Client.bottom, Screen, 0, 0, SRCCOPY);
-  ReleaseDC(Window, Screen);
-  GdiFlush();
-  const auto* Pixels = static_cast<const uint32_t*>(Bits);
-  for (int Y = 0; Y < Client.bottom; ++Y)
-    for (int X = 0; X < Client.right; ++X)
-      Result.SetPixel(X, Y, Pixels[Y * Client.right + X] & 0xFFFFFF);
-  SelectObject(Memory, Old);
-  DeleteDC(Memory);
-  DeleteObject(Section);
-  return Result;
+TBitmap32 Snapshot(TControl& Control) {
+  return testing::ShownImage(Control);
 }
 
 uint32_t Pixel(TColorRef Colour) {
